@@ -1,0 +1,105 @@
+#include "platform/App.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+App* gCurrent = nullptr;
+
+std::filesystem::path FindAssets() {
+    if (const char* env = std::getenv("LR_ASSETS_DIR")) return env;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (std::filesystem::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+            if (std::filesystem::is_directory(p / "assets" / "levels", ec)) return p / "assets";
+        }
+    }
+    return std::filesystem::path(LR_SOURCE_DIR) / "assets";
+}
+} // namespace
+
+App::App(AppConfig config) : config_(std::move(config)), random_(config_.seed), assetsDir_(FindAssets()) {
+    assert(!gCurrent && "only one App may exist at a time; destroy the previous one first");
+    gCurrent = this;
+    input_.SetScreenSize(config_.screenWidth, config_.screenHeight);
+}
+
+App::~App() {
+    world_.Clear();
+    // Facilities may refer to earlier ones, so tear down newest first.
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+        for (auto& [type, owned] : services_) {
+            if (owned.get() == *it) {
+                owned.reset();
+                break;
+            }
+        }
+    }
+    services_.clear();
+    gCurrent = nullptr;
+}
+
+App& App::Get() {
+    assert(gCurrent && "no App exists: create an engine::App before using engine facilities");
+    return *gCurrent;
+}
+
+bool App::Exists() { return gCurrent != nullptr; }
+
+void App::AddHook(FramePhase phase, Hook hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
+
+void App::Post(std::function<void()> call) { posted_.push_back(std::move(call)); }
+
+void App::Frame(float realDeltaSeconds) {
+    Clock& c = clock_;
+    c.unscaledDeltaTime = std::max(0.0f, realDeltaSeconds);
+    c.deltaTime = std::min(c.unscaledDeltaTime * c.timeScale, c.maximumDeltaTime);
+    c.time += c.deltaTime;
+    c.unscaledTime += c.unscaledDeltaTime;
+
+    running_.swap(posted_);
+    for (auto& call : running_) call();
+    running_.clear();
+
+    world_.RunStarts();
+
+    auto run = [this](FramePhase phase, float a, float b) {
+        for (auto& h : hooks_[static_cast<int>(phase)]) h(a, b);
+    };
+    // Physics catches up with game time in whole steps; the remainder carries over.
+    const double step = c.fixedDeltaTime;
+    while (c.fixedTime + step <= c.time + 1e-9) {
+        c.fixedTime += step;
+        world_.RunFixedUpdate();
+        run(FramePhase::FIXED_STEP, c.fixedDeltaTime, c.fixedDeltaTime);
+    }
+
+    input_.BeginFrame();
+    run(FramePhase::INPUT, c.deltaTime, c.unscaledDeltaTime);
+    world_.RunUpdate();
+    run(FramePhase::ROUTINES, c.deltaTime, c.unscaledDeltaTime);
+    run(FramePhase::TWEENS, c.deltaTime, c.unscaledDeltaTime);
+    world_.RunLateUpdate();
+    if (!minimised_) run(FramePhase::RENDER, c.deltaTime, c.unscaledDeltaTime);
+    world_.EndFrame(c.deltaTime);
+    ++c.frameCount;
+}
+
+void App::SendAppPause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    world_.BroadcastAppPause(paused);
+}
+
+void App::SendAppQuit() {
+    if (quitSent_) return;
+    quitSent_ = true;
+    world_.BroadcastAppQuit();
+}
+
+} // namespace engine

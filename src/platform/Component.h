@@ -1,0 +1,70 @@
+#pragma once
+// The base of every behaviour attached to a scene object. The World calls the lifecycle steps:
+//   Awake        once, when the object is first active in the hierarchy (at once for an active object)
+//   OnEnable     each time the component becomes active and enabled
+//   Start        once, before the component's first Update (next frame for objects made mid-frame)
+//   FixedUpdate  every fixed step (0.02 s of game time), before the physics step
+//   Update       every frame, after input;  LateUpdate after the tween update
+//   OnContactBegin / OnContactEnd  after a physics step, when a contact of this object starts or stops
+//   OnAppPause(true/false)         when the app goes to the background and comes back
+//   OnAppQuit    once before the process ends;  OnDisable, then OnDestroy, when destroyed
+#include "platform/Ref.h"
+#include "platform/Reflect.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class World;
+
+class Component : public Object, public Reflectable {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    /// Enabling or disabling calls OnEnable / OnDisable at once when the object is active.
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    /// Default: no authored fields.
+    void Reflect(FieldVisitor&) override {}
+
+protected:
+    friend class World;
+    friend class GameObject;
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+public:
+    // Called by the physics layer for both sides of a contact; `other` is the volume touched.
+    virtual void OnContactBegin(Collider& other) { (void)other; }
+    virtual void OnContactEnd(Collider& other) { (void)other; }
+protected:
+    virtual void OnAppPause(bool paused) { (void)paused; }
+    virtual void OnAppQuit() {}
+    virtual void OnDestroy() {}
+
+private:
+    void EnterLive();
+    void LeaveLive();
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;        // OnEnable ran and OnDisable has not yet
+    bool destroying_ = false;
+    int32_t liveIndex_ = -1;   // slot in the World's update list
+};
+
+} // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// A scene object: a name, its own active flag, a layer, one transform and its components.
+// Objects are owned by the World; hold them through Ref<GameObject>, never by raw pointer across frames.
+#include "platform/Component.h"
+#include "platform/Transform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject : public Object {
+public:
+    GameObject(World& world, std::string objectName);
+    ~GameObject() override;
+
+    std::string name;
+    /// Physics and ray-cast layer, 0..31.
+    int layer = 0;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    World& world() const { return *world_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Changes the object's own flag; components of every object whose hierarchy state flips get
+    /// OnEnable / OnDisable at once. The children's own flags are left as they are.
+    void SetActive(bool active);
+    /// True from Destroy until the end-of-frame removal.
+    bool isDestroying() const { return destroying_; }
+    /// Bumped each time the object stops being active in the hierarchy; timed routines started
+    /// before the bump are void.
+    uint32_t deactivationCount() const { return deactivationCount_; }
+
+    /// Adds a component; an active object runs its Awake and OnEnable before this returns.
+    template <class T, class... A> T& AddComponent(A&&... args) {
+        auto owned = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+    /// First component of type T (a class or an interface) on this object.
+    template <class T> T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (c->destroying_) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    /// First T on this object or, depth-first, its children; inactive objects only if asked.
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* c : transform_.children()) {
+            if (T* t = c->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_) {
+            if (c->destroying_) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        for (Transform* c : transform_.children()) c->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T> T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent()) {
+            if (T* found = t->gameObject().GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    void Attach(std::unique_ptr<Component> component);
+    void OnHierarchyActiveMaybeChanged(bool wasActive);
+    void ApplyHierarchyActive(bool active);
+    bool ComputeActiveInHierarchy() const;
+
+    World* world_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroying_ = false;
+    bool keptAcrossScenes_ = false;
+    bool isStaging_ = false;
+    uint32_t deactivationCount_ = 0;
+    size_t worldIndex_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,169 @@
+#include "platform/Transform.h"
+
+#include "platform/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+glm::quat EulerToQuat(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+glm::vec3 QuatToEuler(const glm::quat& q) {
+    // For R = Ry * Rx * Rz: m(1,2) = -sin x, m(0,2) / m(2,2) give y, m(1,0) / m(1,1) give z.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q)); // m[column][row]
+    const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+    float x, y, z;
+    if (std::abs(sx) > 0.99999f) {
+        x = std::asin(sx);
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    } else {
+        x = std::asin(sx);
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    }
+    auto wrap = [](float rad) {
+        float d = glm::degrees(rad);
+        d = std::fmod(d, 360.0f);
+        if (d < 0) d += 360.0f;
+        if (d >= 359.9999f) d = 0.0f;
+        return d;
+    };
+    return {wrap(x), wrap(y), wrap(z)};
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if (dirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        if (parent_) {
+            world_ = parent_->localToWorldMatrix() * local;
+            worldRotation_ = parent_->rotation() * localRotation_;
+        } else {
+            world_ = local;
+            worldRotation_ = localRotation_;
+        }
+        dirty_ = false;
+    }
+    return world_;
+}
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+
+glm::quat Transform::rotation() const {
+    localToWorldMatrix();
+    return worldRotation_;
+}
+
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+    if (parent_) SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f)));
+    else SetLocalPosition(world);
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+    if (parent_) SetLocalRotation(glm::normalize(glm::inverse(parent_->rotation()) * world));
+    else SetLocalRotation(glm::normalize(world));
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& world, const glm::quat& rot) {
+    SetPosition(world);
+    SetRotation(rot);
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = q;
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+void Transform::MarkDirty() {
+    dirty_ = true;
+    ++poseVersion_;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    for (Transform* p = newParent; p; p = p->parent_) {
+        if (p == this) return; // would make a cycle; ignore like the usual engine does
+    }
+    const bool wasActive = owner_->activeInHierarchy();
+    const glm::vec3 worldPos = position();
+    const glm::quat worldRot = rotation();
+    const glm::vec3 worldScale = lossyScale();
+    DetachFromParent();
+    parent_ = newParent;
+    if (newParent) newParent->children_.push_back(this);
+    if (worldPositionStays) {
+        localPosition_ = newParent ? glm::vec3(glm::inverse(newParent->localToWorldMatrix()) * glm::vec4(worldPos, 1.0f))
+                                   : worldPos;
+        localRotation_ = newParent ? glm::normalize(glm::inverse(newParent->rotation()) * worldRot) : worldRot;
+        const glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
+        localScale_ = worldScale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps + glm::vec3(1e-12f));
+    }
+    MarkDirty();
+    owner_->OnHierarchyActiveMaybeChanged(wasActive);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (Transform* c : children_) {
+        if (c->owner_->name == head) {
+            if (slash == std::string_view::npos) return c;
+            if (Transform* deeper = c->Find(path.substr(slash + 1))) return deeper;
+        }
+    }
+    return nullptr;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == ancestor) return true;
+    }
+    return false;
+}
+
+} // namespace engine

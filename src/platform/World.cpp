@@ -1,0 +1,338 @@
+#include "platform/World.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+// ---------------------------------------------------------------- Component
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && live_; }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!owner_->activeInHierarchy_ || !awoken_ || destroying_) return;
+    if (enabled) EnterLive();
+    else LeaveLive();
+}
+
+void Component::EnterLive() {
+    if (live_) return;
+    live_ = true;
+    owner_->world_->AddLive(this);
+    OnEnable();
+}
+
+void Component::LeaveLive() {
+    if (!live_) return;
+    live_ = false;
+    owner_->world_->RemoveLive(this);
+    OnDisable();
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(World& world, std::string objectName)
+    : name(std::move(objectName)), world_(&world), transform_(this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::ComputeActiveInHierarchy() const {
+    if (!activeSelf_ || isStaging_) return false;
+    const Transform* p = transform_.parent();
+    return p ? p->gameObject().activeInHierarchy_ : true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool was = activeInHierarchy_;
+    activeSelf_ = active;
+    OnHierarchyActiveMaybeChanged(was);
+}
+
+void GameObject::OnHierarchyActiveMaybeChanged(bool wasActive) {
+    const bool now = ComputeActiveInHierarchy();
+    if (now != wasActive) ApplyHierarchyActive(now);
+}
+
+void GameObject::ApplyHierarchyActive(bool active) {
+    activeInHierarchy_ = active;
+    if (!active) ++deactivationCount_;
+    // Index loops: an Awake or OnEnable may add components or children.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (activeInHierarchy_ != active) return; // a handler flipped us back; that call finished the job
+        Component* c = components_[i].get();
+        if (c->destroying_) continue;
+        if (active) {
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+            }
+            if (c->enabled_ && activeInHierarchy_) c->EnterLive();
+        } else {
+            c->LeaveLive();
+        }
+    }
+    for (size_t i = 0; i < transform_.children_.size(); ++i) {
+        if (activeInHierarchy_ != active) return;
+        GameObject& child = transform_.children_[i]->gameObject();
+        if (child.activeSelf_ && child.activeInHierarchy_ != active) child.ApplyHierarchyActive(active);
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->owner_ = this;
+    components_.push_back(std::move(component));
+    if (activeInHierarchy_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (c->enabled_ && activeInHierarchy_ && !c->destroying_) c->EnterLive();
+    }
+}
+
+// ---------------------------------------------------------------- World
+
+World::World() {
+    auto holder = std::make_unique<GameObject>(*this, "(staging)");
+    holder->isStaging_ = true;
+    holder->activeInHierarchy_ = false;
+    holder->keptAcrossScenes_ = true;
+    staging_ = holder.get();
+    objects_.push_back(std::move(holder));
+}
+
+World::~World() { Clear(); }
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* o = owned.get();
+    o->worldIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        o->transform_.parent_ = parent;
+        parent->children_.push_back(&o->transform_);
+        o->activeInHierarchy_ = o->ComputeActiveInHierarchy();
+    }
+    return o;
+}
+
+void World::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || !object->IsAlive() || object->isStaging_) return;
+    if (delaySeconds > 0.0f) {
+        delayedDestroys_.push_back({Ref<GameObject>(object), delaySeconds});
+        return;
+    }
+    if (object->destroying_) return;
+    object->destroying_ = true;
+    destroyQueue_.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || !component->IsAlive() || component->destroying_) return;
+    componentDestroyQueue_.emplace_back(component);
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    object->transform_.root()->gameObject().keptAcrossScenes_ = true;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& o : objects_) {
+        if (!o->isStaging_ && !o->destroying_ && !o->transform_.parent_ && o->name == name) return o.get();
+    }
+    return nullptr;
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (!objects_[i]->isStaging_) fn(*objects_[i]);
+    }
+}
+
+void World::RegisterScene(int buildIndex, SceneBuilder builder) { scenes_[buildIndex] = std::move(builder); }
+
+void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+
+void World::AddLive(Component* c) {
+    c->liveIndex_ = static_cast<int32_t>(live_.size());
+    live_.push_back(c);
+    if (!c->started_) pendingStart_.emplace_back(c);
+}
+
+void World::RemoveLive(Component* c) {
+    if (c->liveIndex_ >= 0) {
+        live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
+        liveHasHoles_ = true;
+    }
+    c->liveIndex_ = -1;
+}
+
+void World::CompactLive() {
+    if (!liveHasHoles_) return;
+    size_t w = 0;
+    for (size_t r = 0; r < live_.size(); ++r) {
+        if (Component* c = live_[r]) {
+            c->liveIndex_ = static_cast<int32_t>(w);
+            live_[w++] = c;
+        }
+    }
+    live_.resize(w);
+    liveHasHoles_ = false;
+}
+
+template <class Fn> void World::ForEachLive(Fn&& fn) {
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) fn(*c);
+    }
+}
+
+void World::RunStarts() {
+    // Components enabled while Starts run (objects made in a Start) wait for the next frame.
+    startBatch_.swap(pendingStart_);
+    for (auto& ref : startBatch_) {
+        Component* c = ref.Get();
+        if (!c || c->started_ || !c->live_) {
+            if (c && !c->started_ && !c->live_) continue; // starts when it is enabled again
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    startBatch_.clear();
+}
+
+void World::RunFixedUpdate() { ForEachLive([](Component& c) { c.FixedUpdate(); }); }
+void World::RunUpdate() { ForEachLive([](Component& c) { c.Update(); }); }
+void World::RunLateUpdate() { ForEachLive([](Component& c) { c.LateUpdate(); }); }
+
+void World::BroadcastAppPause(bool paused) {
+    ForEachLive([paused](Component& c) { c.OnAppPause(paused); });
+}
+
+void World::BroadcastAppQuit() {
+    ForEachLive([](Component& c) { c.OnAppQuit(); });
+}
+
+void World::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
+    out.push_back(object);
+    for (Transform* c : object->transform_.children_) CollectSubtree(&c->gameObject(), out);
+}
+
+void World::DestroyNow(GameObject* object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) o->destroying_ = true;
+    // Disabled first, as for a deactivation, then destroyed.
+    if (object->activeInHierarchy_) object->ApplyHierarchyActive(false);
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            c->destroying_ = true;
+            if (c->awoken_) c->OnDestroy();
+            c->MarkDead();
+        }
+        o->MarkDead();
+    }
+    object->transform_.DetachFromParent();
+    for (GameObject* o : subtree) {
+        for (Transform* ch : o->transform_.children_) ch->parent_ = nullptr;
+        o->transform_.children_.clear();
+    }
+    // Swap-and-pop keeps removal cheap; creation order among survivors is kept except for the moved one.
+    for (GameObject* o : subtree) {
+        const size_t idx = o->worldIndex_;
+        assert(objects_[idx].get() == o);
+        std::unique_ptr<GameObject> doomed = std::move(objects_[idx]);
+        if (idx + 1 != objects_.size()) {
+            objects_[idx] = std::move(objects_.back());
+            objects_[idx]->worldIndex_ = idx;
+        }
+        objects_.pop_back();
+    }
+}
+
+void World::EndFrame(float scaledDeltaTime) {
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        Delayed& d = delayedDestroys_[i];
+        d.remaining -= scaledDeltaTime;
+        if (!d.object) {
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+        } else if (d.remaining <= 0.0f) {
+            Destroy(d.object.Get());
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    // A destroy handler may destroy more; keep going until the queues are empty.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(componentDestroyQueue_);
+        for (auto& ref : comps) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            GameObject* o = &c->gameObject();
+            c->LeaveLive();
+            c->destroying_ = true;
+            if (c->awoken_) c->OnDestroy();
+            c->MarkDead();
+            auto it = std::find_if(o->components_.begin(), o->components_.end(),
+                                   [c](const auto& p) { return p.get() == c; });
+            if (it != o->components_.end()) o->components_.erase(it);
+        }
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(destroyQueue_);
+        for (auto& ref : objs) {
+            if (GameObject* o = ref.Get()) DestroyNow(o);
+        }
+    }
+    CompactLive();
+    if (pendingScene_ >= 0) {
+        const int index = pendingScene_;
+        pendingScene_ = -1;
+        auto it = scenes_.find(index);
+        if (it == scenes_.end()) {
+            Warning("no scene with build index " + std::to_string(index) + "; staying in the current scene");
+            return;
+        }
+        std::vector<GameObject*> roots;
+        for (const auto& o : objects_) {
+            if (!o->transform_.parent_ && !o->keptAcrossScenes_) roots.push_back(o.get());
+        }
+        for (GameObject* r : roots) DestroyNow(r);
+        CompactLive();
+        activeScene_ = index;
+        it->second(*this);
+    }
+}
+
+void World::Clear() {
+    while (objects_.size() > 1) {
+        GameObject* root = nullptr;
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+            if (!(*it)->transform_.parent_ && !(*it)->isStaging_) {
+                root = it->get();
+                break;
+            }
+        }
+        if (!root) break;
+        DestroyNow(root);
+    }
+    // Templates left under the staging holder.
+    while (!staging_->transform_.children_.empty()) DestroyNow(&staging_->transform_.children_.back()->gameObject());
+    CompactLive();
+    pendingStart_.clear();
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    delayedDestroys_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+// The set of live scene objects and the lifecycle steps the main loop runs over them.
+// Structural changes are safe at any time: objects made during a step get Start on the next frame,
+// destruction happens at the end of the frame, and update lists are walked by index over a snapshot
+// of their length.
+#include "platform/GameObject.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// A new active object at the origin, under `parent` (or at the root).
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    /// An inactive holder for building object trees whose lifecycle must not start yet (templates fill
+    /// in authored fields there before the first Awake). Re-parenting out of it activates the tree.
+    Transform& staging() { return staging_->transform(); }
+
+    /// Destroys at the end of this frame, or after `delaySeconds` of scaled game time.
+    void Destroy(GameObject* object, float delaySeconds = 0.0f);
+    void Destroy(Component* component);
+    /// Keeps the object's whole tree alive across scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+
+    /// Root-level object by name (active or not), or nullptr.
+    GameObject* Find(std::string_view name) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroying_ || o->isStaging_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    size_t objectCount() const { return objects_.size() - 1; } // less the staging holder
+    /// Every object in creation order (for dumps and debugging tools).
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+
+    // --- scenes: numbered, built in code -------------------------------------
+    using SceneBuilder = std::function<void(World&)>;
+    void RegisterScene(int buildIndex, SceneBuilder builder);
+    /// Loads at the end of the frame: every object not kept is destroyed, then the scene is built.
+    void LoadScene(int buildIndex);
+    int activeSceneIndex() const { return activeScene_; }
+
+    // --- steps, in frame order; the App calls them ----------------------------
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    /// Due delayed destroys, then end-of-frame destruction, then a pending scene load.
+    void EndFrame(float scaledDeltaTime);
+    void BroadcastAppPause(bool paused);
+    void BroadcastAppQuit();
+    /// Destroys everything at once, kept objects included (shutdown and tests).
+    void Clear();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void AddLive(Component* c);
+    void RemoveLive(Component* c);
+    void DestroyNow(GameObject* object);
+    void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
+    void CompactLive();
+    template <class Fn> void ForEachLive(Fn&& fn);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    GameObject* staging_ = nullptr;
+    std::vector<Component*> live_;
+    bool liveHasHoles_ = false;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> startBatch_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct Delayed {
+        Ref<GameObject> object;
+        float remaining;
+    };
+    std::vector<Delayed> delayedDestroys_;
+    std::map<int, SceneBuilder> scenes_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+};
+
+} // namespace engine

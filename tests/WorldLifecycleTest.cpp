@@ -1,0 +1,122 @@
+#include "platform/App.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+class Probe : public Component {
+public:
+    explicit Probe(std::string tag) : tag_(std::move(tag)) {}
+    void Awake() override { Log("awake"); }
+    void OnEnable() override { Log("enable"); }
+    void OnDisable() override { Log("disable"); }
+    void Start() override { Log("start"); }
+    void Update() override { Log("update"); }
+    void OnDestroy() override { Log("destroy"); }
+
+private:
+    void Log(const char* what) {
+        if (gLog) gLog->push_back(tag_ + ":" + what);
+    }
+    std::string tag_;
+};
+
+class WorldLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { gLog = &log; }
+    void TearDown() override { gLog = nullptr; }
+    void Frame() { app.Frame(1.0f / 60.0f); }
+    std::vector<std::string> log;
+    App app;
+};
+
+} // namespace
+
+TEST_F(WorldLifecycle, CreationRunsAwakeAndEnableAtOnceAndStartBeforeTheFirstUpdate) {
+    GameObject* o = app.world().CreateObject("a");
+    o->AddComponent<Probe>("a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable"}));
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:update"}));
+}
+
+TEST_F(WorldLifecycle, ObjectsBuiltUnderStagingWakeOnlyWhenPlacedInTheScene) {
+    GameObject* o = app.world().CreateObject("t", &app.world().staging());
+    o->AddComponent<Probe>("t");
+    EXPECT_TRUE(log.empty());
+    o->transform().SetParent(nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"t:awake", "t:enable"}));
+}
+
+TEST_F(WorldLifecycle, DeactivatingAParentDisablesChildrenAndKeepsTheirOwnFlags) {
+    GameObject* parent = app.world().CreateObject("p");
+    GameObject* child = app.world().CreateObject("c", &parent->transform());
+    child->AddComponent<Probe>("c");
+    log.clear();
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"c:disable"}));
+    parent->SetActive(true);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"c:disable", "c:enable", "c:start", "c:update"}));
+}
+
+TEST_F(WorldLifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndEmptiesReferences) {
+    GameObject* parent = app.world().CreateObject("p");
+    GameObject* child = app.world().CreateObject("c", &parent->transform());
+    Probe& probe = child->AddComponent<Probe>("c");
+    Ref<GameObject> parentRef(parent);
+    Ref<Probe> probeRef(&probe);
+    Frame();
+    log.clear();
+    app.world().Destroy(parent);
+    EXPECT_TRUE(parentRef);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"c:update", "c:disable", "c:destroy"}));
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(app.world().objectCount(), 0u);
+}
+
+TEST_F(WorldLifecycle, DelayedDestroyWaitsScaledTime) {
+    GameObject* o = app.world().CreateObject("o");
+    Ref<GameObject> ref(o);
+    app.world().Destroy(o, 0.1f);
+    for (int i = 0; i < 5; ++i) Frame(); // 0.083 s
+    EXPECT_TRUE(ref);
+    Frame();
+    Frame(); // 0.117 s: past the delay
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldLifecycle, ReparentingKeepsTheWorldPose) {
+    GameObject* a = app.world().CreateObject("a");
+    GameObject* b = app.world().CreateObject("b");
+    a->transform().SetPosition({1, 2, 3});
+    a->transform().SetEulerAngles({0, 90, 0});
+    b->transform().SetPosition({5, 0, 0});
+    b->transform().SetParent(&a->transform());
+    EXPECT_NEAR(b->transform().position().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(b->transform().position().z, 0.0f, 1e-5f);
+    EXPECT_NEAR(b->transform().localPosition().z, 4.0f, 1e-4f); // (4,-2,-3) seen from a turned 90 degrees
+    // Forward of a 90-degree turn about y is +x.
+    EXPECT_NEAR(a->transform().forward().x, 1.0f, 1e-5f);
+}
+
+TEST(EulerAngles, RoundTripThroughQuaternions) {
+    const glm::vec3 cases[] = {{10, 20, 30}, {0, 270, 0}, {45, 0, 300}, {350, 10, 5}};
+    for (const glm::vec3& e : cases) {
+        const glm::vec3 back = QuatToEuler(EulerToQuat(e));
+        EXPECT_NEAR(back.x, e.x, 1e-3f);
+        EXPECT_NEAR(back.y, e.y, 1e-3f);
+        EXPECT_NEAR(back.z, e.z, 1e-3f);
+    }
+}
