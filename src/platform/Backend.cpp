@@ -1,0 +1,74 @@
+#include "platform/Backend.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace engine {
+
+bool ParsePointerScript(const std::string& text, std::vector<ScriptedPointerEvent>& out, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first)) continue;
+        long long frame = -1;
+        std::string kind;
+        float x = 0, y = 0;
+        std::istringstream frameWord(first);
+        if (!(frameWord >> frame) || frame < 0 || !frameWord.eof()) {
+            error = "line " + std::to_string(lineNo) + ": the frame number '" + first + "' is not a whole number >= 0";
+            return false;
+        }
+        if (!(words >> kind) || (kind != "down" && kind != "move" && kind != "up")) {
+            error = "line " + std::to_string(lineNo) + ": expected down, move or up after the frame number";
+            return false;
+        }
+        if (!(words >> x >> y)) {
+            error = "line " + std::to_string(lineNo) + ": expected two pixel coordinates after '" + kind + "'";
+            return false;
+        }
+        std::string extra;
+        if (words >> extra) {
+            error = "line " + std::to_string(lineNo) + ": unexpected '" + extra + "' after the coordinates";
+            return false;
+        }
+        PointerEvent::Kind k = kind == "down" ? PointerEvent::Kind::DOWN
+                               : kind == "up" ? PointerEvent::Kind::UP
+                                              : PointerEvent::Kind::MOVE;
+        out.push_back({static_cast<uint64_t>(frame), {k, {x, y}}});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    return true;
+}
+
+void HeadlessBackend::SetScript(std::vector<ScriptedPointerEvent> script) {
+    script_ = std::move(script);
+    next_ = 0;
+}
+
+void HeadlessBackend::PumpEvents(App& app) {
+    const uint64_t frame = app.time().frameCount;
+    while (next_ < script_.size() && script_[next_].frame <= frame) {
+        app.input().Push(script_[next_].event);
+        ++next_;
+    }
+}
+
+uint64_t RunMainLoop(App& app, Backend& backend, int64_t maxFrames) {
+    uint64_t frames = 0;
+    while (!app.quitRequested() && (maxFrames < 0 || static_cast<int64_t>(frames) < maxFrames)) {
+        backend.PumpEvents(app);
+        if (app.quitRequested()) break;
+        const float dt = backend.BeginFrame(app);
+        app.Frame(dt);
+        backend.EndFrame(app);
+        ++frames;
+    }
+    return frames;
+}
+
+} // namespace engine

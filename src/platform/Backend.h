@@ -1,0 +1,63 @@
+#pragma once
+// What drives the main loop: where events come from, how long a frame lasts, where pictures go.
+// The headless backend runs frames back to back with a fixed frame time and a scripted pointer;
+// the window backend (SDL) paces real frames and feeds mouse, touch and window events.
+#include "platform/App.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    /// Feeds this frame's events into the App: pointer events to its Input, app pause on focus loss or
+    /// minimising, Quit on window close.
+    virtual void PumpEvents(App& app) = 0;
+    /// Waits as frame pacing requires and returns the real seconds the coming frame covers.
+    virtual float BeginFrame(App& app) = 0;
+    /// Shows the frame just rendered.
+    virtual void EndFrame(App& app) { (void)app; }
+    /// Writes the last rendered frame as a PNG; false with a message in `error` when it cannot.
+    virtual bool SaveScreenshot(App& app, const std::filesystem::path& file, std::string& error) {
+        (void)app;
+        (void)file;
+        error = "this backend renders nothing, so there is no picture to save";
+        return false;
+    }
+};
+
+/// One line of a pointer script: at frame `frame` (0-based), a pointer event at `position` pixels.
+struct ScriptedPointerEvent {
+    uint64_t frame;
+    PointerEvent event;
+};
+
+/// Parses "<frame> down|move|up <x> <y>" lines ('#' starts a comment). On a bad line returns false
+/// with `error` naming the line and what is wrong.
+bool ParsePointerScript(const std::string& text, std::vector<ScriptedPointerEvent>& out, std::string& error);
+
+/// Runs frames as fast as the CPU allows, each `frameSeconds` long, replaying a pointer script.
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(float frameSeconds = 1.0f / 60.0f) : frameSeconds_(frameSeconds) {}
+    void SetScript(std::vector<ScriptedPointerEvent> script);
+    void PumpEvents(App& app) override;
+    float BeginFrame(App& app) override {
+        (void)app;
+        return frameSeconds_;
+    }
+
+private:
+    float frameSeconds_;
+    std::vector<ScriptedPointerEvent> script_;
+    size_t next_ = 0;
+};
+
+/// Pumps, runs and presents frames until the App asks to quit or `maxFrames` frames have run
+/// (negative: no limit). Returns the number of frames run.
+uint64_t RunMainLoop(App& app, Backend& backend, int64_t maxFrames);
+
+} // namespace engine
