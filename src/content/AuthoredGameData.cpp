@@ -1,0 +1,19 @@
+#include "content/AuthoredGameData.h"
+
+std::shared_ptr<MyGameData> MakeAuthoredGameData(int totalLevel) {
+    auto data = std::make_shared<MyGameData>();
+    data->name = "GameData";
+    data->levelData.totalLevel = totalLevel;
+    GeneralData& g = data->generalData;
+    // Projectile damage per tier: each tier hits about 1.4 times as hard as the one below it.
+    g.powerValue = {1, 2, 3, 4, 6, 8, 11, 15, 21, 29, 40, 56, 78, 110, 150};
+    // Shown power per stack: doubles with every tier, because two stacks of a tier merge into one of
+    // the next, so merging never shows a drop in power.
+    g.powerUIValue = {10, 20, 40, 80, 160, 320, 640, 1280, 2560, 5120, 10240, 20480, 40960, 81920, 163840};
+    g.powerMergeLevel = {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768};
+    // Rows of end targets by chests opened (capped at 8): the platform grows as the player progresses.
+    g.endTargetCount = {3, 4, 5, 6, 7, 8, 9, 10, 12};
+    // Hit points of each target by row: every row is worth more than the one before.
+    g.endTargetValue = {10, 20, 35, 55, 80, 110, 150, 200, 260, 330, 420, 520};
+    return data;
+}

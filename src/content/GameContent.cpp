@@ -1,0 +1,105 @@
+#include "content/GameContent.h"
+
+#include "content/AuthoredGameData.h"
+#include "core/EventManager.h"
+#include "core/GameLoader.h"
+#include "core/Level.h"
+#include "core/LevelLoader.h"
+#include "core/MainGameManager.h"
+#include "core/MyGameDataManager.h"
+#include "core/QuorvelLoader.h"
+#include "finale/EndPlatformManager.h"
+#include "finale/MergeTable.h"
+#include "platform/Resources.h"
+#include "player/MainPlayer.h"
+#include "track/TrackFloor.h"
+
+#include <filesystem>
+
+using engine::GameObject;
+using engine::Transform;
+using engine::World;
+
+namespace {
+
+constexpr int kBootScene = 0;
+constexpr int kGameScene = 1;
+
+void RegisterTemplates(engine::App& app) {
+    engine::Resources& res = app.Service<engine::Resources>();
+    res.MapFolder("Levels/", app.assetsDir() / "levels");
+    res.RegisterTemplate("LevelRoot", [](World& w, Transform& parent) {
+        GameObject* o = w.CreateObject("level", &parent);
+        o->AddComponent<Level>();
+        return o;
+    });
+    res.SetFileRootTemplate("LevelRoot");
+    res.RegisterTemplate("Floor", [](World& w, Transform& parent) {
+        GameObject* o = w.CreateObject("Floor", &parent);
+        o->AddComponent<TrackFloor>();
+        return o;
+    });
+    res.RegisterTemplate("MergeTable", [](World& w, Transform& parent) {
+        GameObject* o = w.CreateObject("MergeTable", &parent);
+        o->AddComponent<MergeTable>();
+        return o;
+    });
+    res.RegisterTemplate("EndPlatform", [](World& w, Transform& parent) {
+        GameObject* o = w.CreateObject("EndPlatform", &parent);
+        o->AddComponent<EndPlatformManager>();
+        return o;
+    });
+}
+
+void BuildBootScene(World& w) {
+    GameObject* o = w.CreateObject("QuorvelLoader");
+    o->AddComponent<QuorvelLoader>();
+}
+
+void BuildGameScene(World& w, int totalLevel) {
+    // Built inactive, wired, then placed: the entry object goes first so that its Awake (save loaded,
+    // game manager installed) runs before any other component of the scene wakes.
+    Transform& staging = w.staging();
+    GameObject* entry = w.CreateObject("GameLoader", &staging);
+    auto& loader = entry->AddComponent<GameLoader>();
+    entry->AddComponent<EventManager>();
+    auto& data = w.CreateObject("GameData", &entry->transform())->AddComponent<MyGameDataManager>();
+    data.gameData = MakeAuthoredGameData(totalLevel);
+    auto& manager = w.CreateObject("GameManager", &entry->transform())->AddComponent<MainGameManager>();
+    auto& levelLoader = w.CreateObject("LevelLoader", &entry->transform())->AddComponent<LevelLoader>();
+
+    GameObject* playerObject = w.CreateObject("Player", &staging);
+    auto& player = playerObject->AddComponent<MainPlayer>();
+
+    loader.datamager = &data;
+    loader.gameManager = &manager;
+    loader.levelLoader = &levelLoader;
+    manager.player = &player;
+    manager.playerTransform = playerObject;
+    levelLoader.player = &player;
+
+    entry->transform().SetParent(nullptr);
+    playerObject->transform().SetParent(nullptr);
+}
+
+} // namespace
+
+int CountLevelFiles(const engine::App& app) {
+    const std::filesystem::path dir = app.assetsDir() / "levels";
+    int n = 0;
+    std::error_code ec;
+    while (std::filesystem::exists(dir / ("level" + std::to_string(n) + ".json"), ec)) ++n;
+    return n;
+}
+
+void RegisterGameContent(engine::App& app) {
+    RegisterTemplates(app);
+    const int totalLevel = CountLevelFiles(app);
+    app.world().RegisterScene(kBootScene, BuildBootScene);
+    app.world().RegisterScene(kGameScene, [totalLevel](World& w) { BuildGameScene(w, totalLevel); });
+}
+
+void BootGame(engine::App& app) {
+    RegisterGameContent(app);
+    app.world().LoadScene(kBootScene);
+}

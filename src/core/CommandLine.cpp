@@ -1,0 +1,105 @@
+#include "core/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+template <class T> bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "Usage: legion-rush [options]\n"
+           "\n"
+           "Lead a formation of soldier stacks down the track: swipe to steer, run through gates\n"
+           "to raise tiers, merge equal tiers at the table and shoot your way to the chest.\n"
+           "\n"
+           "Options:\n"
+           "  --help                 show this text and exit\n"
+           "  --version              show the version and exit\n"
+           "  --window WxH           window size in pixels (default 540x960, portrait)\n"
+           "  --fullscreen           start in borderless fullscreen (F11 toggles)\n"
+           "  --headless             run without a window or sound, as fast as the CPU allows\n"
+           "  --frames N             quit after N frames, saving as on a normal quit\n"
+           "  --seed N               seed of the game's random numbers (default 1)\n"
+           "  --data-dir DIR         keep the save and analytics in DIR instead of the user's data folder\n"
+           "  --input FILE           scripted pointer: lines '<frame> down|move|up <x> <y>' in screen\n"
+           "                         pixels, origin at the bottom left\n"
+           "  --state-out FILE       at exit, write a JSON summary of the game state to FILE\n"
+           "  --screenshot FILE      write the last rendered frame as a PNG to FILE (with --frames N,\n"
+           "                         the picture of frame N)\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--fullscreen") {
+            cl.fullscreen = true;
+        } else if (a == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            cl.dataDir = *v;
+        } else if (a == "--seed") {
+            const std::string* v = value("a whole number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.seed)) {
+                error = "--seed needs a whole number >= 0, not '" + *v + "'";
+                return std::nullopt;
+            }
+            cl.seedGiven = true;
+        } else if (a == "--frames") {
+            const std::string* v = value("a number of frames");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.frames) || cl.frames < 1) {
+                error = "--frames needs a whole number >= 1, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--input") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            cl.inputFile = *v;
+        } else if (a == "--state-out") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            cl.stateOut = *v;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            cl.screenshot = *v;
+        } else if (a == "--window") {
+            const std::string* v = value("a size like 540x960");
+            if (!v) return std::nullopt;
+            const size_t x = v->find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) ||
+                w < 160 || h < 160 || w > 16384 || h > 16384) {
+                error = "--window needs a size like 540x960 (each side 160 to 16384 pixels), not '" + *v + "'";
+                return std::nullopt;
+            }
+            cl.windowWidth = w;
+            cl.windowHeight = h;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}

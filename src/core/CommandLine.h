@@ -1,0 +1,28 @@
+#pragma once
+// The options of the legion-rush executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool fullscreen = false;
+    std::string dataDir;
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    int64_t frames = -1; ///< -1: run until quit
+    std::string inputFile;
+    std::string stateOut;
+    std::string screenshot;
+    int windowWidth = 540;
+    int windowHeight = 960;
+};
+
+/// Parses argv[1..]; on a bad option or value returns nullopt with a message for the user in `error`.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+/// The --help text.
+std::string UsageText();

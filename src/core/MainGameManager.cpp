@@ -1,0 +1,73 @@
+#include "core/MainGameManager.h"
+
+#include "core/EventManager.h"
+#include "core/GameStatus.h"
+#include "core/MyGameDataManager.h"
+#include "platform/App.h"
+#include "platform/PublisherSdk.h"
+#include "platform/Resources.h"
+
+void MainGameManager::Awake() {
+    engine::Clock& clock = engine::App::Get().time();
+    clock.targetFrameRate = 60;
+    clock.neverSleep = true;
+}
+
+void MainGameManager::OnEnable() {
+    EventManager::LevelStart.Attach<&MainGameManager::LevelStartFunc>(this);
+    EventManager::LevelLoaded.Attach<&MainGameManager::LevelLoadedFunc>(this);
+}
+
+void MainGameManager::OnDisable() {
+    EventManager::LevelStart.Detach<&MainGameManager::LevelStartFunc>(this);
+    EventManager::LevelLoaded.Detach<&MainGameManager::LevelLoadedFunc>(this);
+}
+
+void MainGameManager::OnDestroy() {
+    if (ins == this) ins = nullptr;
+}
+
+void MainGameManager::LevelLoadedFunc() {
+    GameStatus::LevelStart(false);
+    GameStatus::GamePause(false);
+    GameStatus::MergeArea(false);
+    GameStatus::LevelEnd(false);
+}
+
+void MainGameManager::LevelStartFunc() {
+    GameStatus::LevelStart(true);
+    const int64_t realLevel = MyGameDataManager::ins->levelData->realLevel;
+    engine::App::Get().Service<engine::PublisherSdk>().LevelStarted(realLevel, "");
+}
+
+void MainGameManager::AddMoney(float val) {
+    PlayerData& p = *MyGameDataManager::ins->playerData;
+    p.moneyVal += val;
+    EventManager::ChangeMoneyValue.Raise(p.moneyVal);
+}
+
+void MainGameManager::DecMoney(float val) {
+    PlayerData& p = *MyGameDataManager::ins->playerData;
+    p.moneyVal -= val;
+    EventManager::ChangeMoneyValue.Raise(p.moneyVal);
+}
+
+float MainGameManager::GetMoneyCount() const { return MyGameDataManager::ins->playerData->moneyVal; }
+
+void MainGameManager::DiamondAdd(int val) {
+    PlayerData& p = *MyGameDataManager::ins->playerData;
+    p.diamontVal += val;
+    EventManager::ChangeDiamondCount.Raise(p.diamontVal);
+}
+
+void MainGameManager::DecDiamont(int val) {
+    PlayerData& p = *MyGameDataManager::ins->playerData;
+    p.diamontVal -= val;
+    EventManager::ChangeDiamondCount.Raise(p.diamontVal);
+}
+
+int MainGameManager::GetDiamontCount() const { return MyGameDataManager::ins->playerData->diamontVal; }
+
+engine::GameObject* MainGameManager::CreateSolider() {
+    return engine::App::Get().Service<engine::Resources>().Instantiate(soliderPrefabs);
+}

@@ -1,0 +1,3 @@
+#include "finale/EndPlatformManager.h"
+
+void EndPlatformManager::Initalize() { ++buildCount_; }

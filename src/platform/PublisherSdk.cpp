@@ -1,0 +1,49 @@
+#include "platform/PublisherSdk.h"
+
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/PrefsStore.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+
+namespace engine {
+
+PublisherSdk::PublisherSdk(App& app) : app_(app) {
+    const std::filesystem::path folder = app.Service<PrefsStore>().folder();
+    if (!folder.empty()) logFile_ = folder / "analytics.jsonl";
+}
+
+void PublisherSdk::Initialize() {
+    app_.Post([this] {
+        isReady_ = true;
+        if (ready_) ready_();
+    });
+}
+
+void PublisherSdk::LevelStarted(int64_t level, const std::string& customText) { Append("level_started", level, customText); }
+
+void PublisherSdk::LevelCompleted(int64_t level, const std::string& customText) {
+    Append("level_completed", level, customText);
+}
+
+void PublisherSdk::Append(const char* event, int64_t level, const std::string& customText) {
+    if (logFile_.empty()) return;
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    Json line = {{"event", event}, {"level", level}, {"time", stamp}};
+    if (!customText.empty()) line["custom"] = customText;
+    std::ofstream out(logFile_, std::ios::app);
+    if (!out) {
+        Warning("cannot append to " + logFile_.string() + "; analytics for this run are not recorded");
+        logFile_.clear();
+        return;
+    }
+    out << line.dump() << '\n';
+}
+
+} // namespace engine

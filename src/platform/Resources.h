@@ -1,0 +1,74 @@
+#pragma once
+// Templates looked up by path name, and the level files that place them.
+//
+// A template is a builder that makes an object tree under a given (inactive) parent. Instantiating
+// builds it under the World's staging holder, applies per-instance authored fields, places it, and
+// only then lets the tree become active, so Awake and OnEnable see the authored values and run inside
+// the Instantiate call; Start follows on the next frame.
+//
+// A name with a mapped folder prefix ("Levels/level3") that has no builder of its own is read from a
+// file ("<assets>/levels/level3.json"):
+//   { "root": "LevelRoot",                       // optional: template for the root object
+//     "objects": [ { "template": "FreeStack", "name": "stack 1",
+//                    "position": [0, 0, 12], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//                    "active": true,
+//                    "fields": { "SoliderStack": { "soliderType": 2 },
+//                                "Model/Body:MeshRenderer": { ... } },
+//                    "children": [ ... same shape, placed under this object ... ] } ] }
+// A missing or broken file is reported naming the file, the line or key and what is wrong; the
+// load then yields the root alone (an empty level) or skips the broken entry, never a crash.
+#include "platform/App.h"
+#include "platform/Json.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Resources : public Service {
+public:
+    explicit Resources(App& app);
+
+    /// Builds the template's tree under `parent` and returns its root.
+    using Builder = std::function<GameObject*(World& world, Transform& parent)>;
+    void RegisterTemplate(const std::string& name, Builder builder);
+    bool HasTemplate(const std::string& name) const;
+
+    /// Names starting with `prefix` and without a builder are read from `folder`/<rest>.json.
+    void MapFolder(const std::string& prefix, std::filesystem::path folder);
+    /// Template used for the root object of files that name none (and of the empty stand-in level).
+    void SetFileRootTemplate(std::string name) { folderRootTemplate_ = std::move(name); }
+    /// The file a mapped name stands for, if the name is mapped.
+    std::optional<std::filesystem::path> FileFor(const std::string& name) const;
+
+    struct Placement {
+        Transform* parent = nullptr;          ///< nullptr: at the root of the scene
+        std::optional<glm::vec3> position;    ///< world position; unset keeps the template's own
+        std::optional<glm::quat> rotation;    ///< world rotation; unset keeps the template's own
+        const Json* fields = nullptr;         ///< per-instance authored fields (see the file format)
+    };
+    /// Clones the template named `name`; nullptr (with a warning) when there is no such template.
+    GameObject* Instantiate(const std::string& name, const Placement& placement);
+    GameObject* Instantiate(const std::string& name);
+
+    /// Overwrites authored fields of components in `root`'s tree; keys are "Type" or "child/path:Type".
+    /// Problems are reported as warnings prefixed with `where`.
+    void ApplyFields(GameObject& root, const Json& fields, const std::string& where);
+
+    /// The component's class name without namespaces ("SoliderStack", "BoxCollider").
+    static const std::string& ShortTypeName(const Component& component);
+
+private:
+    GameObject* Build(const std::string& name, Transform& under, const Json* fields, const std::string& where);
+    GameObject* BuildFromFile(const std::string& name, const std::filesystem::path& file, Transform& under);
+    void BuildEntries(const Json& list, Transform& parent, const std::string& where);
+    App& app_;
+    std::map<std::string, Builder> templates_;
+    std::map<std::string, std::filesystem::path> folders_;
+    std::string folderRootTemplate_;
+};
+
+} // namespace engine

@@ -1,0 +1,5 @@
+#include "player/MainPlayer.h"
+
+#include "platform/Transform.h"
+
+void MainPlayer::Initalize() { transform().SetPosition(glm::vec3(0.0f)); }
