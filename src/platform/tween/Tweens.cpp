@@ -1,0 +1,515 @@
+#include "platform/tween/Tweens.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+uint32_t gNextSerial = 1;
+
+float CheckedDuration(float seconds, const char* what) {
+    if (std::isfinite(seconds) && seconds >= 0.0f) return seconds;
+    Warning(std::string(what) + " with a duration of " + std::to_string(seconds) +
+            " s (must be 0 or more): it goes straight to its end");
+    return 0.0f;
+}
+
+uint32_t NextGeneration(uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
+
+} // namespace
+
+Tweens::Tweens(App& app) : app_(app), serial_(gNextSerial++) {
+    app.AddHook(FramePhase::TWEENS, [this](float scaledDt, float realDt) { Update(scaledDt, realDt); });
+    active_.reserve(kChunkSize);
+    free_.reserve(kChunkSize);
+    endedThisUpdate_.reserve(kChunkSize);
+}
+
+Tweens::~Tweens() = default;
+
+Tweens& Tweens::Get() { return App::Get().Service<Tweens>(); }
+
+Tweens* Tweens::Find(uint32_t owner) {
+    if (owner == 0 || !App::Exists()) return nullptr;
+    Tweens* t = App::Get().FindService<Tweens>();
+    return t && t->serial_ == owner ? t : nullptr;
+}
+
+TweenRecord* Tweens::Resolve(const Tween& handle) {
+    if (handle.generation_ == 0 || handle.slot_ >= slotCount_) return nullptr;
+    TweenRecord& r = At(handle.slot_);
+    if (r.generation != handle.generation_ || r.state != TweenState::ACTIVE) return nullptr;
+    return &r;
+}
+
+Tween Tweens::MakeHandle(uint32_t slot) { return Tween(slot, At(slot).generation, serial_); }
+
+uint32_t Tweens::Acquire(TweenKind kind, Transform* target) {
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        if (slotCount_ % kChunkSize == 0) chunks_.push_back(std::make_unique<TweenRecord[]>(kChunkSize));
+        slot = slotCount_++;
+    }
+    TweenRecord& r = At(slot);
+    const uint32_t generation = r.generation;
+    r = TweenRecord{};
+    r.generation = generation;
+    r.state = TweenState::ACTIVE;
+    r.kind = kind;
+    if (target) {
+        r.hasTarget = true;
+        r.target = Ref<GameObject>(&target->gameObject());
+    }
+    active_.push_back(slot);
+    return slot;
+}
+
+void Tweens::Release(uint32_t slot) {
+    TweenRecord& r = At(slot);
+    if (r.kind == TweenKind::SHAKE_ROTATION && r.aux != kNoSlot) freeShakes_.push_back(r.aux);
+    if (r.kind == TweenKind::SEQUENCE && r.aux != kNoSlot) {
+        timelines_[r.aux]->items.clear();
+        freeTimelines_.push_back(r.aux);
+    }
+    r.aux = kNoSlot;
+    r.state = TweenState::FREE;
+    r.target.Reset();
+    r.getter.Reset();
+    r.setter.Reset();
+    r.onComplete.Reset();
+    free_.push_back(slot);
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+void Tweens::Update(float scaledDt, float realDt) {
+    updating_ = true;
+    // Tweens made from here on (by completion steps) wait for the next frame: only the ones that
+    // existed when the update began are walked.
+    const size_t count = active_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t slot = active_[i];
+        const TweenRecord& r = At(slot);
+        if (r.state != TweenState::ACTIVE || r.parent != kNoSlot) continue;
+        Advance(slot, r.realClock ? realDt : scaledDt);
+    }
+    updating_ = false;
+
+    size_t kept = 0;
+    for (const uint32_t slot : active_) {
+        const TweenRecord& r = At(slot);
+        if (r.state == TweenState::ACTIVE && r.parent == kNoSlot) active_[kept++] = slot;
+    }
+    active_.resize(kept);
+    for (const uint32_t slot : endedThisUpdate_) Release(slot);
+    endedThisUpdate_.clear();
+}
+
+void Tweens::Advance(uint32_t slot, float dt) {
+    TweenRecord& r = At(slot);
+    if (r.hasTarget && !r.target) {
+        End(slot, false);
+        return;
+    }
+    double step = dt;
+    if (r.delayElapsed < r.delay) {
+        r.delayElapsed += dt;
+        if (r.delayElapsed < r.delay) return;
+        step = static_cast<double>(r.delayElapsed) - static_cast<double>(r.delay);
+    }
+    if (!r.started) Start(slot);
+    r.position += step;
+    const double full = r.FullDuration();
+    const bool reached = r.position >= full;
+    if (reached) r.position = full;
+    r.inUpdate = true;
+    ApplyAt(slot, r.position);
+    r.inUpdate = false;
+    if (r.state != TweenState::ACTIVE) return; // a step it ran killed or completed it
+    if (r.completeRequested) CompleteNow(slot);
+    else if (reached) End(slot, true);
+}
+
+void Tweens::Start(uint32_t slot) {
+    TweenRecord& r = At(slot);
+    if (r.kind == TweenKind::SEQUENCE) {
+        r.started = true;
+        return;
+    }
+    ShakePath* shake = nullptr;
+    if (r.kind == TweenKind::SHAKE_ROTATION) {
+        if (r.aux == kNoSlot) {
+            if (!freeShakes_.empty()) {
+                r.aux = freeShakes_.back();
+                freeShakes_.pop_back();
+            } else {
+                r.aux = static_cast<uint32_t>(shakes_.size());
+                shakes_.push_back(std::make_unique<ShakePath>());
+            }
+        }
+        shake = shakes_[r.aux].get();
+    }
+    StartLeafTween(r, shake, app_.random());
+}
+
+void Tweens::ApplyAt(uint32_t slot, double position) {
+    TweenRecord& r = At(slot);
+    if (r.kind == TweenKind::SEQUENCE) {
+        AdvanceSequence(slot, position);
+        return;
+    }
+    ApplyLeafTween(r, r.kind == TweenKind::SHAKE_ROTATION ? shakes_[r.aux].get() : nullptr, position);
+}
+
+void Tweens::AdvanceSequence(uint32_t slot, double position) {
+    TweenRecord& seq = At(slot);
+    SequenceTimeline& timeline = *timelines_[seq.aux];
+    const double total = seq.duration;
+    // At the end every item is taken to its end, whatever the rounding of the summed item lengths.
+    double t = std::numeric_limits<double>::infinity();
+    if (position < total) t = static_cast<double>(EvaluateEase(seq.ease, static_cast<float>(position / total))) * total;
+
+    for (size_t k = 0; k < timeline.items.size(); ++k) {
+        SequenceItem& item = timeline.items[k];
+        if (t < item.start || (item.reachedEnd && t >= item.end)) continue;
+        const bool atEnd = t >= item.end;
+        switch (item.kind) {
+        case SequenceItem::Kind::INTERVAL: item.reachedEnd = atEnd; break;
+        case SequenceItem::Kind::CALLBACK:
+            item.reachedEnd = true;
+            if (!item.completed) {
+                item.completed = true;
+                if (item.step) item.step();
+                if (seq.state != TweenState::ACTIVE) return;
+            }
+            break;
+        case SequenceItem::Kind::TWEEN: {
+            TweenRecord& child = At(item.child);
+            if (child.generation != item.childGeneration || child.state != TweenState::ACTIVE) {
+                item.reachedEnd = item.completed = true; // killed on its own
+                break;
+            }
+            if (child.hasTarget && !child.target) {
+                End(item.child, false);
+                item.reachedEnd = item.completed = true;
+                break;
+            }
+            const double local = std::min(t, item.end) - item.start - static_cast<double>(child.delay);
+            if (local < 0.0 && !child.started) break; // still inside the child's own delay
+            if (!child.started) Start(item.child);
+            const double p = std::clamp(local, 0.0, child.FullDuration());
+            child.inUpdate = true;
+            ApplyAt(item.child, atEnd ? child.FullDuration() : p);
+            child.inUpdate = false;
+            if (seq.state != TweenState::ACTIVE) return;
+            item.reachedEnd = atEnd;
+            if (atEnd && !item.completed) {
+                item.completed = true;
+                if (child.onComplete) {
+                    Callback step = std::move(child.onComplete);
+                    step();
+                    if (seq.state != TweenState::ACTIVE) return;
+                }
+            }
+            break;
+        }
+        }
+    }
+}
+
+void Tweens::CompleteNow(uint32_t slot) {
+    TweenRecord& r = At(slot);
+    if (r.state != TweenState::ACTIVE) return;
+    if (r.inUpdate) {
+        r.completeRequested = true; // finished by Advance once the step that asked has returned
+        return;
+    }
+    r.completeRequested = false;
+    if (r.hasTarget && !r.target) {
+        End(slot, false);
+        return;
+    }
+    r.delayElapsed = std::max(r.delayElapsed, static_cast<double>(r.delay));
+    if (!r.started) Start(slot);
+    if (r.loops < 0) {
+        // An endless tween completes at the end of the cycle it is in.
+        const double d = r.duration;
+        r.loops = d > 0.0 ? static_cast<int>(std::floor(r.position / d)) + 1 : 1;
+    }
+    r.position = r.FullDuration();
+    r.inUpdate = true;
+    ApplyAt(slot, r.position);
+    r.inUpdate = false;
+    if (r.state == TweenState::ACTIVE) End(slot, true);
+}
+
+void Tweens::End(uint32_t slot, bool runCompletion) {
+    TweenRecord& r = At(slot);
+    if (r.state != TweenState::ACTIVE) return;
+    r.state = TweenState::ENDED;
+    r.generation = NextGeneration(r.generation);
+    endedThisUpdate_.push_back(slot);
+    if (r.kind == TweenKind::SEQUENCE && r.aux != kNoSlot) {
+        for (const SequenceItem& item : timelines_[r.aux]->items) {
+            if (item.kind == SequenceItem::Kind::TWEEN && At(item.child).generation == item.childGeneration) {
+                End(item.child, false);
+            }
+        }
+    }
+    if (runCompletion && r.onComplete) {
+        // Moved out first: the step may make tweens, and the record's own step must not run twice.
+        Callback step = std::move(r.onComplete);
+        step();
+    }
+}
+
+// --- handles -----------------------------------------------------------------------------------
+
+void Tweens::HandleComplete(const Tween& handle) {
+    TweenRecord* r = Resolve(handle);
+    if (!r) return;
+    if (r->parent != kNoSlot) {
+        Warning("Complete on a tween inside a sequence does nothing: complete the sequence instead");
+        return;
+    }
+    CompleteNow(handle.slot_);
+}
+
+void Tweens::HandleKill(const Tween& handle) {
+    if (Resolve(handle)) End(handle.slot_, false);
+}
+
+void Tweens::Append(const Sequence& sequence, SequenceItem item, const Tween* child) {
+    TweenRecord* seq = Resolve(sequence);
+    TweenRecord* c = child ? Resolve(*child) : nullptr;
+    if (!seq) {
+        Warning("appending to a sequence that has ended: the item is dropped");
+        if (c) End(child->slot_, false);
+        return;
+    }
+    if (seq->started) {
+        Warning("appending to a sequence that has already started: the item is dropped");
+        if (c) End(child->slot_, false);
+        return;
+    }
+    const double length = item.kind == SequenceItem::Kind::INTERVAL ? item.end : 0.0;
+    item.start = seq->duration;
+    item.end = item.start + length;
+    if (child) {
+        if (!c) {
+            Warning("appending a tween that has ended to a sequence: ignored");
+            return;
+        }
+        if (c == seq || c->parent != kNoSlot || c->started) {
+            Warning("a tween can join one sequence only, and only before it has started: ignored");
+            return;
+        }
+        if (c->loops < 0) {
+            Warning("a tween with endless loops cannot go in a sequence: it plays one cycle");
+            c->loops = 1;
+        }
+        if (c->speedBased) {
+            Warning("a speed-based tween cannot go in a sequence: its speed is taken as its duration");
+            c->speedBased = false;
+        }
+        c->parent = sequence.slot_;
+        item.child = child->slot_;
+        item.childGeneration = child->generation_;
+        item.end = item.start + static_cast<double>(c->delay) + c->FullDuration();
+    }
+    seq->duration = static_cast<float>(item.end);
+    timelines_[seq->aux]->items.push_back(std::move(item));
+}
+
+// --- factories ---------------------------------------------------------------------------------
+
+Tween Tweens::Move(Transform& target, const glm::vec3& to, float duration) {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::MOVE, &target);
+    s.At(slot).given = to;
+    s.At(slot).duration = CheckedDuration(duration, "move");
+    return s.MakeHandle(slot);
+}
+
+Tween Tweens::LocalMove(Transform& target, const glm::vec3& to, float duration) {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::LOCAL_MOVE, &target);
+    s.At(slot).given = to;
+    s.At(slot).duration = CheckedDuration(duration, "local move");
+    return s.MakeHandle(slot);
+}
+
+Tween Tweens::MoveAxis(Transform& target, int axis, float to, float duration) {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::MOVE_AXIS, &target);
+    TweenRecord& r = s.At(slot);
+    if (axis < 0 || axis > 2) {
+        Warning("move of axis " + std::to_string(axis) + " (must be 0, 1 or 2): moving y instead");
+        axis = 1;
+    }
+    r.axis = static_cast<uint8_t>(axis);
+    r.given.x = to;
+    r.duration = CheckedDuration(duration, "axis move");
+    return s.MakeHandle(slot);
+}
+
+Tween Tweens::LocalMoveAxis(Transform& target, int axis, float to, float duration) {
+    Tween t = MoveAxis(target, axis, to, duration);
+    Get().At(t.slot_).kind = TweenKind::LOCAL_MOVE_AXIS;
+    return t;
+}
+
+Tween Tweens::Jump(Transform& target, const glm::vec3& to, float jumpHeight, int jumps, float duration) {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::JUMP, &target);
+    TweenRecord& r = s.At(slot);
+    if (jumps < 1) {
+        Warning("jump with " + std::to_string(jumps) + " jumps (must be 1 or more): making one");
+        jumps = 1;
+    }
+    r.given = to;
+    r.jumpHeight = jumpHeight;
+    r.jumps = jumps;
+    r.duration = CheckedDuration(duration, "jump");
+    return s.MakeHandle(slot);
+}
+
+Tween Tweens::LocalJump(Transform& target, const glm::vec3& to, float jumpHeight, int jumps, float duration) {
+    Tween t = Jump(target, to, jumpHeight, jumps, duration);
+    Get().At(t.slot_).kind = TweenKind::LOCAL_JUMP;
+    return t;
+}
+
+Tween Tweens::Rotate(Transform& target, const glm::quat& to, float duration) {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::ROTATE, &target);
+    s.At(slot).givenRotation = glm::normalize(to);
+    s.At(slot).duration = CheckedDuration(duration, "rotation");
+    return s.MakeHandle(slot);
+}
+
+Tween Tweens::LocalRotate(Transform& target, const glm::quat& to, float duration) {
+    Tween t = Rotate(target, to, duration);
+    Get().At(t.slot_).kind = TweenKind::LOCAL_ROTATE;
+    return t;
+}
+
+Tween Tweens::RotateEuler(Transform& target, const glm::vec3& degrees, float duration) {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::ROTATE_EULER, &target);
+    s.At(slot).given = degrees;
+    s.At(slot).duration = CheckedDuration(duration, "rotation");
+    return s.MakeHandle(slot);
+}
+
+Tween Tweens::LocalRotateEuler(Transform& target, const glm::vec3& degrees, float duration) {
+    Tween t = RotateEuler(target, degrees, duration);
+    Get().At(t.slot_).kind = TweenKind::LOCAL_ROTATE_EULER;
+    return t;
+}
+
+Tween Tweens::Scale(Transform& target, const glm::vec3& to, float duration) {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::SCALE, &target);
+    s.At(slot).given = to;
+    s.At(slot).duration = CheckedDuration(duration, "scale");
+    return s.MakeHandle(slot);
+}
+
+Tween Tweens::ShakeRotation(Transform& target, float duration, float strength, float vibrato, float randomness,
+                            bool fadeOut) {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::SHAKE_ROTATION, &target);
+    TweenRecord& r = s.At(slot);
+    r.duration = CheckedDuration(duration, "rotation shake");
+    r.strength = strength;
+    r.vibrato = std::isfinite(vibrato) && vibrato >= 0.0f ? vibrato : 0.0f;
+    r.randomness = randomness;
+    r.fadeOut = fadeOut;
+    r.ease = Ease::LINEAR;
+    return s.MakeHandle(slot);
+}
+
+Tween Tweens::Float(GameObject* target, InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to,
+                    float duration) {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::FLOAT, target ? &target->transform() : nullptr);
+    TweenRecord& r = s.At(slot);
+    if (!setter) Warning("float tween without a setter: it only waits");
+    r.getter = std::move(getter);
+    r.setter = std::move(setter);
+    r.given.x = to;
+    r.duration = CheckedDuration(duration, "float tween");
+    return s.MakeHandle(slot);
+}
+
+Tween Tweens::DelayedCall(float delay, Callback step, bool realClock) {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::CALL, nullptr);
+    TweenRecord& r = s.At(slot);
+    r.duration = CheckedDuration(delay, "delayed call");
+    r.ease = Ease::LINEAR;
+    r.realClock = realClock;
+    r.onComplete = std::move(step);
+    return s.MakeHandle(slot);
+}
+
+Sequence Tweens::NewSequence() {
+    Tweens& s = Get();
+    const uint32_t slot = s.Acquire(TweenKind::SEQUENCE, nullptr);
+    TweenRecord& r = s.At(slot);
+    r.ease = kDefaultSequenceEase;
+    if (!s.freeTimelines_.empty()) {
+        r.aux = s.freeTimelines_.back();
+        s.freeTimelines_.pop_back();
+    } else {
+        r.aux = static_cast<uint32_t>(s.timelines_.size());
+        s.timelines_.push_back(std::make_unique<SequenceTimeline>());
+    }
+    return Sequence(slot, r.generation, s.serial_);
+}
+
+// --- the whole set -----------------------------------------------------------------------------
+
+int Tweens::KillTweensOf(GameObject& object) {
+    Tweens& s = Get();
+    int killed = 0;
+    for (size_t i = 0; i < s.active_.size(); ++i) {
+        const uint32_t slot = s.active_[i];
+        const TweenRecord& r = s.At(slot);
+        if (r.state == TweenState::ACTIVE && r.parent == kNoSlot && r.hasTarget && r.target.Get() == &object) {
+            s.End(slot, false);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+void Tweens::KillAll() {
+    Tweens& s = Get();
+    for (size_t i = 0; i < s.active_.size(); ++i) {
+        const uint32_t slot = s.active_[i];
+        if (s.At(slot).parent == kNoSlot) s.End(slot, false);
+    }
+}
+
+int Tweens::RunningCount() {
+    Tweens& s = Get();
+    int n = 0;
+    for (const uint32_t slot : s.active_) {
+        const TweenRecord& r = s.At(slot);
+        if (r.state == TweenState::ACTIVE && r.parent == kNoSlot) ++n;
+    }
+    return n;
+}
+
+} // namespace engine
