@@ -1,0 +1,65 @@
+#include "core/CommandLine.h"
+#include "platform/Backend.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, ReadsEveryOption) {
+    std::string error;
+    auto cl = ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "D", "--state-out", "S",
+                                "--input", "I", "--window", "800x600", "--fullscreen", "--screenshot", "P.png"},
+                               error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->headless);
+    EXPECT_EQ(cl->frames, 120);
+    EXPECT_EQ(cl->seed, 7u);
+    EXPECT_EQ(cl->dataDir, "D");
+    EXPECT_EQ(cl->stateOut, "S");
+    EXPECT_EQ(cl->inputFile, "I");
+    EXPECT_EQ(cl->windowWidth, 800);
+    EXPECT_EQ(cl->windowHeight, 600);
+    EXPECT_TRUE(cl->fullscreen);
+    EXPECT_EQ(cl->screenshot, "P.png");
+}
+
+TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames"}, "--frames needs"},
+        {{"--frames", "0"}, "--frames needs a whole number >= 1, not '0'"},
+        {{"--frames", "12x"}, "not '12x'"},
+        {{"--seed", "-1"}, "--seed needs a whole number >= 0"},
+        {{"--window", "big"}, "--window needs a size like 540x960"},
+        {{"--window", "10x10"}, "--window needs a size like 540x960"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a folder"},
+    };
+    for (const auto& [args, expected] : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(args, error)) << args[0];
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+}
+
+TEST(PointerScript, ParsesEventsInFrameOrderAndNamesTheBadLine) {
+    std::vector<engine::ScriptedPointerEvent> events;
+    std::string error;
+    ASSERT_TRUE(engine::ParsePointerScript("# a swipe\n10 down 270 300\n12 move 400 300\n\n11 move 300 300\n14 up 400 300\n",
+                                           events, error))
+        << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].frame, 10u);
+    EXPECT_EQ(events[1].frame, 11u);
+    EXPECT_EQ(events[3].event.kind, engine::PointerEvent::Kind::UP);
+    EXPECT_EQ(events[3].event.position, glm::vec2(400, 300));
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"1 down 2 3\nx down 1 1\n", "line 2: the frame number 'x'"},
+        {"1 press 2 3\n", "line 1: expected down, move or up"},
+        {"1 down 2\n", "line 1: expected two pixel coordinates"},
+        {"1 down 2 3 4\n", "line 1: unexpected '4'"},
+    };
+    for (auto [text, expected] : bad) {
+        events.clear();
+        EXPECT_FALSE(engine::ParsePointerScript(text, events, error)) << text;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+}

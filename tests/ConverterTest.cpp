@@ -1,0 +1,59 @@
+#include "core/Converter.h"
+#include "platform/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Band {
+    float value;
+    const char* money;
+    const char* shown;
+};
+} // namespace
+
+TEST(Converter, BandsAndTheirEdges) {
+    const Band cases[] = {
+        {0, "$0", "0"},
+        {950, "$950", "950"},
+        {-5, "$-5", "-5"},
+        {999, "$999", "999"},
+        {1000, "$1000", "1.0K"},          // money keeps the edge in the lower band, values in the upper
+        {1001, "$1.0K", "1.0K"},
+        {1250, "$1.3K", "1.3K"},          // halfway goes away from zero
+        {1500, "$1.5K", "1.5K"},
+        {12345, "$12.3K", "12.3K"},
+        {999949, "$999.9K", "999.9K"},
+        {1000000, "$1000.0K", "1.0Mn"},
+        {2500000, "$2.5Mn", "2.5Mn"},
+        {1000000000, "$1000.0Mn", "1.0Bl"},
+        {3200000000.0f, "$3.2Bl", "3.2Bl"},
+        {1e12f, "$1000.0Bl", "1000.0Bl"}, // the float nearest 10^12 still belongs to the top band
+        {2e12f, "$", ""},
+    };
+    for (const Band& b : cases) {
+        EXPECT_EQ(Converter::ToMoney(b.value), b.money) << "money " << b.value;
+        EXPECT_EQ(Converter::ToValue(b.value), b.shown) << "value " << b.value;
+    }
+}
+
+TEST(Converter, RemapIsAPlainLinearMapWithoutClamping) {
+    EXPECT_FLOAT_EQ(Converter::Remap(5, 0, 10, 0, 100), 50);
+    EXPECT_FLOAT_EQ(Converter::Remap(20, 0, 10, 0, 100), 200);
+}
+
+TEST(NumberFormat, OneDecimalRoundsTheSevenDigitTextHalfAwayFromZero) {
+    const std::pair<float, const char*> cases[] = {
+        {1.25f, "1.3"},  {0.35f, "0.4"},  {9.95f, "10.0"}, {-1.25f, "-1.3"}, {0.04f, "0.0"},
+        {0.05f, "0.1"},  {999.95f, "1000.0"}, {2.0f, "2.0"}, {123456.7f, "123456.7"}, {-0.04f, "0.0"},
+    };
+    for (auto [v, text] : cases) EXPECT_EQ(engine::FormatOneDecimal(v), text) << v;
+}
+
+TEST(NumberFormat, GeneralFormShowsWholeNumbersAsDigitsAndOthersShortest) {
+    EXPECT_EQ(engine::FormatGeneral(950.0f), "950");
+    EXPECT_EQ(engine::FormatGeneral(-5.0f), "-5");
+    EXPECT_EQ(engine::FormatGeneral(1e9f), "1000000000");
+    EXPECT_EQ(engine::FormatGeneral(2.5f), "2.5");
+    EXPECT_EQ(engine::FormatGeneral(0.1f), "0.1");
+    EXPECT_EQ(engine::FormatGeneral(-0.0f), "0");
+}

@@ -1,0 +1,122 @@
+#include "core/EventManager.h"
+#include "platform/App.h"
+#include "platform/Delegate.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder {
+    std::string name;
+    std::vector<std::string>* log;
+    void Hit(int v) { log->push_back(name + std::to_string(v)); }
+    void Other(int v) { log->push_back(name + "-other" + std::to_string(v)); }
+};
+
+} // namespace
+
+TEST(Delegate, CallsInAttachmentOrderAndTwiceForAPairAttachedTwice) {
+    std::vector<std::string> log;
+    Recorder a{"a", &log}, b{"b", &log};
+    engine::Delegate<int> e;
+    e.Attach<&Recorder::Hit>(&a);
+    e.Attach<&Recorder::Hit>(&b);
+    e.Attach<&Recorder::Hit>(&a);
+    e.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a1"}));
+}
+
+TEST(Delegate, DetachRemovesTheLastEqualPairOnly) {
+    std::vector<std::string> log;
+    Recorder a{"a", &log}, b{"b", &log};
+    engine::Delegate<int> e;
+    e.Attach<&Recorder::Hit>(&a);
+    e.Attach<&Recorder::Other>(&a);
+    e.Attach<&Recorder::Hit>(&b);
+    e.Attach<&Recorder::Hit>(&a);
+    e.Detach<&Recorder::Hit>(&a);      // the last (a, Hit) goes
+    Recorder stranger{"s", &log};
+    e.Detach<&Recorder::Hit>(&stranger); // not attached: nothing happens
+    e.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a2", "a-other2", "b2"}));
+}
+
+TEST(Delegate, ARaiseWalksTheListAsItStoodWhenTheRaiseStarted) {
+    struct Mutator {
+        engine::Delegate<int>* event;
+        Recorder* late;
+        Recorder* victim;
+        std::vector<std::string>* log;
+        void Hit(int v) {
+            log->push_back("m" + std::to_string(v));
+            event->Attach<&Recorder::Hit>(late);
+            event->Detach<&Recorder::Hit>(victim);
+        }
+    };
+    std::vector<std::string> log;
+    Recorder late{"late", &log}, victim{"victim", &log};
+    engine::Delegate<int> e;
+    Mutator m{&e, &late, &victim, &log};
+    e.Attach<&Mutator::Hit>(&m);
+    e.Attach<&Recorder::Hit>(&victim);
+    e.Raise(1); // victim was detached during the raise but is still called; late is not yet
+    EXPECT_EQ(log, (std::vector<std::string>{"m1", "victim1"}));
+    log.clear();
+    e.Detach<&Mutator::Hit>(&m);
+    e.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"late2"}));
+}
+
+TEST(Delegate, NestedRaisesRunToCompletionBeforeTheOuterOneContinues) {
+    struct Nester {
+        engine::Delegate<int>* event;
+        std::vector<std::string>* log;
+        void Hit(int v) {
+            log->push_back("n" + std::to_string(v));
+            if (v == 1) event->Raise(2);
+        }
+    };
+    std::vector<std::string> log;
+    engine::Delegate<int> e;
+    Nester n{&e, &log};
+    Recorder r{"r", &log};
+    e.Attach<&Nester::Hit>(&n);
+    e.Attach<&Recorder::Hit>(&r);
+    e.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"n1", "n2", "r2", "r1"}));
+}
+
+namespace {
+
+class Listener : public engine::Component {
+public:
+    int loaded = 0;
+    void LevelLoadedFunc() { ++loaded; }
+
+protected:
+    void OnEnable() override { EventManager::LevelLoaded.Attach<&Listener::LevelLoadedFunc>(this); }
+    void OnDisable() override { EventManager::LevelLoaded.Detach<&Listener::LevelLoadedFunc>(this); }
+};
+
+} // namespace
+
+TEST(EventManagerBus, AComponentEnabledDisabledAndEnabledAgainHearsEachRaiseOnce) {
+    engine::App app;
+    engine::GameObject* o = app.world().CreateObject("listener");
+    Listener& l = o->AddComponent<Listener>();
+    l.SetEnabled(false);
+    EventManager::LevelLoaded.Raise();
+    EXPECT_EQ(l.loaded, 0);
+    l.SetEnabled(true);
+    EventManager::LevelLoaded.Raise();
+    EXPECT_EQ(l.loaded, 1);
+    o->SetActive(false);
+    o->SetActive(true);
+    EventManager::LevelLoaded.Raise();
+    EXPECT_EQ(l.loaded, 2);
+    app.world().Destroy(o);
+    app.Frame(1.0f / 60.0f);
+    EXPECT_EQ(EventManager::LevelLoaded.Count(), 0u);
+}

@@ -1,0 +1,162 @@
+#include "content/AuthoredGameData.h"
+#include "core/MyGameData.h"
+#include "core/SaveManager.h"
+#include "support/GameFixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const char* kKey = "GameData (MyGameData)";
+
+class SaveData : public GameFixture {
+protected:
+    /// Puts `text` in the store before the game boots, as an earlier run would have left it.
+    void StoreBeforeBoot(const std::string& text) {
+        MakeApp();
+        store().SetString(kKey, text);
+    }
+    nlohmann::ordered_json Stored() { return nlohmann::ordered_json::parse(*store().GetString(kKey)); }
+};
+
+std::vector<std::string> Keys(const nlohmann::ordered_json& j) {
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+} // namespace
+
+TEST_F(SaveData, FirstLaunchWritesTheAuthoredValuesAtOnceInTheDocumentedShape) {
+    Boot();
+    ASSERT_TRUE(store().HasKey(kKey));
+    const auto j = Stored();
+    EXPECT_EQ(Keys(j), (std::vector<std::string>{"mainData", "playerData", "iapDAta", "tutorialData", "levelData",
+                                                 "generalData"}));
+    EXPECT_EQ(Keys(j["playerData"]),
+              (std::vector<std::string>{"moneyVal", "diamontVal", "startSoliderLevel", "startSoliderLevelIndex",
+                                        "startSoliderCount", "fireRateLevel", "fireRangeLevel", "inComeLevel",
+                                        "openCastCount", "hingScoreLocalPos"}));
+    EXPECT_EQ(Keys(j["levelData"]), (std::vector<std::string>{"level", "totalLevel", "realLevel", "playCount"}));
+    EXPECT_TRUE(j["playerData"]["moneyVal"].is_number_float());
+    EXPECT_TRUE(j["playerData"]["diamontVal"].is_number_integer());
+    EXPECT_TRUE(j["tutorialData"].empty());
+    EXPECT_EQ(j["levelData"]["totalLevel"], CountLevelFiles(*app));
+    EXPECT_EQ(j["playerData"]["startSoliderCount"], 1);
+    EXPECT_EQ(j["generalData"]["powerValue"].size(), 15u);
+    EXPECT_EQ(j["generalData"]["powerUIValue"].size(), 15u);
+    EXPECT_EQ(j["generalData"]["endTargetCount"].size(), 9u);
+}
+
+TEST_F(SaveData, TheAuthoredTablesCoverEveryIndexTheGameReads) {
+    auto authored = MakeAuthoredGameData(2);
+    const GeneralData& g = authored->generalData;
+    int largestRows = 0;
+    for (int rows : g.endTargetCount) largestRows = std::max(largestRows, rows);
+    EXPECT_GE(static_cast<int>(g.endTargetValue.size()), largestRows);
+    EXPECT_GE(g.endTargetCount.front(), 3);
+    for (size_t i = 1; i < g.powerValue.size(); ++i) {
+        EXPECT_GT(g.powerValue[i], g.powerValue[i - 1]);
+        EXPECT_GT(g.powerUIValue[i], g.powerUIValue[i - 1]);
+    }
+    for (size_t i = 1; i < g.endTargetValue.size(); ++i) EXPECT_GT(g.endTargetValue[i], g.endTargetValue[i - 1]);
+}
+
+TEST_F(SaveData, AStoredTextOverwritesByNameKeepsMissingFieldsAndReplacesArrays) {
+    StoreBeforeBoot(R"({"playerData": {"moneyVal": 1234.5, "diamontVal": 7, "unknownField": 3},
+                        "levelData": {"level": 1, "totalLevel": 2},
+                        "generalData": {"endTargetValue": [5, 6]},
+                        "somethingElse": true})");
+    Boot();
+    const MyGameData& s = save();
+    EXPECT_FLOAT_EQ(s.playerData.moneyVal, 1234.5f);
+    EXPECT_EQ(s.playerData.diamontVal, 7);
+    EXPECT_EQ(s.playerData.startSoliderCount, 1); // not in the text: authored value
+    EXPECT_TRUE(s.mainData.sound);
+    EXPECT_EQ(s.generalData.endTargetValue, (std::vector<int>{5, 6}));
+    EXPECT_EQ(s.generalData.powerValue.size(), 15u);
+    EXPECT_EQ(s.levelData.level, 1);
+}
+
+TEST_F(SaveData, AnUnreadableTextIsKeptAsideAndTheGameStartsFromTheAuthoredValues) {
+    const std::string broken = R"({"playerData": {"moneyVal": 50, )";
+    StoreBeforeBoot(broken);
+    testing::internal::CaptureStderr();
+    Boot();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("does not parse"), std::string::npos) << err;
+    EXPECT_FLOAT_EQ(save().playerData.moneyVal, 0.0f);
+    // The broken text survives under a backup key, and the main key holds a readable save again.
+    std::string backupKey = std::string(kKey) + " unreadable ";
+    EXPECT_NE(err.find(backupKey), std::string::npos) << err;
+    const size_t at = err.find(backupKey);
+    const std::string named = err.substr(at, err.find('\'', at) - at);
+    EXPECT_EQ(store().GetString(named).value_or(""), broken);
+    EXPECT_NO_THROW(Stored());
+}
+
+TEST_F(SaveData, AValueOfTheWrongTypeKeepsItsAuthoredValueAndTheRestLoads) {
+    StoreBeforeBoot(R"({"playerData": {"moneyVal": "lots", "diamontVal": 9}, "mainData": {"sound": 0}})");
+    testing::internal::CaptureStderr();
+    Boot();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("playerData.moneyVal"), std::string::npos) << err;
+    EXPECT_NE(err.find("mainData.sound"), std::string::npos) << err;
+    EXPECT_FLOAT_EQ(save().playerData.moneyVal, 0.0f);
+    EXPECT_EQ(save().playerData.diamontVal, 9);
+    EXPECT_TRUE(save().mainData.sound);
+}
+
+TEST_F(SaveData, PausingSavesResumingDoesNotAndQuittingSaves) {
+    Boot();
+    MainGameManager::ins->AddMoney(10);
+    EXPECT_EQ(Stored()["playerData"]["moneyVal"], 0.0); // in memory only
+    app->SendAppPause(true);
+    EXPECT_EQ(Stored()["playerData"]["moneyVal"], 10.0);
+    MainGameManager::ins->AddMoney(5);
+    app->SendAppPause(false);
+    EXPECT_EQ(Stored()["playerData"]["moneyVal"], 10.0);
+    app->SendAppQuit();
+    EXPECT_EQ(Stored()["playerData"]["moneyVal"], 15.0);
+}
+
+TEST_F(SaveData, SaveNowWritesAtOnce) {
+    Boot();
+    MainGameManager::ins->DiamondAdd(3);
+    MyGameDataManager::ins->SaveNow();
+    EXPECT_EQ(Stored()["playerData"]["diamontVal"], 3);
+}
+
+TEST_F(SaveData, ResetClearsTheWholeStoreButKeepsTotalLevelNoAdsAndTables) {
+    Boot();
+    store().SetString("some other key", "x");
+    MyGameData& s = save();
+    s.playerData.moneyVal = 99;
+    s.playerData.startSoliderCount = 4;
+    s.mainData.sound = false;
+    s.levelData.level = 1;
+    s.levelData.realLevel = 5;
+    s.iapDAta.noAds = true;
+    s.generalData.endTargetValue = {1, 2, 3};
+    s.ResetData();
+    EXPECT_FALSE(store().HasKey("some other key"));
+    const auto j = Stored();
+    EXPECT_EQ(j["playerData"]["moneyVal"], 0.0);
+    EXPECT_EQ(j["playerData"]["startSoliderCount"], 1);
+    EXPECT_EQ(j["mainData"]["sound"], true);
+    EXPECT_EQ(j["levelData"]["level"], 0);
+    EXPECT_EQ(j["levelData"]["realLevel"], 0);
+    EXPECT_EQ(j["levelData"]["totalLevel"], CountLevelFiles(*app));
+    EXPECT_EQ(j["iapDAta"]["noAds"], true);
+    EXPECT_EQ(j["generalData"]["endTargetValue"], (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(SaveData, TheSaveSurvivesARestartInTheSameFolder) {
+    Boot();
+    MainGameManager::ins->AddMoney(42);
+    app->SendAppQuit();
+    app.reset();
+    GameStatus::ResetForNewProcess();
+    Boot();
+    EXPECT_FLOAT_EQ(save().playerData.moneyVal, 42.0f);
+}

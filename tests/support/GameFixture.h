@@ -1,0 +1,57 @@
+#pragma once
+// A headless game for scenario tests: boots through the boot scene into the game scene with its
+// own data folder, and steps frames of 1/60 s.
+#include "content/GameContent.h"
+#include "core/EventManager.h"
+#include "core/GameStatus.h"
+#include "core/MainGameManager.h"
+#include "core/MyGameDataManager.h"
+#include "platform/App.h"
+#include "platform/Log.h"
+#include "platform/PrefsStore.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SetInfoEnabled(false);
+        GameStatus::ResetForNewProcess();
+    }
+    void TearDown() override {
+        app.reset();
+        // Every component detaches what it attached, so a finished game leaves the bus empty.
+        EXPECT_EQ(EventManager::AttachedHandlerCount(), 0u);
+    }
+
+    /// Makes the App (seeded, headless, in this test's data folder) without booting.
+    engine::App& MakeApp(uint64_t seed = 1) {
+        engine::AppConfig config;
+        config.headless = true;
+        config.seed = seed;
+        config.dataDir = data.path();
+        app = std::make_unique<engine::App>(config);
+        return *app;
+    }
+
+    /// Boots and runs until the first level has loaded (at most a few frames).
+    void Boot() {
+        if (!app) MakeApp();
+        BootGame(*app);
+        for (int i = 0; i < 10 && !levelReady(); ++i) Frame();
+        ASSERT_TRUE(levelReady()) << "the game did not reach its first level";
+    }
+    bool levelReady() const { return MainGameManager::ins && MainGameManager::ins->level; }
+
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) app->Frame(1.0f / 60.0f);
+    }
+
+    engine::PrefsStore& store() { return app->Service<engine::PrefsStore>(); }
+    MyGameData& save() { return *MyGameDataManager::ins->gameData; }
+
+    TempDir data;
+    std::unique_ptr<engine::App> app;
+};
