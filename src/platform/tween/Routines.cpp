@@ -51,8 +51,8 @@ Routine Routines::Start(Component& owner, float waitSeconds, Callback step) {
     r.owner = Ref<Component>(&owner);
     r.deactivationCount = object.deactivationCount();
     r.waiting = true;
-    r.startFrame = app_.time().frameCount;
-    r.dueTime = app_.time().time + static_cast<double>(waitSeconds);
+    r.startTime = app_.time().time;
+    r.dueTime = r.startTime + static_cast<double>(waitSeconds);
     r.step = std::move(step);
     order_.push_back(slot);
     return Routine(slot, r.generation, serial_);
@@ -98,7 +98,7 @@ void Routines::Update() {
             Finish(slot);
             continue;
         }
-        if (clock.frameCount == r.startFrame || clock.time < r.dueTime) continue;
+        if (clock.time <= r.startTime || clock.time < r.dueTime) continue;
         // Moved out first: the step may start routines, which can move the records.
         Callback step = std::move(r.step);
         Finish(slot);

@@ -3,10 +3,11 @@
 //
 //   StartRoutine(*this, time, [obj = Ref<GameObject>(obj)] { if (obj) obj->SetActive(false); });
 //
-// - The wait starts at the scaled time of the frame the routine is started in and counts from there;
-//   the step runs in the ROUTINES phase (after every component's Update, before the tween update) of
-//   the first later frame whose scaled time has reached the start time plus the wait. A wait of 0 runs
-//   in the next frame.
+// - The wait counts from the scaled time at which the routine is started (the time of the frame in
+//   progress, or of the last frame between frames); the step runs in the ROUTINES phase (after every
+//   component's Update, before the tween update) of the first frame whose scaled time has reached the
+//   start time plus the wait and has moved on from the start time. So a step never runs in the frame
+//   that started it, and a wait of 0 started during a frame runs in the next one.
 // - A routine stops for good, without running its step, when its component is destroyed or its
 //   component's object stops being active in the hierarchy (activating it again does not resume it).
 // - Due routines run in the order they were started; routines started by a step wait for a later frame.
@@ -41,7 +42,7 @@ private:
         uint32_t deactivationCount = 0;
         uint32_t generation = 1;
         bool waiting = false;
-        uint64_t startFrame = 0;
+        double startTime = 0.0;
         double dueTime = 0.0;
         Callback step;
     };
