@@ -1,0 +1,295 @@
+#include "platform/ui/UiSystem.h"
+
+#include "platform/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FontAtlas.h"
+#include "platform/ui/UiDrawWriter.h"
+#include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiRect.h"
+
+#if __has_include("platform/render/Camera.h")
+#include "platform/render/Camera.h"
+#define LR_UI_HAS_CAMERA 1
+#endif
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// Size of a world canvas whose object has no UiRect, canvas units.
+const glm::vec2 defaultWorldCanvasSize{100.0f, 100.0f};
+// World distance used to measure how the projection stretches a world canvas around its pivot.
+constexpr float projectionProbe = 0.01f;
+// Closer than this in front of the camera a world canvas is treated as behind it, world units.
+constexpr float minimumDepth = 1e-3f;
+
+bool DefaultWorldToScreen(const glm::vec3& world, glm::vec3& screen) {
+#ifdef LR_UI_HAS_CAMERA
+    if (const Camera* camera = Camera::main()) {
+        screen = camera->WorldToScreenPoint(world);
+        return true;
+    }
+#else
+    (void)world;
+    (void)screen;
+#endif
+    return false;
+}
+} // namespace
+
+UiSystem::UiSystem(App& app) : app_(app) {
+    canvases_.reserve(16);
+    order_.reserve(16);
+    app.AddHook(FramePhase::INPUT, [this](float, float) { HandlePointer(); });
+    app.AddHook(FramePhase::RENDER, [this](float, float) { drawList(); });
+}
+
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::Get() { return App::Get().Service<UiSystem>(); }
+
+glm::vec2 UiSystem::ScreenSize() const {
+    return {static_cast<float>(app_.input().screenWidth()), static_cast<float>(app_.input().screenHeight())};
+}
+
+// --- canvases and layout ---------------------------------------------------------------------------
+
+void UiSystem::AddCanvas(Canvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas* canvas) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+}
+
+void UiSystem::SetWorldToScreen(WorldToScreenFn fn) { worldToScreen_ = std::move(fn); }
+
+bool UiSystem::IsRootCanvas(const Canvas& canvas) const {
+    for (const Transform* t = canvas.transform().parent(); t; t = t->parent()) {
+        const Canvas* above = t->gameObject().GetComponent<Canvas>();
+        if (above && above->enabled()) return false;
+    }
+    return true;
+}
+
+bool UiSystem::RootFrame(Canvas& canvas, UiFrame& out) {
+    out = UiFrame{};
+    if (canvas.mode == CanvasMode::SCREEN) {
+        const glm::vec2 screen = ScreenSize();
+        const float scale = canvas.ScaleFor(screen);
+        out.axes = glm::mat2(scale);
+        out.size = screen / scale;
+        return true;
+    }
+    const UiRect* rect = canvas.gameObject().GetComponent<UiRect>();
+    const glm::vec2 size = rect ? glm::max(rect->sizeDelta, glm::vec2(0.0f)) : defaultWorldCanvasSize;
+    const glm::vec2 pivot = rect ? rect->pivot : glm::vec2(0.5f);
+    const Transform& t = canvas.transform();
+    const glm::vec3 p = t.position();
+    const glm::vec3 scale = t.lossyScale();
+    glm::vec3 sp, sx, sy;
+    auto project = [this](const glm::vec3& w, glm::vec3& s) {
+        return worldToScreen_ ? worldToScreen_(w, s) : DefaultWorldToScreen(w, s);
+    };
+    if (!project(p, sp) || sp.z <= minimumDepth) return false;
+    if (!project(p + t.right() * projectionProbe, sx) || !project(p + t.up() * projectionProbe, sy)) return false;
+    // Screen pixels per canvas unit along the canvas's own axes, linearised at the pivot.
+    const glm::vec2 ax = (glm::vec2(sx) - glm::vec2(sp)) * (scale.x / projectionProbe);
+    const glm::vec2 ay = (glm::vec2(sy) - glm::vec2(sp)) * (scale.y / projectionProbe);
+    out.axes = glm::mat2(ax, ay);
+    out.size = size;
+    out.origin = glm::vec2(sp) - out.axes * (pivot * size);
+    return true;
+}
+
+bool UiSystem::ChildFrame(const Transform& node, const UiFrame& parent, UiFrame& out) {
+    out = parent;
+    const UiRect* rect = node.gameObject().GetComponent<UiRect>();
+    glm::vec2 min(0.0f), size = parent.size, pivot(0.5f);
+    if (rect) {
+        size = rect->ComputeInParent(parent.size, min);
+        pivot = rect->pivot;
+    }
+    // Local scale and spin about z act around the pivot.
+    const glm::vec3& s = node.localScale();
+    glm::mat2 rs(s.x, 0.0f, 0.0f, s.y);
+    const glm::quat& q = node.localRotation();
+    if (q.x != 0.0f || q.y != 0.0f || q.z != 0.0f) {
+        const glm::vec3 x = q * glm::vec3(1.0f, 0.0f, 0.0f);
+        const float a = std::atan2(x.y, x.x);
+        const float c = std::cos(a), sn = std::sin(a);
+        rs = glm::mat2(c, sn, -sn, c) * rs;
+    }
+    const glm::vec2 pivotPoint = min + pivot * size;
+    out.origin = parent.ToScreen(pivotPoint - rs * (pivot * size));
+    out.axes = parent.axes * rs;
+    out.size = size;
+    if (const Button* b = node.gameObject().GetComponent<Button>(); b && b->enabled()) out.tint *= b->currentTint();
+    return true;
+}
+
+template <class Visit> void UiSystem::WalkNode(Transform& node, const UiFrame& frame, Visit& visit) {
+    visit(node.gameObject(), frame);
+    for (Transform* child : node.children()) {
+        if (!child->gameObject().activeSelf()) continue;
+        UiFrame childFrame;
+        ChildFrame(*child, frame, childFrame);
+        WalkNode(*child, childFrame, visit);
+    }
+}
+
+// Visits every active widget object under the root canvases in drawing order: world canvases first,
+// then screen canvases by sorting order, each tree parents before children, siblings in order.
+template <class Visit> void UiSystem::Walk(Visit&& visit) {
+    order_.clear();
+    for (Canvas* c : canvases_) {
+        if (c->isActiveAndEnabled() && IsRootCanvas(*c)) order_.push_back(c);
+    }
+    // Insertion sort: stable and allocation-free for the handful of canvases a game has.
+    auto key = [](const Canvas* c) { return c->mode == CanvasMode::WORLD ? INT32_MIN : c->sortingOrder; };
+    for (size_t i = 1; i < order_.size(); ++i) {
+        for (size_t j = i; j > 0 && key(order_[j - 1]) > key(order_[j]); --j) std::swap(order_[j - 1], order_[j]);
+    }
+    for (Canvas* c : order_) {
+        UiFrame root;
+        if (RootFrame(*c, root)) WalkNode(c->transform(), root, visit);
+    }
+}
+
+bool UiSystem::ComputeFrame(const GameObject& widget, UiFrame& out) {
+    if (!widget.activeInHierarchy()) return false;
+    // Find the root canvas above, then descend along the path to the widget.
+    const Transform* path[64];
+    int depth = 0;
+    const Transform* t = &widget.transform();
+    Canvas* root = nullptr;
+    for (; t && depth < 64; t = t->parent()) {
+        path[depth++] = t;
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled() && IsRootCanvas(*c)) {
+            root = c;
+            break;
+        }
+    }
+    if (!root || !RootFrame(*root, out)) return false;
+    for (int i = depth - 2; i >= 0; --i) {
+        UiFrame child;
+        ChildFrame(*path[i], out, child);
+        out = child;
+    }
+    return true;
+}
+
+glm::vec2 UiSystem::ScreenCenter(const GameObject& widget) {
+    UiFrame f;
+    return ComputeFrame(widget, f) ? f.ToScreen(f.size * 0.5f) : glm::vec2(0.0f);
+}
+
+// --- drawing ---------------------------------------------------------------------------------------
+
+const UiDrawList& UiSystem::drawList() {
+    if (builtFrame_ != app_.time().frameCount) BuildDrawList();
+    return list_;
+}
+
+void UiSystem::BuildDrawList() {
+    builtFrame_ = app_.time().frameCount;
+    list_.Clear();
+    UiDrawWriter writer(list_, *this);
+    Walk([&writer](GameObject& object, const UiFrame& frame) {
+        for (const auto& c : object.components()) {
+            auto* g = dynamic_cast<UiGraphic*>(c.get());
+            if (g && g->enabled()) g->Paint(frame, writer);
+        }
+    });
+}
+
+uint32_t UiSystem::AddTexture(Texture texture) {
+    texture.handle = store_ ? store_->CreateTexture(texture.width, texture.height, texture.pixels) : 0;
+    textures_.push_back(std::move(texture));
+    return static_cast<uint32_t>(textures_.size());
+}
+
+uint32_t UiSystem::CreateTexture(int width, int height, const uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || !rgba) {
+        Warning("UiSystem::CreateTexture needs a positive size and pixels (got " + std::to_string(width) + "x" +
+                std::to_string(height) + "); the image draws as a plain colour");
+        return 0;
+    }
+    Texture t{width, height, {}, nullptr, 0};
+    t.owned.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    t.pixels = t.owned.data();
+    return AddTexture(std::move(t));
+}
+
+uint32_t UiSystem::FontTexture(const FontAtlas& atlas) {
+    for (const auto& [a, id] : fontTextures_) {
+        if (a == &atlas) return id;
+    }
+    uint32_t id = 0;
+    if (atlas.valid()) id = AddTexture(Texture{atlas.width(), atlas.height(), {}, atlas.rgba().data(), 0});
+    fontTextures_.emplace_back(&atlas, id);
+    return id;
+}
+
+void UiSystem::SetTextureStore(UiTextureStore* store) {
+    store_ = store;
+    for (Texture& t : textures_) t.handle = store ? store->CreateTexture(t.width, t.height, t.pixels) : 0;
+}
+
+uint32_t UiSystem::StoreHandle(uint32_t texture) const {
+    if (texture == 0 || texture > textures_.size()) return 0;
+    return textures_[texture - 1].handle;
+}
+
+// --- pointer ---------------------------------------------------------------------------------------
+
+GameObject* UiSystem::Raycast(const glm::vec2& screenPos) {
+    GameObject* hit = nullptr;
+    Walk([&](GameObject& object, const UiFrame& frame) {
+        if (!frame.Contains(screenPos)) return;
+        for (const auto& c : object.components()) {
+            auto* g = dynamic_cast<UiGraphic*>(c.get());
+            if (g && g->enabled() && g->raycastTarget) {
+                hit = &object; // later widgets draw on top, so the last one wins
+                return;
+            }
+        }
+    });
+    return hit;
+}
+
+bool UiSystem::IsPointerOverUi(const glm::vec2& screenPos) { return Raycast(screenPos) != nullptr; }
+
+bool UiSystem::IsPointerOverUi() { return IsPointerOverUi(app_.input().mousePosition()); }
+
+Button* UiSystem::ButtonAt(const glm::vec2& screenPos) {
+    GameObject* hit = Raycast(screenPos);
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        if (Button* b = t->gameObject().GetComponent<Button>(); b && b->enabled()) return b;
+        if (t->gameObject().GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+void UiSystem::HandlePointer() {
+    const Input& in = app_.input();
+    if (in.GetMouseButtonDown()) {
+        if (Button* old = pressed_.Get()) old->pressed_ = false;
+        Button* b = ButtonAt(in.mousePosition());
+        pressed_ = b;
+        if (b && b->interactable()) b->pressed_ = true;
+    }
+    if (in.GetMouseButtonUp()) {
+        Button* b = pressed_.Get();
+        pressed_.Reset();
+        if (!b) return;
+        const bool wasPressed = b->pressed_;
+        b->pressed_ = false;
+        if (wasPressed && ButtonAt(in.mousePosition()) == b) b->Click();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// The widget facility: every frame it lays out the active canvases, turns their widgets into one
+// UiDrawList for the renderer, and routes pointer presses to buttons.
+//
+// - Drawing: drawList() is built on its first call in a frame (the renderer asks for it in the
+//   RENDER phase, after the 3D scene; this facility's own RENDER hook asks too, so the list is
+//   current even without a renderer). Buffers are kept across frames: a warm frame allocates nothing.
+// - Textures: CreateTexture hands out ids for Image::texture. Pixels are kept on the CPU and given to
+//   the renderer's UiTextureStore when it is set (at once, or later for textures made earlier); with
+//   no store (headless) the draw list names texture 0.
+// - Pointer: in the INPUT phase, a press starts on the topmost raycast target under the pointer and
+//   a release over the same button clicks it. IsPointerOverUi answers whether a screen point is over
+//   any raycast target of an active widget; the game asks it before treating a press as a swipe.
+// - World canvases are projected through a world-to-screen function; by default the main Camera's.
+#include "platform/App.h"
+#include "platform/render/UiDrawList.h"
+#include "platform/ui/UiFrame.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Button;
+class Canvas;
+class FontAtlas;
+class UiDrawWriter;
+
+class UiSystem : public Service {
+public:
+    explicit UiSystem(App& app);
+    ~UiSystem() override;
+
+    /// The running App's widget facility.
+    static UiSystem& Get();
+
+    // --- drawing ---------------------------------------------------------------------------------
+    /// This frame's triangles, built on the first call of the frame.
+    const UiDrawList& drawList();
+    /// Rebuilds the list now from the widgets as they are.
+    void BuildDrawList();
+    /// Where textures go; nullptr for none. Textures made before are handed over at once.
+    /// The store must outlive this facility or be unset first.
+    void SetTextureStore(UiTextureStore* store);
+    /// A picture for Image::texture: RGBA8, rows from the top. Returns an id > 0, or 0 (with a
+    /// warning) for a bad size or missing pixels.
+    uint32_t CreateTexture(int width, int height, const uint8_t* rgba);
+
+    // --- pointer ---------------------------------------------------------------------------------
+    /// Whether a screen point (pixels, origin bottom left) is over a raycast target of an active widget.
+    bool IsPointerOverUi(const glm::vec2& screenPos);
+    /// The same for the pointer's current position.
+    bool IsPointerOverUi();
+    /// The object of the topmost raycast target under a screen point, or nullptr.
+    GameObject* Raycast(const glm::vec2& screenPos);
+
+    // --- layout queries --------------------------------------------------------------------------
+    /// Where a widget's rectangle is on the screen now; false when it is not under an active canvas
+    /// (or its world canvas is behind the camera).
+    bool ComputeFrame(const GameObject& widget, UiFrame& out);
+    /// The centre of a widget's rectangle in screen pixels (where a flying coin should land);
+    /// (0, 0) when ComputeFrame fails.
+    glm::vec2 ScreenCenter(const GameObject& widget);
+
+    // --- world canvases --------------------------------------------------------------------------
+    /// World point to screen pixels with z the distance in front of the camera; false when there is
+    /// no camera. An empty function restores the default (the main Camera).
+    using WorldToScreenFn = std::function<bool(const glm::vec3& world, glm::vec3& screen)>;
+    void SetWorldToScreen(WorldToScreenFn fn);
+
+    // --- for the widgets -------------------------------------------------------------------------
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+    /// The renderer's handle of a texture id (0 while there is no store).
+    uint32_t StoreHandle(uint32_t texture) const;
+    /// The texture id of a font atlas, made on first use.
+    uint32_t FontTexture(const FontAtlas& atlas);
+
+private:
+    struct Texture {
+        int width, height;
+        std::vector<uint8_t> owned;
+        const uint8_t* pixels; // owned.data() or a picture that outlives the process (a font atlas)
+        uint32_t handle;
+    };
+    template <class Visit> void Walk(Visit&& visit);
+    template <class Visit> void WalkNode(Transform& node, const UiFrame& parent, Visit& visit);
+    bool RootFrame(Canvas& canvas, UiFrame& out);
+    static bool ChildFrame(const Transform& node, const UiFrame& parent, UiFrame& out);
+    bool IsRootCanvas(const Canvas& canvas) const;
+    Button* ButtonAt(const glm::vec2& screenPos);
+    void HandlePointer();
+    glm::vec2 ScreenSize() const;
+    uint32_t AddTexture(Texture texture);
+
+    App& app_;
+    UiDrawList list_;
+    uint64_t builtFrame_ = ~uint64_t(0);
+    std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> order_;
+    std::vector<Texture> textures_;
+    std::vector<std::pair<const FontAtlas*, uint32_t>> fontTextures_;
+    UiTextureStore* store_ = nullptr;
+    WorldToScreenFn worldToScreen_;
+    Ref<Button> pressed_;
+};
+
+} // namespace engine
