@@ -1,0 +1,34 @@
+#pragma once
+// The game's sounds, every one synthesized here at 44.1 kHz mono 16-bit, all made once on first use
+// and kept for the whole run (the same samples every time):
+//   blip       a short rising tick (buttons, small pick-ups)
+//   thud       a soft low knock (a soldier landing)
+//   whoosh     a swept noise rush (swipes, the camera gliding)
+//   coin       the two-note coin chime
+//   fanfare    a rising major arpeggio with a held top note (level complete)
+//   hit        a punchy knock with a noise crack (an attack landing)
+//   wallThud   a heavier, duller knock (running into a wall)
+//   mergePop   a quick upward pop (two soldiers merging)
+//   levelFail  a slow falling four-note sting (level failed)
+//   music      an eight-second loop of bass, chords and hi-hat (for the MUSIC group, looped)
+#include "platform/audio/AudioClip.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AudioClips {
+public:
+    static constexpr int sampleRate = 44100;
+
+    /// The named clip. An unknown name is reported once and gets a silent, empty clip.
+    static const AudioClip& Get(std::string_view name);
+    static bool Has(std::string_view name);
+    /// Every clip name, in the order above.
+    static const std::vector<std::string_view>& Names();
+    /// Makes a fresh copy of a clip from its recipe (empty for an unknown name).
+    static AudioClip Synthesize(std::string_view name);
+};
+
+} // namespace engine

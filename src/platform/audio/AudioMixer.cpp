@@ -1,0 +1,216 @@
+#include "platform/audio/AudioMixer.h"
+
+#include "platform/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+constexpr const char* parameterNames[3] = {"Master", "musicVolume", "sfxVolume"};
+constexpr int deviceRate = 44100;
+// Older plays are dropped in one go when the record reaches this, so recording never reallocates.
+constexpr size_t recordCapacity = 4096;
+
+int ParameterIndex(std::string_view name) {
+    for (int i = 0; i < 3; ++i) {
+        if (name == parameterNames[i]) return i;
+    }
+    return -1;
+}
+} // namespace
+
+// A clip in the device's format (stereo, 44.1 kHz) and the SDL_mixer chunk over those samples.
+struct AudioMixer::Chunk {
+    const AudioClip* clip = nullptr;
+    std::vector<int16_t> stereo;
+    Mix_Chunk* chunk = nullptr;
+};
+
+AudioMixer::AudioMixer(App& app) : app_(app) {
+    played_.reserve(recordCapacity);
+    if (!app.config().headless) OpenDevice();
+}
+
+AudioMixer::~AudioMixer() {
+    if (device_) {
+        Mix_HaltChannel(-1);
+        for (const auto& c : chunks_) Mix_FreeChunk(c->chunk);
+        Mix_CloseAudio();
+    }
+    if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioMixer::OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Warning(std::string("no sound device (") + SDL_GetError() + "); sounds are recorded but not heard");
+        return;
+    }
+    audioSubsystem_ = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::strcmp(driver, "dummy") == 0) {
+        Info("audio driver 'dummy': sounds are recorded but not heard");
+        return;
+    }
+    // No format changes allowed: SDL converts for the hardware, so our chunks are always S16 stereo.
+    if (Mix_OpenAudioDevice(deviceRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        Warning(std::string("the sound device could not be opened (") + Mix_GetError() +
+                "); sounds are recorded but not heard");
+        return;
+    }
+    Mix_AllocateChannels(voiceCount);
+    device_ = true;
+    Info(std::string("sound through SDL_mixer on '") + (driver ? driver : "?") + "'");
+}
+
+AudioMixer& AudioMixer::Get() { return App::Get().Service<AudioMixer>(); }
+
+float AudioMixer::DecibelsToGain(float decibels) {
+    if (!(decibels > silentDecibels)) return 0.0f; // NaN reads as silent too
+    return std::pow(10.0f, std::min(decibels, loudestDecibels) / 20.0f);
+}
+
+float AudioMixer::GainToDecibels(float gain) {
+    if (!(gain > 0.0f)) return silentDecibels;
+    return std::clamp(20.0f * std::log10(gain), silentDecibels, loudestDecibels);
+}
+
+bool AudioMixer::SetFloat(std::string_view name, float decibels) {
+    const int i = ParameterIndex(name);
+    if (i < 0) {
+        Warning("the audio mixer has no parameter '" + std::string(name) + "' (it has Master, musicVolume, sfxVolume)");
+        return false;
+    }
+    if (std::isnan(decibels)) {
+        Warning("the audio mixer parameter '" + std::string(name) + "' was given NaN decibels; it keeps its value");
+        return false;
+    }
+    decibels_[i] = std::min(decibels, loudestDecibels);
+    for (int slot = 0; slot < voiceCount; ++slot) {
+        if (Live(voices_[slot])) Apply(slot);
+    }
+    return true;
+}
+
+bool AudioMixer::GetFloat(std::string_view name, float& decibels) const {
+    const int i = ParameterIndex(name);
+    if (i < 0) return false;
+    decibels = decibels_[i];
+    return true;
+}
+
+float AudioMixer::GroupGain(AudioGroup group) const {
+    const float master = DecibelsToGain(decibels_[0]);
+    switch (group) {
+    case AudioGroup::MASTER: return master;
+    case AudioGroup::MUSIC: return master * DecibelsToGain(decibels_[1]);
+    case AudioGroup::SFX: return master * DecibelsToGain(decibels_[2]);
+    }
+    return master;
+}
+
+bool AudioMixer::Live(const Voice& v) const {
+    if (!v.active) return false;
+    if (device_) {
+        const int slot = static_cast<int>(&v - voices_);
+        return Mix_Playing(slot) != 0;
+    }
+    return v.loop || app_.time().unscaledTime < v.endTime;
+}
+
+const AudioMixer::Voice* AudioMixer::Find(AudioVoice voice) const {
+    if (voice.slot < 0 || voice.slot >= voiceCount) return nullptr;
+    const Voice& v = voices_[voice.slot];
+    return v.generation == voice.generation && Live(v) ? &v : nullptr;
+}
+
+void AudioMixer::Apply(int slot) {
+    if (!device_) return;
+    const Voice& v = voices_[slot];
+    const float gain = std::clamp(GroupGain(v.group) * v.volume, 0.0f, 1.0f);
+    Mix_Volume(slot, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+}
+
+AudioMixer::Chunk* AudioMixer::ChunkFor(const AudioClip& clip) {
+    for (const auto& c : chunks_) {
+        if (c->clip == &clip) return c.get();
+    }
+    // Made once per clip, on its first play.
+    auto owned = std::make_unique<Chunk>();
+    Chunk* c = owned.get();
+    c->clip = &clip;
+    const double step = static_cast<double>(clip.sampleRate) / deviceRate;
+    const size_t frames = static_cast<size_t>(static_cast<double>(clip.samples.size()) / step);
+    c->stereo.resize(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        const int16_t s = clip.samples[std::min(clip.samples.size() - 1, static_cast<size_t>(static_cast<double>(i) * step))];
+        c->stereo[i * 2] = c->stereo[i * 2 + 1] = s;
+    }
+    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->stereo.data()),
+                                 static_cast<Uint32>(c->stereo.size() * sizeof(int16_t)));
+    chunks_.push_back(std::move(owned));
+    return c;
+}
+
+AudioVoice AudioMixer::Play(const AudioClip& clip, AudioGroup group, float volume, bool loop) {
+    volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    const double now = app_.time().unscaledTime;
+    if (played_.size() >= recordCapacity) played_.erase(played_.begin(), played_.begin() + recordCapacity / 2);
+    played_.push_back(AudioPlayRecord{&clip, group, volume, GroupGain(group) * volume, now, app_.time().frameCount});
+    if (clip.samples.empty()) return {};
+
+    int slot = 0;
+    for (int i = 0; i < voiceCount; ++i) {
+        if (!Live(voices_[i])) {
+            slot = i;
+            break;
+        }
+        if (voices_[i].startTime < voices_[slot].startTime) slot = i;
+    }
+    Voice& v = voices_[slot];
+    v.clip = &clip;
+    v.group = group;
+    v.volume = volume;
+    v.startTime = now;
+    v.endTime = now + clip.length();
+    v.loop = loop;
+    v.active = true;
+    ++v.generation;
+    if (device_) {
+        Chunk* c = ChunkFor(clip);
+        Mix_HaltChannel(slot);
+        Apply(slot);
+        if (!c->chunk || Mix_PlayChannel(slot, c->chunk, loop ? -1 : 0) < 0) v.active = false;
+    }
+    return AudioVoice{slot, v.generation};
+}
+
+void AudioMixer::Stop(AudioVoice voice) {
+    if (!Find(voice)) return;
+    voices_[voice.slot].active = false;
+    if (device_) Mix_HaltChannel(voice.slot);
+}
+
+void AudioMixer::StopAll() {
+    for (Voice& v : voices_) v.active = false;
+    if (device_) Mix_HaltChannel(-1);
+}
+
+bool AudioMixer::IsPlaying(AudioVoice voice) const { return Find(voice) != nullptr; }
+
+void AudioMixer::SetVolume(AudioVoice voice, float volume) {
+    if (!Find(voice)) return;
+    voices_[voice.slot].volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    Apply(voice.slot);
+}
+
+float AudioMixer::VoiceGain(AudioVoice voice) const {
+    const Voice* v = Find(voice);
+    return v ? GroupGain(v->group) * v->volume : 0.0f;
+}
+
+} // namespace engine

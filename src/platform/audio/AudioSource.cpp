@@ -1,0 +1,44 @@
+#include "platform/audio/AudioSource.h"
+
+#include "platform/audio/AudioClips.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void AudioSource::SetVolume(float volume) {
+    volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (AudioMixer* mixer = App::Get().FindService<AudioMixer>()) mixer->SetVolume(voice_, volume_);
+}
+
+void AudioSource::SetClip(std::string_view name) { clip = &AudioClips::Get(name); }
+
+void AudioSource::Play() {
+    if (!clip) return;
+    AudioMixer& mixer = AudioMixer::Get();
+    mixer.Stop(voice_);
+    voice_ = mixer.Play(*clip, group, volume_, loop);
+}
+
+void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
+    AudioMixer::Get().Play(oneShot, group, volume_ * volumeScale, false);
+}
+
+void AudioSource::Stop() {
+    if (AudioMixer* mixer = App::Get().FindService<AudioMixer>()) mixer->Stop(voice_);
+    voice_ = {};
+}
+
+bool AudioSource::isPlaying() const {
+    const AudioMixer* mixer = App::Get().FindService<AudioMixer>();
+    return mixer && mixer->IsPlaying(voice_);
+}
+
+void AudioSource::OnEnable() {
+    if (playOnEnable) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+} // namespace engine
