@@ -94,9 +94,7 @@ float Evaluate(Ease ease, float t) {
 
 } // namespace
 
-float EvaluateEase(Ease ease, float t) {
-    // The exact ends are part of the contract (a yoyo ends on its start value, a jump on its end
-    // point), and several curves only reach them within rounding, so pin them here.
+float EvaluateEaseCurve(Ease ease, float t) {
     if (!(t > 0.0f)) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     return Evaluate(ease, t);

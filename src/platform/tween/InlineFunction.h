@@ -22,7 +22,7 @@ public:
         using Fn = std::decay_t<F>;
         static_assert(sizeof(Fn) <= Capacity,
                       "callable too big for InlineFunction: capture less (e.g. one pointer to the state) or raise Capacity");
-        static_assert(alignof(Fn) <= alignof(std::max_align_t), "callable needs more alignment than InlineFunction has");
+        static_assert(alignof(Fn) <= kAlign, "callable needs more alignment than InlineFunction has");
         static_assert(std::is_nothrow_move_constructible_v<Fn>, "callable must be nothrow-movable");
         if constexpr (std::is_pointer_v<Fn> || std::is_member_pointer_v<Fn>) {
             if (fn == nullptr) return;
@@ -82,7 +82,9 @@ private:
         other.ops_ = nullptr;
     }
 
-    alignas(std::max_align_t) unsigned char buffer_[Capacity];
+    // Pointer alignment keeps small instances small (24 bytes of captures fit in 32 bytes in all).
+    static constexpr size_t kAlign = alignof(void*);
+    alignas(kAlign) unsigned char buffer_[Capacity];
     const Ops* ops_ = nullptr;
 };
 

@@ -78,7 +78,8 @@ Tween& Tween::SetRealClock(bool realClock) {
 }
 
 Tween& Tween::OnComplete(Callback step) {
-    if (TweenRecord* r = Record()) r->onComplete = std::move(step);
+    Tweens* tweens = Tweens::Find(owner_);
+    if (tweens && tweens->Resolve(*this)) tweens->Extras(slot_).onComplete = std::move(step);
     return *this;
 }
 

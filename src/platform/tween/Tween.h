@@ -15,7 +15,7 @@ namespace engine {
 
 struct TweenRecord;
 
-enum class LoopType {
+enum class LoopType : uint8_t {
     /// Every cycle plays from the start value to the end value.
     RESTART,
     /// Every second cycle is the exact time reversal of the one before (out and back).

@@ -46,11 +46,11 @@ void ResolveSpeed(TweenRecord& r, float distance) {
 
 // Segments, offsets and fade follow the usual engine's rotation shake so that the camera kick on a
 // projectile hit looks and lasts the same; the path ends on the start rotation exactly.
-void BuildShake(TweenRecord& r, ShakePath& path, Random& random) {
+void BuildShake(const TweenRecord& r, const TweenExtras& x, ShakePath& path, Random& random) {
     path.targets.clear();
     path.ends.clear();
     const float d = r.duration;
-    const int n = std::max(2, static_cast<int>(std::floor(r.vibrato * d)));
+    const int n = std::max(2, static_cast<int>(std::floor(x.vibrato * d)));
     constexpr int kMaxSegments = 1000;
     const int segments = std::min(n, kMaxSegments);
     if (n > kMaxSegments) Warning("rotation shake with " + std::to_string(n) + " segments: capped at 1000");
@@ -63,8 +63,8 @@ void BuildShake(TweenRecord& r, ShakePath& path, Random& random) {
     }
     path.ends.back() = d;
 
-    const float s = r.strength;
-    const float rnd = r.randomness;
+    const float s = x.strength;
+    const float rnd = x.randomness;
     float m = s;
     float a = random.Range(0.0f, 360.0f);
     for (int i = 0; i < segments - 1; ++i) {
@@ -78,8 +78,8 @@ void BuildShake(TweenRecord& r, ShakePath& path, Random& random) {
     path.targets.push_back(path.startEuler);
 }
 
-void ApplyShake(TweenRecord& r, const ShakePath& path, float fraction) {
-    Transform& t = r.target->transform();
+void ApplyShake(const TweenRecord& r, const TweenExtras& x, const ShakePath& path, float fraction) {
+    Transform& t = x.target->transform();
     if (fraction >= 1.0f || path.targets.empty()) {
         t.SetLocalRotation(path.startRotation);
         return;
@@ -96,9 +96,9 @@ void ApplyShake(TweenRecord& r, const ShakePath& path, float fraction) {
 
 } // namespace
 
-void StartLeafTween(TweenRecord& r, ShakePath* shake, Random& random) {
+void StartLeafTween(TweenRecord& r, TweenExtras& x, ShakePath* shake, Random& random) {
     r.started = true;
-    Transform* t = r.hasTarget && r.target ? &r.target->transform() : nullptr;
+    Transform* t = r.hasTarget && x.target ? &x.target->transform() : nullptr;
     const bool local = r.kind == TweenKind::LOCAL_MOVE || r.kind == TweenKind::LOCAL_MOVE_AXIS ||
                        r.kind == TweenKind::LOCAL_JUMP || r.kind == TweenKind::LOCAL_ROTATE ||
                        r.kind == TweenKind::LOCAL_ROTATE_EULER;
@@ -108,29 +108,29 @@ void StartLeafTween(TweenRecord& r, ShakePath* shake, Random& random) {
     case TweenKind::JUMP:
     case TweenKind::LOCAL_JUMP:
         r.from = ReadPosition(*t, local);
-        r.to = r.relative ? r.from + r.given : r.given;
+        r.to = r.relative ? r.from + x.given : x.given;
         if (r.speedBased) ResolveSpeed(r, glm::length(r.to - r.from));
         break;
     case TweenKind::MOVE_AXIS:
     case TweenKind::LOCAL_MOVE_AXIS:
         r.from.x = ReadPosition(*t, local)[r.axis];
-        r.to.x = r.relative ? r.from.x + r.given.x : r.given.x;
+        r.to.x = r.relative ? r.from.x + x.given.x : x.given.x;
         if (r.speedBased) ResolveSpeed(r, std::fabs(r.to.x - r.from.x));
         break;
     case TweenKind::ROTATE:
     case TweenKind::LOCAL_ROTATE:
-        r.fromRotation = local ? t->localRotation() : t->rotation();
-        r.toRotation = r.relative ? r.fromRotation * r.givenRotation : r.givenRotation;
-        if (r.speedBased) ResolveSpeed(r, AngleDegrees(r.fromRotation, r.toRotation));
+        x.fromRotation = local ? t->localRotation() : t->rotation();
+        x.toRotation = r.relative ? x.fromRotation * x.givenRotation : x.givenRotation;
+        if (r.speedBased) ResolveSpeed(r, AngleDegrees(x.fromRotation, x.toRotation));
         break;
     case TweenKind::ROTATE_EULER:
     case TweenKind::LOCAL_ROTATE_EULER: {
         r.from = local ? t->localEulerAngles() : t->eulerAngles();
         if (r.relative) {
-            r.to = r.from + r.given;
+            r.to = r.from + x.given;
         } else {
-            const glm::vec3 change(WrapDegrees(r.given.x - r.from.x), WrapDegrees(r.given.y - r.from.y),
-                                   WrapDegrees(r.given.z - r.from.z));
+            const glm::vec3 change(WrapDegrees(x.given.x - r.from.x), WrapDegrees(x.given.y - r.from.y),
+                                   WrapDegrees(x.given.z - r.from.z));
             r.to = r.from + change;
         }
         if (r.speedBased) ResolveSpeed(r, glm::length(r.to - r.from));
@@ -138,17 +138,17 @@ void StartLeafTween(TweenRecord& r, ShakePath* shake, Random& random) {
     }
     case TweenKind::SCALE:
         r.from = t->localScale();
-        r.to = r.relative ? r.from + r.given : r.given;
+        r.to = r.relative ? r.from + x.given : x.given;
         if (r.speedBased) ResolveSpeed(r, glm::length(r.to - r.from));
         break;
     case TweenKind::SHAKE_ROTATION:
         shake->startRotation = t->localRotation();
         shake->startEuler = t->localEulerAngles();
-        BuildShake(r, *shake, random);
+        BuildShake(r, x, *shake, random);
         break;
     case TweenKind::FLOAT:
-        r.from.x = r.getter ? r.getter() : 0.0f;
-        r.to.x = r.relative ? r.from.x + r.given.x : r.given.x;
+        r.from.x = x.getter ? x.getter() : 0.0f;
+        r.to.x = r.relative ? r.from.x + x.given.x : x.given.x;
         if (r.speedBased) ResolveSpeed(r, std::fabs(r.to.x - r.from.x));
         break;
     case TweenKind::CALL:
@@ -157,32 +157,11 @@ void StartLeafTween(TweenRecord& r, ShakePath* shake, Random& random) {
     }
 }
 
-float EasedFractionAt(const TweenRecord& r, double position) {
-    const double d = r.duration;
-    const int lastCycle = r.loops < 1 ? 0 : r.loops - 1;
-    long cycle;
-    float fraction;
-    if (!(d > 0.0)) {
-        cycle = r.loops < 0 ? 0 : lastCycle;
-        fraction = 1.0f;
-    } else {
-        cycle = static_cast<long>(std::floor(position / d));
-        double local = position - static_cast<double>(cycle) * d;
-        if (r.loops >= 0 && cycle > lastCycle) {
-            cycle = lastCycle;
-            local = d;
-        }
-        fraction = static_cast<float>(std::clamp(local / d, 0.0, 1.0));
-    }
-    if (r.loopType == LoopType::YOYO && (cycle & 1)) fraction = 1.0f - fraction;
-    return EvaluateEase(r.ease, fraction);
-}
-
-void ApplyLeafTween(TweenRecord& r, const ShakePath* shake, double position) {
+void ApplyLeafTween(TweenRecord& r, const TweenExtras& x, const ShakePath* shake, double position) {
     if (r.kind == TweenKind::CALL || r.kind == TweenKind::SEQUENCE) return;
-    if (r.hasTarget && !r.target) return;
+    if (r.hasTarget && !x.target) return;
     const float e = EasedFractionAt(r, position);
-    Transform* t = r.hasTarget ? &r.target->transform() : nullptr;
+    Transform* t = r.hasTarget ? &x.target->transform() : nullptr;
     switch (r.kind) {
     case TweenKind::MOVE: t->SetPosition(Lerp(r.from, r.to, e)); break;
     case TweenKind::LOCAL_MOVE: t->SetLocalPosition(Lerp(r.from, r.to, e)); break;
@@ -202,20 +181,20 @@ void ApplyLeafTween(TweenRecord& r, const ShakePath* shake, double position) {
             break;
         }
         const float u = e;
-        const float nu = static_cast<float>(r.jumps) * u;
+        const float nu = static_cast<float>(x.jumps) * u;
         const float k = nu - std::floor(nu);
         const float rise = 1.0f - (1.0f - u) * (1.0f - u);
         glm::vec3 p;
         p.x = r.from.x + (r.to.x - r.from.x) * u;
         p.z = r.from.z + (r.to.z - r.from.z) * u;
-        p.y = r.from.y + 4.0f * r.jumpHeight * k * (1.0f - k) + (r.to.y - r.from.y) * rise;
+        p.y = r.from.y + 4.0f * x.jumpHeight * k * (1.0f - k) + (r.to.y - r.from.y) * rise;
         WritePosition(*t, local, p);
         break;
     }
     case TweenKind::ROTATE:
     case TweenKind::LOCAL_ROTATE: {
         const float f = std::clamp(e, 0.0f, 1.0f);
-        const glm::quat q = f == 1.0f ? r.toRotation : glm::slerp(r.fromRotation, r.toRotation, f);
+        const glm::quat q = f == 1.0f ? x.toRotation : glm::slerp(x.fromRotation, x.toRotation, f);
         if (r.kind == TweenKind::LOCAL_ROTATE) t->SetLocalRotation(q);
         else t->SetRotation(q);
         break;
@@ -223,7 +202,7 @@ void ApplyLeafTween(TweenRecord& r, const ShakePath* shake, double position) {
     case TweenKind::ROTATE_EULER: t->SetEulerAngles(Lerp(r.from, r.to, e)); break;
     case TweenKind::LOCAL_ROTATE_EULER: t->SetLocalEulerAngles(Lerp(r.from, r.to, e)); break;
     case TweenKind::SCALE: t->SetLocalScale(Lerp(r.from, r.to, e)); break;
-    case TweenKind::SHAKE_ROTATION: ApplyShake(r, *shake, e); break;
+    case TweenKind::SHAKE_ROTATION: ApplyShake(r, x, *shake, e); break;
     case TweenKind::FLOAT:
         if (r.setter) r.setter(Lerp(r.from.x, r.to.x, e));
         break;

@@ -4,6 +4,8 @@
 #include "platform/GameObject.h"
 #include "platform/tween/Tween.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -59,8 +61,17 @@ struct SequenceTimeline {
     std::vector<SequenceItem> items; // cleared, never shrunk: a recycled sequence appends without allocating
 };
 
-struct TweenRecord {
+// Laid out by use: the first 64 bytes are what every update reads, the next 64 what a float or move
+// tween writes from; the rest lives in TweenExtras. Two cache lines per tween, walked in order, is
+// what lets 10,000 tweens update well inside a millisecond.
+struct alignas(64) TweenRecord {
+    // --- read every update ---
     uint32_t generation = 1;
+    uint32_t parent = kNoSlot; // the sequence that drives it
+    uint32_t aux = kNoSlot;    // index of its ShakePath or SequenceTimeline
+    int32_t loops = 1;
+    float duration = 0.0f; // seconds per cycle (a speed until start-up when speedBased)
+    float delay = 0.0f;
     TweenState state = TweenState::FREE;
     TweenKind kind = TweenKind::CALL;
     Ease ease = kDefaultEase;
@@ -74,30 +85,14 @@ struct TweenRecord {
     bool completeRequested = false; // Complete() called while inUpdate
     bool fadeOut = true;
     uint8_t axis = 0;
-    int loops = 1;
-    int jumps = 1;
-    float duration = 0.0f; // seconds per cycle (a speed until start-up when speedBased)
-    float delay = 0.0f;
     double delayElapsed = 0.0;
     double position = 0.0; // seconds into the tween, loops included, delay excluded
-    uint32_t parent = kNoSlot; // the sequence that drives it
-    uint32_t aux = kNoSlot;    // index of its ShakePath or SequenceTimeline
+    double inverseDuration = 0.0; // 1 / duration once started (0 for a zero duration)
 
-    Ref<GameObject> target;
-    glm::vec3 given{0.0f}; // the end value as given (an offset when relative)
+    // --- written from every update ---
     glm::vec3 from{0.0f};
     glm::vec3 to{0.0f};
-    glm::quat givenRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat toRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float jumpHeight = 0.0f;
-    float strength = 0.0f;
-    float vibrato = 0.0f;
-    float randomness = 0.0f;
-
-    InlineFunction<float()> getter;
-    InlineFunction<void(float)> setter;
-    Callback onComplete;
+    InlineFunction<void(float), 24> setter;
 
     /// Seconds from start to end over all cycles; infinity for endless loops.
     double FullDuration() const {
@@ -105,13 +100,54 @@ struct TweenRecord {
         return static_cast<double>(duration) * static_cast<double>(loops < 1 ? 1 : loops);
     }
 };
+static_assert(sizeof(TweenRecord) == 128, "the per-frame part of a tween should stay two cache lines");
+
+/// The parts of a tween that the update of a float tween never reads, kept apart so that the
+/// per-frame walk over the records stays dense.
+struct TweenExtras {
+    Ref<GameObject> target;
+    glm::vec3 given{0.0f}; // the end value as given (an offset when relative)
+    int32_t jumps = 1;
+    float jumpHeight = 0.0f;
+    float strength = 0.0f;
+    float vibrato = 0.0f;
+    float randomness = 0.0f;
+    glm::quat givenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat toRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    InlineFunction<float(), 24> getter;
+    Callback onComplete;
+};
 
 /// Captures the start values of a leaf tween and resolves relative ends and speed-based durations.
 /// Shakes draw their path from `random` into `shake`.
-void StartLeafTween(TweenRecord& tween, ShakePath* shake, Random& random);
+void StartLeafTween(TweenRecord& tween, TweenExtras& extras, ShakePath* shake, Random& random);
 /// Writes the value of a leaf tween at `position` seconds (loops included).
-void ApplyLeafTween(TweenRecord& tween, const ShakePath* shake, double position);
+void ApplyLeafTween(TweenRecord& tween, const TweenExtras& extras, const ShakePath* shake, double position);
 /// The cycle and eased fraction at `position`: the yoyo reversal and the ease applied.
-float EasedFractionAt(const TweenRecord& tween, double position);
+inline float EasedFractionAt(const TweenRecord& r, double position) {
+    const double d = r.duration;
+    const int lastCycle = r.loops < 1 ? 0 : r.loops - 1;
+    long cycle;
+    float fraction;
+    if (!(d > 0.0)) {
+        cycle = r.loops < 0 ? 0 : lastCycle;
+        fraction = 1.0f;
+    } else {
+        // No division in the update: the whole part of q is the cycle (position is never negative),
+        // the rest the fraction of it. At an exact cycle boundary the product may land a hair
+        // before it; both sides of a boundary are the same pose except for a restart, where either
+        // is right for that instant.
+        const double q = position * r.inverseDuration;
+        cycle = static_cast<long>(q);
+        fraction = static_cast<float>(q - static_cast<double>(cycle));
+        if (r.loops >= 0 && cycle > lastCycle) {
+            cycle = lastCycle;
+            fraction = 1.0f;
+        }
+    }
+    if (r.loopType == LoopType::YOYO && (cycle & 1)) fraction = 1.0f - fraction;
+    return EvaluateEase(r.ease, fraction);
+}
 
 } // namespace engine

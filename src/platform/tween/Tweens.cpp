@@ -56,7 +56,10 @@ uint32_t Tweens::Acquire(TweenKind kind, Transform* target) {
         slot = free_.back();
         free_.pop_back();
     } else {
-        if (slotCount_ % kChunkSize == 0) chunks_.push_back(std::make_unique<TweenRecord[]>(kChunkSize));
+        if (slotCount_ % kChunkSize == 0) {
+            chunks_.push_back(std::make_unique<TweenRecord[]>(kChunkSize));
+            extraChunks_.push_back(std::make_unique<TweenExtras[]>(kChunkSize));
+        }
         slot = slotCount_++;
     }
     TweenRecord& r = At(slot);
@@ -65,9 +68,11 @@ uint32_t Tweens::Acquire(TweenKind kind, Transform* target) {
     r.generation = generation;
     r.state = TweenState::ACTIVE;
     r.kind = kind;
+    TweenExtras& x = Extras(slot);
+    x = TweenExtras{};
     if (target) {
         r.hasTarget = true;
-        r.target = Ref<GameObject>(&target->gameObject());
+        x.target = Ref<GameObject>(&target->gameObject());
     }
     active_.push_back(slot);
     return slot;
@@ -82,10 +87,11 @@ void Tweens::Release(uint32_t slot) {
     }
     r.aux = kNoSlot;
     r.state = TweenState::FREE;
-    r.target.Reset();
-    r.getter.Reset();
     r.setter.Reset();
-    r.onComplete.Reset();
+    TweenExtras& x = Extras(slot);
+    x.target.Reset();
+    x.getter.Reset();
+    x.onComplete.Reset();
     free_.push_back(slot);
 }
 
@@ -104,19 +110,22 @@ void Tweens::Update(float scaledDt, float realDt) {
     }
     updating_ = false;
 
-    size_t kept = 0;
-    for (const uint32_t slot : active_) {
-        const TweenRecord& r = At(slot);
-        if (r.state == TweenState::ACTIVE && r.parent == kNoSlot) active_[kept++] = slot;
+    if (needsCompaction_) {
+        needsCompaction_ = false;
+        size_t kept = 0;
+        for (const uint32_t slot : active_) {
+            const TweenRecord& r = At(slot);
+            if (r.state == TweenState::ACTIVE && r.parent == kNoSlot) active_[kept++] = slot;
+        }
+        active_.resize(kept);
     }
-    active_.resize(kept);
     for (const uint32_t slot : endedThisUpdate_) Release(slot);
     endedThisUpdate_.clear();
 }
 
 void Tweens::Advance(uint32_t slot, float dt) {
     TweenRecord& r = At(slot);
-    if (r.hasTarget && !r.target) {
+    if (r.hasTarget && !Extras(slot).target) {
         End(slot, false);
         return;
     }
@@ -132,7 +141,8 @@ void Tweens::Advance(uint32_t slot, float dt) {
     const bool reached = r.position >= full;
     if (reached) r.position = full;
     r.inUpdate = true;
-    ApplyAt(slot, r.position);
+    if (r.kind == TweenKind::SEQUENCE) AdvanceSequence(slot, r.position);
+    else ApplyLeafTween(r, Extras(slot), r.kind == TweenKind::SHAKE_ROTATION ? shakes_[r.aux].get() : nullptr, r.position);
     r.inUpdate = false;
     if (r.state != TweenState::ACTIVE) return; // a step it ran killed or completed it
     if (r.completeRequested) CompleteNow(slot);
@@ -158,7 +168,8 @@ void Tweens::Start(uint32_t slot) {
         }
         shake = shakes_[r.aux].get();
     }
-    StartLeafTween(r, shake, app_.random());
+    StartLeafTween(r, Extras(slot), shake, app_.random());
+    r.inverseDuration = r.duration > 0.0f ? 1.0 / static_cast<double>(r.duration) : 0.0;
 }
 
 void Tweens::ApplyAt(uint32_t slot, double position) {
@@ -167,7 +178,7 @@ void Tweens::ApplyAt(uint32_t slot, double position) {
         AdvanceSequence(slot, position);
         return;
     }
-    ApplyLeafTween(r, r.kind == TweenKind::SHAKE_ROTATION ? shakes_[r.aux].get() : nullptr, position);
+    ApplyLeafTween(r, Extras(slot), r.kind == TweenKind::SHAKE_ROTATION ? shakes_[r.aux].get() : nullptr, position);
 }
 
 void Tweens::AdvanceSequence(uint32_t slot, double position) {
@@ -198,7 +209,7 @@ void Tweens::AdvanceSequence(uint32_t slot, double position) {
                 item.reachedEnd = item.completed = true; // killed on its own
                 break;
             }
-            if (child.hasTarget && !child.target) {
+            if (child.hasTarget && !Extras(item.child).target) {
                 End(item.child, false);
                 item.reachedEnd = item.completed = true;
                 break;
@@ -214,8 +225,8 @@ void Tweens::AdvanceSequence(uint32_t slot, double position) {
             item.reachedEnd = atEnd;
             if (atEnd && !item.completed) {
                 item.completed = true;
-                if (child.onComplete) {
-                    Callback step = std::move(child.onComplete);
+                if (Callback& childStep = Extras(item.child).onComplete) {
+                    Callback step = std::move(childStep);
                     step();
                     if (seq.state != TweenState::ACTIVE) return;
                 }
@@ -234,7 +245,7 @@ void Tweens::CompleteNow(uint32_t slot) {
         return;
     }
     r.completeRequested = false;
-    if (r.hasTarget && !r.target) {
+    if (r.hasTarget && !Extras(slot).target) {
         End(slot, false);
         return;
     }
@@ -258,6 +269,7 @@ void Tweens::End(uint32_t slot, bool runCompletion) {
     r.state = TweenState::ENDED;
     r.generation = NextGeneration(r.generation);
     endedThisUpdate_.push_back(slot);
+    needsCompaction_ = true;
     if (r.kind == TweenKind::SEQUENCE && r.aux != kNoSlot) {
         for (const SequenceItem& item : timelines_[r.aux]->items) {
             if (item.kind == SequenceItem::Kind::TWEEN && At(item.child).generation == item.childGeneration) {
@@ -265,9 +277,10 @@ void Tweens::End(uint32_t slot, bool runCompletion) {
             }
         }
     }
-    if (runCompletion && r.onComplete) {
+    Callback& onComplete = Extras(slot).onComplete;
+    if (runCompletion && onComplete) {
         // Moved out first: the step may make tweens, and the record's own step must not run twice.
-        Callback step = std::move(r.onComplete);
+        Callback step = std::move(onComplete);
         step();
     }
 }
@@ -322,6 +335,7 @@ void Tweens::Append(const Sequence& sequence, SequenceItem item, const Tween* ch
             c->speedBased = false;
         }
         c->parent = sequence.slot_;
+        needsCompaction_ = true;
         item.child = child->slot_;
         item.childGeneration = child->generation_;
         item.end = item.start + static_cast<double>(c->delay) + c->FullDuration();
@@ -335,7 +349,7 @@ void Tweens::Append(const Sequence& sequence, SequenceItem item, const Tween* ch
 Tween Tweens::Move(Transform& target, const glm::vec3& to, float duration) {
     Tweens& s = Get();
     const uint32_t slot = s.Acquire(TweenKind::MOVE, &target);
-    s.At(slot).given = to;
+    s.Extras(slot).given = to;
     s.At(slot).duration = CheckedDuration(duration, "move");
     return s.MakeHandle(slot);
 }
@@ -343,7 +357,7 @@ Tween Tweens::Move(Transform& target, const glm::vec3& to, float duration) {
 Tween Tweens::LocalMove(Transform& target, const glm::vec3& to, float duration) {
     Tweens& s = Get();
     const uint32_t slot = s.Acquire(TweenKind::LOCAL_MOVE, &target);
-    s.At(slot).given = to;
+    s.Extras(slot).given = to;
     s.At(slot).duration = CheckedDuration(duration, "local move");
     return s.MakeHandle(slot);
 }
@@ -357,7 +371,7 @@ Tween Tweens::MoveAxis(Transform& target, int axis, float to, float duration) {
         axis = 1;
     }
     r.axis = static_cast<uint8_t>(axis);
-    r.given.x = to;
+    s.Extras(slot).given.x = to;
     r.duration = CheckedDuration(duration, "axis move");
     return s.MakeHandle(slot);
 }
@@ -376,9 +390,10 @@ Tween Tweens::Jump(Transform& target, const glm::vec3& to, float jumpHeight, int
         Warning("jump with " + std::to_string(jumps) + " jumps (must be 1 or more): making one");
         jumps = 1;
     }
-    r.given = to;
-    r.jumpHeight = jumpHeight;
-    r.jumps = jumps;
+    TweenExtras& x = s.Extras(slot);
+    x.given = to;
+    x.jumpHeight = jumpHeight;
+    x.jumps = jumps;
     r.duration = CheckedDuration(duration, "jump");
     return s.MakeHandle(slot);
 }
@@ -392,7 +407,7 @@ Tween Tweens::LocalJump(Transform& target, const glm::vec3& to, float jumpHeight
 Tween Tweens::Rotate(Transform& target, const glm::quat& to, float duration) {
     Tweens& s = Get();
     const uint32_t slot = s.Acquire(TweenKind::ROTATE, &target);
-    s.At(slot).givenRotation = glm::normalize(to);
+    s.Extras(slot).givenRotation = glm::normalize(to);
     s.At(slot).duration = CheckedDuration(duration, "rotation");
     return s.MakeHandle(slot);
 }
@@ -406,7 +421,7 @@ Tween Tweens::LocalRotate(Transform& target, const glm::quat& to, float duration
 Tween Tweens::RotateEuler(Transform& target, const glm::vec3& degrees, float duration) {
     Tweens& s = Get();
     const uint32_t slot = s.Acquire(TweenKind::ROTATE_EULER, &target);
-    s.At(slot).given = degrees;
+    s.Extras(slot).given = degrees;
     s.At(slot).duration = CheckedDuration(duration, "rotation");
     return s.MakeHandle(slot);
 }
@@ -420,7 +435,7 @@ Tween Tweens::LocalRotateEuler(Transform& target, const glm::vec3& degrees, floa
 Tween Tweens::Scale(Transform& target, const glm::vec3& to, float duration) {
     Tweens& s = Get();
     const uint32_t slot = s.Acquire(TweenKind::SCALE, &target);
-    s.At(slot).given = to;
+    s.Extras(slot).given = to;
     s.At(slot).duration = CheckedDuration(duration, "scale");
     return s.MakeHandle(slot);
 }
@@ -431,23 +446,25 @@ Tween Tweens::ShakeRotation(Transform& target, float duration, float strength, f
     const uint32_t slot = s.Acquire(TweenKind::SHAKE_ROTATION, &target);
     TweenRecord& r = s.At(slot);
     r.duration = CheckedDuration(duration, "rotation shake");
-    r.strength = strength;
-    r.vibrato = std::isfinite(vibrato) && vibrato >= 0.0f ? vibrato : 0.0f;
-    r.randomness = randomness;
+    TweenExtras& x = s.Extras(slot);
+    x.strength = strength;
+    x.vibrato = std::isfinite(vibrato) && vibrato >= 0.0f ? vibrato : 0.0f;
+    x.randomness = randomness;
     r.fadeOut = fadeOut;
     r.ease = Ease::LINEAR;
     return s.MakeHandle(slot);
 }
 
-Tween Tweens::Float(GameObject* target, InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to,
+Tween Tweens::Float(GameObject* target, InlineFunction<float(), 24> getter, InlineFunction<void(float), 24> setter,
+                    float to,
                     float duration) {
     Tweens& s = Get();
     const uint32_t slot = s.Acquire(TweenKind::FLOAT, target ? &target->transform() : nullptr);
     TweenRecord& r = s.At(slot);
     if (!setter) Warning("float tween without a setter: it only waits");
-    r.getter = std::move(getter);
+    s.Extras(slot).getter = std::move(getter);
     r.setter = std::move(setter);
-    r.given.x = to;
+    s.Extras(slot).given.x = to;
     r.duration = CheckedDuration(duration, "float tween");
     return s.MakeHandle(slot);
 }
@@ -459,7 +476,7 @@ Tween Tweens::DelayedCall(float delay, Callback step, bool realClock) {
     r.duration = CheckedDuration(delay, "delayed call");
     r.ease = Ease::LINEAR;
     r.realClock = realClock;
-    r.onComplete = std::move(step);
+    s.Extras(slot).onComplete = std::move(step);
     return s.MakeHandle(slot);
 }
 
@@ -486,7 +503,7 @@ int Tweens::KillTweensOf(GameObject& object) {
     for (size_t i = 0; i < s.active_.size(); ++i) {
         const uint32_t slot = s.active_[i];
         const TweenRecord& r = s.At(slot);
-        if (r.state == TweenState::ACTIVE && r.parent == kNoSlot && r.hasTarget && r.target.Get() == &object) {
+        if (r.state == TweenState::ACTIVE && r.parent == kNoSlot && r.hasTarget && s.Extras(slot).target.Get() == &object) {
             s.End(slot, false);
             ++killed;
         }

@@ -70,8 +70,9 @@ public:
     // --- any float ----------------------------------------------------------------------------
     /// Tweens a float read through `getter` at start-up and written through `setter` (a camera's field
     /// of view, a fill amount, a volume). With a `target` object the tween dies with it; without one
-    /// the setter's captures must outlive the tween (or kill it first).
-    static Tween Float(GameObject* target, InlineFunction<float()> getter, InlineFunction<void(float)> setter,
+    /// the setter's captures must outlive the tween (or kill it first). Captures of up to 24 bytes fit
+    /// (three pointers); point at a bigger state instead.
+    static Tween Float(GameObject* target, InlineFunction<float(), 24> getter, InlineFunction<void(float), 24> setter,
                        float to, float duration);
 
     // --- delayed calls and sequences ----------------------------------------------------------
@@ -101,6 +102,7 @@ private:
     static Tweens* Find(uint32_t owner);
 
     TweenRecord& At(uint32_t slot) { return chunks_[slot >> kChunkShift][slot & kChunkMask]; }
+    TweenExtras& Extras(uint32_t slot) { return extraChunks_[slot >> kChunkShift][slot & kChunkMask]; }
     TweenRecord* Resolve(const Tween& handle);
     Tween MakeHandle(uint32_t slot);
     uint32_t Acquire(TweenKind kind, Transform* target);
@@ -127,6 +129,7 @@ private:
     // Fixed-size chunks keep every record at one address while the pool grows, so a record stays
     // valid while the steps that it runs make new tweens.
     std::vector<std::unique_ptr<TweenRecord[]>> chunks_;
+    std::vector<std::unique_ptr<TweenExtras[]>> extraChunks_; // same slots as chunks_
     uint32_t slotCount_ = 0;
     std::vector<uint32_t> free_;
     std::vector<uint32_t> endedThisUpdate_; // back to free_ once no update walks them any more
@@ -136,6 +139,7 @@ private:
     std::vector<std::unique_ptr<SequenceTimeline>> timelines_;
     std::vector<uint32_t> freeTimelines_;
     bool updating_ = false;
+    bool needsCompaction_ = false; // a tween ended or joined a sequence since the last compaction
 };
 
 } // namespace engine
