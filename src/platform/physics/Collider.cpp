@@ -1,0 +1,23 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/App.h"
+#include "platform/physics/PhysicsInternal.h"
+
+namespace engine {
+
+Rigidbody* Collider::attachedRigidbody() const {
+    return record_ && record_->body ? record_->body->component : nullptr;
+}
+
+void Collider::Reflect(FieldVisitor& v) { v.Field("isTrigger", isTrigger); }
+
+void Collider::OnEnable() {
+    physics_ = &App::Get().Service<PhysicsWorld>();
+    physics_->Register(*this);
+}
+
+void Collider::OnDisable() {
+    if (physics_) physics_->Unregister(*this);
+}
+
+} // namespace engine

@@ -1,0 +1,656 @@
+// Registration of colliders and bodies, their sync with Bullet, and the step itself.
+// Contacts live in PhysicsContacts.cpp, ray casts in PhysicsRaycast.cpp.
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/SphereCollider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace engine {
+
+using namespace physics;
+
+namespace {
+
+/// Bullet's usual margin, in metres; thin boxes get a smaller one so that the margin never eats the box.
+constexpr float DEFAULT_MARGIN = 0.04f;
+/// Half extents and radii are kept at least this large (metres): Bullet misbehaves on zero-size shapes.
+constexpr float MIN_EXTENT = 1e-4f;
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    // Trigger pairs are tested exactly after the step; Bullet's narrowphase would only spend time on them.
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void SetBoxHalfExtents(btBoxShape& box, const glm::vec3& half) {
+    const float margin = std::min(DEFAULT_MARGIN, 0.1f * std::min({half.x, half.y, half.z}));
+    box.setMargin(margin);
+    box.setImplicitShapeDimensions(ToBt(half - glm::vec3(margin)));
+}
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+std::string NameOf(const Component& c) { return "'" + c.gameObject().name + "'"; }
+
+template <class T> void EraseValue(std::vector<T*>& v, T* value) {
+    auto it = std::find(v.begin(), v.end(), value);
+    if (it != v.end()) v.erase(it);
+}
+
+} // namespace
+
+namespace physics {
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const ProxyOwner* a = OwnerOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ProxyOwner* b = OwnerOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b || !a->collidable || !b->collidable) return false;
+    if (a->bodyId && a->bodyId == b->bodyId) return false; // parts of one body never touch each other
+    if (!((*layerMasks)[static_cast<size_t>(a->layer)] & (1u << b->layer))) return false;
+    if (!a->hasBody && !b->hasBody) return false;
+    if (a->trigger || b->trigger) return true;
+    return a->dynamic || b->dynamic;
+}
+
+} // namespace physics
+
+// ---------------------------------------------------------------- Impl: set-up
+
+PhysicsWorld::Impl::Impl(App& owner)
+    : app(owner), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    layerMasks.fill(ALL_LAYERS);
+    filter.layerMasks = &layerMasks;
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(NearCallback);
+    world.setGravity(ToBt(gravity));
+    // Static volumes are re-bounded by hand when they move; Bullet need not redo all of them each step.
+    world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& r : colliders) {
+        if (r->inWorld) world.removeCollisionObject(r->object.get());
+        r->inWorld = false;
+        r->component->record_ = nullptr;
+        r->component->physics_ = nullptr;
+    }
+    for (auto& b : bodies) {
+        if (b->inWorld) world.removeRigidBody(b->rigid.get());
+        b->inWorld = false;
+        b->component->record_ = nullptr;
+        b->component->physics_ = nullptr;
+    }
+}
+
+void PhysicsWorld::Impl::FreeDead() {
+    deadColliders.clear();
+    deadBodies.clear();
+}
+
+int PhysicsWorld::Impl::LayerOf(ColliderRecord& r) {
+    const int layer = r.component->gameObject().layer;
+    if (layer >= 0 && layer < LAYER_COUNT) return layer;
+    if (!r.warned) {
+        Warning("object " + NameOf(*r.component) + " has layer " + std::to_string(layer) +
+                "; layers are 0..31, so its collider uses layer 0");
+        r.warned = true;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- shapes
+
+bool PhysicsWorld::Impl::RebuildShape(ColliderRecord& r) {
+    Collider& c = *r.component;
+    const glm::vec3 scale = r.appliedScale;
+    switch (r.shape) {
+    case ColliderShape::BOX: {
+        auto& box = static_cast<BoxCollider&>(c);
+        if (r.box && box.size == r.appliedSize && box.center == r.appliedCenter && !r.scaleChanged) return false;
+        if (!Finite(box.size) || !Finite(box.center)) {
+            Warning("box collider on " + NameOf(c) + " has a size or centre that is not a number; using 1 x 1 x 1 at the origin");
+            box.size = glm::vec3(1.0f);
+            box.center = glm::vec3(0.0f);
+        }
+        const glm::vec3 half = glm::max(glm::abs(box.size * scale) * 0.5f, glm::vec3(MIN_EXTENT));
+        if (!r.box) r.box = std::make_unique<btBoxShape>(ToBt(half));
+        SetBoxHalfExtents(*r.box, half);
+        r.appliedSize = box.size;
+        r.appliedCenter = box.center;
+        r.hasShape = true;
+        break;
+    }
+    case ColliderShape::SPHERE: {
+        auto& sphere = static_cast<SphereCollider&>(c);
+        if (r.sphere && sphere.radius == r.appliedRadius && sphere.center == r.appliedCenter && !r.scaleChanged) return false;
+        if (!std::isfinite(sphere.radius) || !Finite(sphere.center)) {
+            Warning("sphere collider on " + NameOf(c) + " has a radius or centre that is not a number; using 0.5 at the origin");
+            sphere.radius = 0.5f;
+            sphere.center = glm::vec3(0.0f);
+        }
+        const glm::vec3 s = glm::abs(scale);
+        const float radius = std::max(std::abs(sphere.radius) * std::max({s.x, s.y, s.z}), MIN_EXTENT);
+        if (!r.sphere) r.sphere = std::make_unique<btSphereShape>(radius);
+        r.sphere->setUnscaledRadius(radius);
+        r.appliedRadius = sphere.radius;
+        r.appliedCenter = sphere.center;
+        r.hasShape = true;
+        break;
+    }
+    case ColliderShape::MESH: {
+        auto& mesh = static_cast<MeshCollider&>(c);
+        if (r.appliedMeshVersion == mesh.meshVersion() && !r.scaleChanged) return false;
+        // The caller has taken the old shape out of Bullet; the scale is baked into the vertices so the
+        // tree is built once.
+        r.mesh.reset();
+        r.meshArrays.reset();
+        r.meshVertices.clear();
+        r.meshIndices.clear();
+        for (const glm::vec3& v : mesh.vertices()) {
+            const glm::vec3 p = v * scale;
+            r.meshVertices.insert(r.meshVertices.end(), {p.x, p.y, p.z});
+        }
+        r.meshIndices = mesh.indices();
+        const int triangles = static_cast<int>(r.meshIndices.size() / 3);
+        r.hasShape = triangles > 0;
+        if (r.hasShape) {
+            r.meshArrays = std::make_unique<btTriangleIndexVertexArray>(
+                triangles, r.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
+                static_cast<int>(mesh.vertices().size()), r.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+            r.mesh = std::make_unique<btBvhTriangleMeshShape>(r.meshArrays.get(), true);
+        }
+        r.appliedMeshVersion = mesh.meshVersion();
+        break;
+    }
+    }
+    r.scaleChanged = false;
+    return true;
+}
+
+void PhysicsWorld::Impl::UpdateWorldVolume(ColliderRecord& r) {
+    const Collider& c = *r.component;
+    const Transform& t = c.transform();
+    const glm::quat rotation = t.rotation();
+    glm::vec3 position;
+    if (r.shape == ColliderShape::BOX) {
+        position = t.TransformPoint(r.appliedCenter);
+        r.worldBox.center = position;
+        r.worldBox.axes = glm::mat3_cast(rotation);
+        r.worldBox.half = glm::max(glm::abs(r.appliedSize * r.appliedScale) * 0.5f, glm::vec3(MIN_EXTENT));
+        BoxBounds(r.worldBox, r.boundsMin, r.boundsMax);
+    } else if (r.shape == ColliderShape::SPHERE) {
+        position = t.TransformPoint(r.appliedCenter);
+        r.worldSphere.center = position;
+        r.worldSphere.radius = static_cast<float>(r.sphere->getRadius());
+        SphereBounds(r.worldSphere, r.boundsMin, r.boundsMax);
+    } else {
+        position = t.position();
+    }
+    r.worldTransform = btTransform(ToBt(rotation), ToBt(position));
+    if (r.shape == ColliderShape::MESH && r.mesh) {
+        btVector3 lo, hi;
+        r.mesh->getAabb(r.worldTransform, lo, hi);
+        r.boundsMin = ToGlm(lo);
+        r.boundsMax = ToGlm(hi);
+    }
+}
+
+// ---------------------------------------------------------------- placing colliders in Bullet
+
+BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        for (const auto& comp : t->gameObject().components()) {
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->record_) return rb->record_;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& r) {
+    if (!r.hasShape) return;
+    if (!r.object) {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setUserPointer(static_cast<ProxyOwner*>(&r));
+    }
+    r.object->setCollisionShape(r.BulletShape());
+    int flags = r.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r.object->setCollisionFlags(flags);
+    // A moving volume must stay awake, or Bullet would skip its pairs with sleeping bodies.
+    r.object->forceActivationState(r.body ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    r.object->setWorldTransform(r.worldTransform);
+    world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    r.inWorld = true;
+}
+
+void PhysicsWorld::Impl::Place(ColliderRecord& r, BodyRecord* body) {
+    r.body = body;
+    r.bodyId = body;
+    r.hasBody = body != nullptr;
+    r.dynamic = false;
+    r.collidable = true;
+    if (body) body->attached.push_back(&r);
+    const bool joinsCompound = body && !body->kinematic && !r.trigger && r.shape != ColliderShape::MESH && r.hasShape &&
+                               &r.component->gameObject() == &body->component->gameObject();
+    if (joinsCompound) {
+        r.inCompound = true;
+        body->children.push_back(&r);
+        RebuildBody(*body);
+    } else {
+        AddOwnObject(r);
+    }
+}
+
+void PhysicsWorld::Impl::Unplace(ColliderRecord& r) {
+    if (r.inWorld) {
+        world.removeCollisionObject(r.object.get());
+        r.inWorld = false;
+    }
+    if (BodyRecord* body = r.body) {
+        EraseValue(body->attached, &r);
+        r.body = nullptr;
+        r.bodyId = nullptr;
+        if (r.inCompound) {
+            r.inCompound = false;
+            EraseValue(body->children, &r);
+            RebuildBody(*body);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Replace(ColliderRecord& r, BodyRecord* body) {
+    Unplace(r);
+    Place(r, body);
+}
+
+// ---------------------------------------------------------------- bodies
+
+void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
+    if (!b.rigid) {
+        b.compound = std::make_unique<btCompoundShape>(false);
+        b.empty = std::make_unique<btEmptyShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.empty.get(), btVector3(0.1f, 0.1f, 0.1f));
+        b.rigid = std::make_unique<btRigidBody>(info);
+        b.rigid->setUserPointer(static_cast<ProxyOwner*>(&b));
+        b.rigid->setWorldTransform(PoseOf(b.component->transform()));
+        b.rigid->setInterpolationWorldTransform(b.rigid->getWorldTransform());
+        b.rigid->setLinearVelocity(ToBt(b.component->velocity_));
+        b.rigid->setAngularVelocity(ToBt(b.component->angularVelocity_));
+    }
+    if (b.inWorld) {
+        world.removeRigidBody(b.rigid.get());
+        b.inWorld = false;
+    }
+    if (b.kinematic || !b.alive) return;
+    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    for (ColliderRecord* child : b.children) {
+        const btTransform local(btQuaternion::getIdentity(), ToBt(child->appliedCenter * child->appliedScale));
+        b.compound->addChildShape(local, child->BulletShape());
+    }
+    b.rigid->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(b.empty.get()) : b.compound.get());
+    b.layer = std::clamp(b.component->gameObject().layer, 0, LAYER_COUNT - 1);
+    b.collidable = !b.children.empty();
+    b.hasBody = true;
+    b.dynamic = true;
+    b.bodyId = &b;
+    ApplyBodyProperties(b);
+    world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::ApplyBodyProperties(BodyRecord& b) {
+    Rigidbody& rb = *b.component;
+    if (!(rb.mass > 0.0f) || !std::isfinite(rb.mass)) {
+        Warning("rigidbody on " + NameOf(rb) + " has mass " + std::to_string(rb.mass) + "; mass must be above 0, using 1");
+        rb.mass = 1.0f;
+    }
+    btVector3 inertia(0.1f * rb.mass, 0.1f * rb.mass, 0.1f * rb.mass); // a ball of 0.5 m when it has no shape
+    if (!b.children.empty()) b.compound->calculateLocalInertia(rb.mass, inertia);
+    b.rigid->setMassProps(rb.mass, inertia);
+    b.rigid->updateInertiaTensor();
+    // Our drag takes drag × step of the velocity each step; Bullet scales by (1 - damping)^step.
+    auto damping = [this](float drag) {
+        const float step = std::max(lastStep, 1e-4f);
+        const float keep = std::clamp(1.0f - std::max(drag, 0.0f) * step, 0.0f, 1.0f);
+        return std::clamp(1.0f - std::pow(keep, 1.0f / step), 0.0f, 1.0f);
+    };
+    b.rigid->setDamping(damping(rb.drag), damping(rb.angularDrag));
+    if (rb.useGravity) {
+        b.rigid->setFlags(b.rigid->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        b.rigid->setGravity(ToBt(gravity));
+    } else {
+        b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.rigid->setGravity(btVector3(0, 0, 0));
+    }
+    b.appliedMass = rb.mass;
+    b.appliedDrag = rb.drag;
+    b.appliedAngularDrag = rb.angularDrag;
+    b.appliedGravity = rb.useGravity;
+    b.appliedStep = lastStep;
+}
+
+void PhysicsWorld::Impl::SyncBodies() {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRecord& b = *bodies[i];
+        Rigidbody& rb = *b.component;
+        if (rb.isKinematic != b.kinematic) {
+            if (b.kinematic) {
+                b.rigid.reset(); // made afresh at the object's pose, with the velocity kept in the component
+            } else if (b.rigid) {
+                rb.velocity_ = ToGlm(b.rigid->getLinearVelocity());
+                rb.angularVelocity_ = ToGlm(b.rigid->getAngularVelocity());
+            }
+            b.kinematic = rb.isKinematic;
+            RebuildBody(b);
+            b.poseVersion = rb.transform().poseVersion();
+            std::vector<ColliderRecord*> moving;
+            moving.swap(b.attached);
+            for (ColliderRecord* r : moving) {
+                b.attached.push_back(r); // Unplace erases it again
+                Replace(*r, &b);
+            }
+        }
+        if (b.hasMovePosition || b.hasMoveRotation) {
+            Transform& t = rb.transform();
+            if (b.hasMovePosition) t.SetPosition(b.movePosition);
+            if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
+            b.hasMovePosition = b.hasMoveRotation = false;
+        }
+        if (b.kinematic || !b.rigid) continue;
+        if (rb.mass != b.appliedMass || rb.drag != b.appliedDrag || rb.angularDrag != b.appliedAngularDrag ||
+            rb.useGravity != b.appliedGravity || lastStep != b.appliedStep) {
+            ApplyBodyProperties(b);
+        }
+        const Transform& t = rb.transform();
+        if (t.poseVersion() != b.poseVersion) {
+            // Game code placed the body: move it there, keeping its velocity.
+            b.rigid->setWorldTransform(PoseOf(t));
+            b.rigid->setInterpolationWorldTransform(b.rigid->getWorldTransform());
+            b.rigid->activate(true);
+            if (b.inWorld) world.updateSingleAabb(b.rigid.get());
+            b.poseVersion = t.poseVersion();
+        }
+    }
+}
+
+void PhysicsWorld::Impl::WriteBackBodies() {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRecord& b = *bodies[i];
+        if (b.kinematic || !b.inWorld) continue;
+        const bool asleep = b.rigid->getActivationState() == ISLAND_SLEEPING;
+        // The step that put a body to sleep may still have moved it once.
+        if (asleep && b.sleepWritten) continue;
+        b.sleepWritten = asleep;
+        Transform& t = b.component->transform();
+        const btTransform& pose = b.rigid->getWorldTransform();
+        t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+        b.poseVersion = t.poseVersion();
+    }
+}
+
+// ---------------------------------------------------------------- per-step sync of colliders
+
+void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool force) {
+    Collider& c = *r.component;
+    const Transform& t = c.transform();
+    const bool moved = force || t.poseVersion() != r.poseVersion;
+    if (moved) {
+        r.poseVersion = t.poseVersion();
+        const glm::vec3 scale = t.lossyScale();
+        if (scale != r.appliedScale) {
+            r.appliedScale = scale;
+            r.scaleChanged = true;
+        }
+        if (t.parent() != r.parent) {
+            r.parent = t.parent();
+            attachmentsDirty = true; // re-parented: it may have joined or left a body
+        }
+    }
+    const int layer = LayerOf(r);
+    const bool placementChanged = layer != r.layer || c.isTrigger != r.trigger;
+    const bool meshEdit = r.shape == ColliderShape::MESH &&
+                          (r.scaleChanged || static_cast<MeshCollider&>(c).meshVersion() != r.appliedMeshVersion);
+    if (meshEdit || placementChanged) {
+        // The Bullet object changes flags or shape: take it out, rebuild, put it back. The record (and so
+        // every ongoing contact) stays.
+        BodyRecord* body = r.body;
+        Unplace(r);
+        r.layer = layer;
+        r.trigger = c.isTrigger;
+        RebuildShape(r);
+        UpdateWorldVolume(r);
+        Place(r, body);
+        return;
+    }
+    if (RebuildShape(r)) {
+        UpdateWorldVolume(r);
+        if (r.inCompound) RebuildBody(*r.body);
+        else if (r.inWorld) {
+            r.object->setWorldTransform(r.worldTransform);
+            world.updateSingleAabb(r.object.get());
+        }
+        return;
+    }
+    if (!moved) return;
+    UpdateWorldVolume(r);
+    if (r.inWorld) {
+        r.object->setWorldTransform(r.worldTransform);
+        world.updateSingleAabb(r.object.get());
+    }
+}
+
+void PhysicsWorld::Impl::ResolveAttachments() {
+    attachmentsDirty = false;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRecord& r = *colliders[i];
+        BodyRecord* want = FindBody(*r.component);
+        if (want != r.body) Replace(r, want);
+    }
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+    SyncBodies();
+    if (attachmentsDirty) ResolveAttachments();
+    for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], false);
+    if (attachmentsDirty) ResolveAttachments();
+}
+
+void PhysicsWorld::Impl::RefreshAllProxies() {
+    proxiesDirty = false;
+    // Re-adding makes the broadphase find each object's pairs again through the filter.
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRecord& r = *colliders[i];
+        if (!r.inWorld) continue;
+        world.removeCollisionObject(r.object.get());
+        world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRecord& b = *bodies[i];
+        if (!b.inWorld) continue;
+        world.removeRigidBody(b.rigid.get());
+        world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        ApplyBodyProperties(b); // addRigidBody resets gravity
+    }
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::Impl::AddCollider(Collider& c) {
+    if (c.record_) return;
+    if (c.serial_ == 0) c.serial_ = nextSerial++;
+    auto owned = std::make_unique<ColliderRecord>();
+    ColliderRecord& r = *owned;
+    r.component = &c;
+    r.serial = c.serial_;
+    r.shape = c.shape();
+    r.index = colliders.size();
+    colliders.push_back(std::move(owned));
+    c.record_ = &r;
+    r.layer = LayerOf(r);
+    r.trigger = c.isTrigger;
+    const Transform& t = c.transform();
+    r.poseVersion = t.poseVersion();
+    r.appliedScale = t.lossyScale();
+    r.parent = t.parent();
+    r.scaleChanged = true;
+    RebuildShape(r);
+    UpdateWorldVolume(r);
+    Place(r, FindBody(c));
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+    ColliderRecord* r = c.record_;
+    if (!r) return;
+    Unplace(*r);
+    ForgetPairsOf(r);
+    r->alive = false;
+    c.record_ = nullptr;
+    // Swap-and-pop; the record itself waits until the next step, since a contact list being dispatched
+    // may still point at it.
+    const size_t idx = r->index;
+    deadColliders.push_back(std::move(colliders[idx]));
+    if (idx + 1 != colliders.size()) {
+        colliders[idx] = std::move(colliders.back());
+        colliders[idx]->index = idx;
+    }
+    colliders.pop_back();
+}
+
+void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
+    if (rb.record_) return;
+    auto owned = std::make_unique<BodyRecord>();
+    BodyRecord& b = *owned;
+    b.component = &rb;
+    b.kinematic = rb.isKinematic;
+    b.index = bodies.size();
+    bodies.push_back(std::move(owned));
+    rb.record_ = &b;
+    RebuildBody(b);
+    b.poseVersion = rb.transform().poseVersion();
+    // Colliders already on this object or below now move with it.
+    scratchColliders.clear();
+    rb.gameObject().GetComponentsInChildren<Collider>(scratchColliders);
+    for (Collider* c : scratchColliders) {
+        if (ColliderRecord* r = c->record_) {
+            BodyRecord* want = FindBody(*c);
+            if (want != r->body) Replace(*r, want);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
+    BodyRecord* b = rb.record_;
+    if (!b) return;
+    if (b->rigid && !b->kinematic) {
+        rb.velocity_ = ToGlm(b->rigid->getLinearVelocity());
+        rb.angularVelocity_ = ToGlm(b->rigid->getAngularVelocity());
+    }
+    rb.record_ = nullptr;
+    b->alive = false;
+    std::vector<ColliderRecord*> moving = b->attached;
+    for (ColliderRecord* r : moving) Replace(*r, FindBody(*r->component));
+    if (b->inWorld) world.removeRigidBody(b->rigid.get());
+    b->inWorld = false;
+    const size_t idx = b->index;
+    deadBodies.push_back(std::move(bodies[idx]));
+    if (idx + 1 != bodies.size()) {
+        bodies[idx] = std::move(bodies.back());
+        bodies[idx]->index = idx;
+    }
+    bodies.pop_back();
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::Impl::Step(float seconds) {
+    if (dispatching) {
+        Warning("PhysicsWorld::Step called from a contact handler; ignored");
+        return;
+    }
+    if (!(seconds > 0.0f) || !std::isfinite(seconds)) return;
+    FreeDead();
+    lastStep = seconds;
+    if (proxiesDirty) RefreshAllProxies();
+    SyncAll();
+    world.stepSimulation(seconds, 0, seconds);
+    WriteBackBodies();
+    for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], false);
+    GatherContacts();
+    DispatchContacts();
+}
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(App& app) : impl_(std::make_unique<Impl>(app)) {
+    app.AddHook(FramePhase::FIXED_STEP, [this](float step, float) { Step(step); });
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
+    if (layerA < 0 || layerA >= LAYER_COUNT || layerB < 0 || layerB >= LAYER_COUNT) {
+        Warning("SetLayerCollision(" + std::to_string(layerA) + ", " + std::to_string(layerB) +
+                "): layers are 0..31; ignored");
+        return;
+    }
+    auto& m = impl_->layerMasks;
+    const uint32_t bitA = 1u << layerA, bitB = 1u << layerB;
+    const uint32_t beforeA = m[static_cast<size_t>(layerA)];
+    if (collide) {
+        m[static_cast<size_t>(layerA)] |= bitB;
+        m[static_cast<size_t>(layerB)] |= bitA;
+    } else {
+        m[static_cast<size_t>(layerA)] &= ~bitB;
+        m[static_cast<size_t>(layerB)] &= ~bitA;
+    }
+    if (m[static_cast<size_t>(layerA)] != beforeA) impl_->proxiesDirty = true;
+}
+
+bool PhysicsWorld::GetLayerCollision(int layerA, int layerB) const {
+    if (layerA < 0 || layerA >= LAYER_COUNT || layerB < 0 || layerB >= LAYER_COUNT) return false;
+    return (impl_->layerMasks[static_cast<size_t>(layerA)] & (1u << layerB)) != 0;
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+    if (!Finite(g)) {
+        Warning("PhysicsWorld::SetGravity: gravity is not a number; ignored");
+        return;
+    }
+    impl_->gravity = g;
+    impl_->world.setGravity(ToBt(g));
+    for (auto& b : impl_->bodies) {
+        if (b->inWorld) impl_->ApplyBodyProperties(*b);
+    }
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SyncTransforms() {
+    if (impl_->proxiesDirty) impl_->RefreshAllProxies();
+    impl_->SyncAll();
+}
+
+void PhysicsWorld::Step(float seconds) { impl_->Step(seconds); }
+
+size_t PhysicsWorld::contactCount() const { return impl_->touching.size(); }
+size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+void PhysicsWorld::Register(Collider& c) { impl_->AddCollider(c); }
+void PhysicsWorld::Unregister(Collider& c) { impl_->RemoveCollider(c); }
+void PhysicsWorld::Register(Rigidbody& rb) { impl_->AddBody(rb); }
+void PhysicsWorld::Unregister(Rigidbody& rb) { impl_->RemoveBody(rb); }
+
+} // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// A physics body. A dynamic body (the default) is moved by gravity, forces and collisions, and after
+// every physics step writes its pose back to its object. A kinematic body is moved only by game code
+// (its transform, or MovePosition / MoveRotation); it pushes dynamic bodies and is never pushed.
+// Either kind makes its object's colliders count as "having a body" for trigger contacts.
+//
+// The body's shape is made of the solid Box and Sphere colliders on its own object. Colliders on child
+// objects and triggers follow the object and count as part of the body for contacts, but carry no mass.
+#include "platform/Component.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class PhysicsWorld;
+namespace physics {
+struct BodyRecord;
+}
+
+enum class ForceMode {
+    FORCE,           ///< newtons, applied over the next step
+    ACCELERATION,    ///< metres per second squared, applied over the next step, mass ignored
+    IMPULSE,         ///< newton-seconds, applied at once
+    VELOCITY_CHANGE, ///< metres per second, applied at once, mass ignored
+};
+
+class Rigidbody : public Component {
+public:
+    /// Moved only by game code; see above. Read at every physics step. Default false.
+    bool isKinematic = false;
+    /// World gravity pulls this body. Default true.
+    bool useGravity = true;
+    /// Kilograms; values <= 0 fall back to 1 with a warning. Default 1.
+    float mass = 1.0f;
+    /// Linear drag per second: each step the velocity loses drag × step of itself. Default 0.
+    float drag = 0.0f;
+    /// Angular drag per second, as drag. Default 0.05.
+    float angularDrag = 0.05f;
+
+    /// Metres per second in world axes. Zero for kinematic bodies.
+    glm::vec3 velocity() const;
+    void SetVelocity(const glm::vec3& metresPerSecond);
+    /// Radians per second about world axes.
+    glm::vec3 angularVelocity() const;
+    void SetAngularVelocity(const glm::vec3& radiansPerSecond);
+
+    /// A force through the centre of mass, in world axes. Ignored by kinematic bodies.
+    void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::FORCE);
+    /// A torque in world axes (newton-metres for FORCE). Ignored by kinematic bodies.
+    void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::FORCE);
+    /// Places the body at a world position at the start of the next physics step (the kinematic way of
+    /// moving; contacts it starts or ends are reported after that step).
+    void MovePosition(const glm::vec3& worldPosition);
+    void MoveRotation(const glm::quat& worldRotation);
+
+    /// A dynamic body that has come to rest stops being simulated until something touches it.
+    bool IsSleeping() const;
+    void WakeUp();
+
+    void Reflect(FieldVisitor& v) override;
+
+protected:
+    void OnEnable() final;
+    void OnDisable() final;
+
+private:
+    friend class PhysicsWorld;
+    physics::BodyRecord* record_ = nullptr; // owned by the PhysicsWorld, set while registered
+    PhysicsWorld* physics_ = nullptr;
+    // Kept while the body is not in the world, so values set before enabling are not lost.
+    glm::vec3 velocity_{0.0f};
+    glm::vec3 angularVelocity_{0.0f};
+    uint32_t serial_ = 0;
+};
+
+} // namespace engine
