@@ -1,0 +1,30 @@
+#include "platform/render/MeshRenderer.h"
+
+namespace engine {
+
+namespace {
+std::vector<MeshRenderer*>& Registry() {
+    static std::vector<MeshRenderer*> all;
+    return all;
+}
+} // namespace
+
+const std::vector<MeshRenderer*>& MeshRenderer::EnabledRenderers() { return Registry(); }
+
+void MeshRenderer::OnEnable() {
+    auto& all = Registry();
+    slot_ = static_cast<int32_t>(all.size());
+    all.push_back(this);
+}
+
+void MeshRenderer::OnDisable() {
+    auto& all = Registry();
+    if (slot_ < 0 || slot_ >= static_cast<int32_t>(all.size()) || all[slot_] != this) return;
+    // Swap-remove keeps enabling and disabling O(1) for levels that toggle many soldiers.
+    all[slot_] = all.back();
+    all[slot_]->slot_ = slot_;
+    all.pop_back();
+    slot_ = -1;
+}
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Draws a mesh at its object's transform in the material's colour. The renderer draws every
+// MeshRenderer that is active and enabled (SetEnabled(false) hides it); with no GL context (headless
+// runs) the components still exist and keep their state, and nothing is drawn.
+#include "platform/Component.h"
+#include "platform/render/MeshBuilder.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine {
+
+struct Material {
+    /// Multiplied with the mesh's vertex colours; channels 0..1. Alpha is ignored: meshes are opaque.
+    glm::vec4 color{1.0f};
+    /// Skips lighting and shadows: shows the colour as is (fog still applies). Default false.
+    bool unlit = false;
+};
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    explicit MeshRenderer(MeshHandle m, const glm::vec4& color = glm::vec4(1.0f)) : mesh(std::move(m)) {
+        material.color = color;
+    }
+
+    /// Shared geometry; an empty handle draws nothing.
+    MeshHandle mesh;
+    Material material;
+    /// Whether this mesh darkens what lies under it. Default true; ground planes turn it off.
+    bool castShadows = true;
+    /// Whether shadows fall on this mesh. Default true.
+    bool receiveShadows = true;
+
+    /// Every MeshRenderer that is enabled on an active object, in no particular order. The list is
+    /// valid until the next enable or disable.
+    static const std::vector<MeshRenderer*>& EnabledRenderers();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    int32_t slot_ = -1;
+};
+
+} // namespace engine

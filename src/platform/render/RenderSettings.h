@@ -1,0 +1,44 @@
+#pragma once
+// The look of the 3D scene: sky, sun, ambient light, fog and shadows. The defaults give the bright,
+// clean daylight of a mobile runner; a level may adjust them through Renderer::settings().
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct RenderSettings {
+    /// Sky colour straight up and at the horizon; the fog fades distant things into the horizon colour.
+    glm::vec3 skyTopColor{0.33f, 0.60f, 0.96f};
+    glm::vec3 skyHorizonColor{0.90f, 0.95f, 1.0f};
+    /// Direction the sunlight travels (normalised when used). Default: from above and behind a camera
+    /// that looks down +z, slightly from the right.
+    glm::vec3 lightDirection{-0.30f, -0.80f, 0.52f};
+    /// Sunlight colour times intensity.
+    glm::vec3 lightColor{0.66f, 0.60f, 0.50f};
+    /// Ambient light from the sky (on faces pointing up) and bounced from the ground (faces pointing down).
+    glm::vec3 ambientSkyColor{0.50f, 0.55f, 0.64f};
+    glm::vec3 ambientGroundColor{0.38f, 0.35f, 0.33f};
+    /// Fog ramps from none at fogStart to full at fogEnd, world units from the camera.
+    float fogStart = 35.0f;
+    float fogEnd = 140.0f;
+    /// Shadow map on or off. Default on.
+    bool shadows = true;
+    /// Shadows are drawn up to this distance in front of the camera, world units. Default 45.
+    float shadowDistance = 45.0f;
+    /// 0 (no shadow) .. 1 (shadowed faces get ambient light only). Default 0.75.
+    float shadowStrength = 0.75f;
+    /// Side of the square shadow map in texels, 256..4096. Default 1024.
+    int shadowMapSize = 1024;
+};
+
+/// What the last frame cost.
+struct RenderStats {
+    int drawCalls = 0;
+    /// Meshes drawn in the main pass after culling.
+    int meshesDrawn = 0;
+    /// Meshes drawn into the shadow map.
+    int shadowCasters = 0;
+    int triangles = 0;
+    int uiCommands = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,122 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/Log.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/PngWriter.h"
+#include "platform/ui/UiSystem.h"
+
+#include <SDL.h>
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+/// Largest frame side we render; beyond it a bad screen size would exhaust memory.
+constexpr int MAX_FRAME_SIDE = 16384;
+} // namespace
+
+Renderer::Renderer(App& app) : app_(app) {
+    app.AddHook(FramePhase::RENDER, [this](float, float) { RenderFrame(); });
+    CurrentUi();
+}
+
+Renderer::~Renderer() {
+    // Facilities go newest first; a UiSystem made before us is still there and must forget its store.
+    if (uiWired_) {
+        if (UiSystem* ui = app_.FindService<UiSystem>()) ui->SetTextureStore(nullptr);
+    }
+    ReleaseGpu();
+}
+
+const UiDrawList& Renderer::CurrentUi() {
+    UiSystem* ui = app_.FindService<UiSystem>();
+    if (!ui) return uiDrawList_;
+    if (!uiWired_) {
+        uiWired_ = true;
+        ui->SetTextureStore(this);
+    }
+    return ui->drawList();
+}
+
+bool Renderer::hasGpu() const { return gpu_ != nullptr; }
+
+bool Renderer::EnsureGpu() {
+    if (!SDL_GL_GetCurrentContext()) {
+        // The context went away without ReleaseGpu (tests tearing down in another order); its objects
+        // went with it, so only forget them.
+        if (gpu_) (void)gpu_.release();
+        return false;
+    }
+    if (gpu_) return true;
+    if (gpuFailed_) return false;
+    std::string error;
+    gpu_ = GlRenderer::Create(error);
+    if (!gpu_) {
+        gpuFailed_ = true;
+        Warning("renderer: " + error + "; nothing will be drawn");
+        return false;
+    }
+    Info("renderer: " + gpu_->description());
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        const TextureData& t = textures_[i];
+        gpu_->SetUiTexture(static_cast<uint32_t>(i + 1), t.width, t.height, t.rgba.data());
+    }
+    return true;
+}
+
+void Renderer::ReleaseGpu() {
+    if (!gpu_) return;
+    if (SDL_GL_GetCurrentContext()) {
+        gpu_.reset();
+    } else {
+        (void)gpu_.release(); // freed with its context
+    }
+    gpuFailed_ = false;
+}
+
+uint32_t Renderer::CreateTexture(int width, int height, const uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || !rgba || width > MAX_FRAME_SIDE || height > MAX_FRAME_SIDE) {
+        Warning("renderer: a UI texture of " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels is not valid; handle 0 (plain white) stands in");
+        return 0;
+    }
+    TextureData t{width, height, {}};
+    // Headless runs never draw, so they need the handle only.
+    if (!app_.config().headless || gpu_) t.rgba.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    textures_.push_back(std::move(t));
+    const uint32_t handle = static_cast<uint32_t>(textures_.size());
+    if (gpu_ && SDL_GL_GetCurrentContext()) gpu_->SetUiTexture(handle, width, height, rgba);
+    return handle;
+}
+
+void Renderer::RenderFrame() {
+    const UiDrawList& ui = CurrentUi();
+    if (!EnsureGpu()) {
+        stats_ = RenderStats{};
+        return;
+    }
+    const int w = std::clamp(app_.input().screenWidth(), 1, MAX_FRAME_SIDE);
+    const int h = std::clamp(app_.input().screenHeight(), 1, MAX_FRAME_SIDE);
+    gpu_->Draw(settings_, ui, w, h, stats_);
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height, std::string& error) {
+    if (!gpu_ || !SDL_GL_GetCurrentContext()) {
+        error = "no frame has been drawn: there is no OpenGL context (a headless run draws nothing)";
+        return false;
+    }
+    if (!gpu_->ReadPixels(rgbaTopDown, width, height)) {
+        error = "no frame has been drawn yet";
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    if (!ReadPixels(pixels, w, h, error)) return false;
+    return WritePng(file, w, h, pixels.data(), error);
+}
+
+} // namespace engine

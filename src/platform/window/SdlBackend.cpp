@@ -1,0 +1,301 @@
+#include "platform/window/SdlBackend.h"
+
+#include "platform/Log.h"
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+/// Frames of measurement before deciding whether vsync really blocks.
+constexpr int VSYNC_PROBE_FRAMES = 30;
+
+struct GlProfile {
+    int mask, major, minor;
+    const char* name;
+};
+constexpr GlProfile PROFILES[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+                                  {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
+
+} // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std::string& error) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // a mouse is a mouse, not a finger too
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: SDL's video did not start (") + SDL_GetError() +
+                "). Without a display, run headless, or set SDL_VIDEODRIVER=offscreen to render off screen";
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->options_ = options;
+    b->options_.width = std::clamp(options.width, 64, 16384);
+    b->options_.height = std::clamp(options.height, 64, 16384);
+    b->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "unknown";
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    std::string why;
+    for (const GlProfile& p : PROFILES) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, p.mask);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, p.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, p.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        // The scene is drawn into our own frame with its own depth; the window needs colour only.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        // A window's pixel format is fixed at creation, so each profile gets a window of its own.
+        SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         b->options_.width, b->options_.height, flags);
+        if (!w) {
+            why += std::string(p.name) + ": no window (" + SDL_GetError() + "); ";
+            continue;
+        }
+        SDL_GLContext c = SDL_GL_CreateContext(w);
+        if (!c) {
+            why += std::string(p.name) + ": " + SDL_GetError() + "; ";
+            SDL_DestroyWindow(w);
+            continue;
+        }
+        b->window_ = w;
+        b->context_ = c;
+        b->profile_ = p.name;
+        break;
+    }
+    if (!b->window_) {
+        error = "cannot create an OpenGL 3.3 or OpenGL ES 3.0 context on the '" + b->driver_ + "' video driver: " + why;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(b->window_, b->context_);
+
+    // Offscreen windows have no display to wait for, whatever the driver answers.
+    const bool canSync = b->driver_ != "offscreen" && b->driver_ != "dummy";
+    if (options.vsync && canSync) {
+        b->vsyncRequested_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    b->vsync_ = b->vsyncRequested_;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(b->window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        b->refreshSeconds_ = 1.0f / static_cast<float>(mode.refresh_rate);
+    }
+    Info("window: " + std::to_string(b->drawableWidth()) + "x" + std::to_string(b->drawableHeight()) + " pixels, " +
+         b->profile_ + " on the " + b->driver_ + " driver" + (b->vsync_ ? ", vsync" : ", frame cap"));
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    if (App::Exists()) {
+        if (Renderer* r = App::Get().FindService<Renderer>()) r->ReleaseGpu();
+    }
+    if (screenSaverOff_) SDL_EnableScreenSaver();
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int SdlBackend::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int SdlBackend::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+uint32_t SdlBackend::windowId() const { return SDL_GetWindowID(window_); }
+
+bool SdlBackend::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void SdlBackend::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Warning(std::string("window: cannot switch full screen ") + (fullscreen ? "on" : "off") + ": " + SDL_GetError());
+    }
+}
+
+void SdlBackend::UpdateScreenSize(App& app) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w > 0 && h > 0 && (w != app.input().screenWidth() || h != app.input().screenHeight())) {
+        app.input().SetScreenSize(w, h);
+    }
+}
+
+void SdlBackend::UpdatePause(App& app) {
+    const bool paused = focusLost_ || minimised_ || background_;
+    app.SetMinimised(minimised_);
+    if (paused == pauseSent_) return;
+    pauseSent_ = paused;
+    if (paused) {
+        // A release outside the window never reaches us; forget the pointer rather than keep it held.
+        app.input().Release();
+        finger_ = -1;
+        mouseDown_ = false;
+    }
+    app.SendAppPause(paused);
+}
+
+void SdlBackend::PushPointer(App& app, int kind, float x, float y) {
+    app.input().Push(PointerEvent{static_cast<PointerEvent::Kind>(kind), {x, y}});
+}
+
+void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
+    int winW = 1, winH = 1, drawW = 1, drawH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
+    const float sx = static_cast<float>(drawW) / static_cast<float>(std::max(1, winW));
+    const float sy = static_cast<float>(drawH) / static_cast<float>(std::max(1, winH));
+    // Window points, y down -> drawable pixels, y up.
+    auto mouseX = [&](int x) { return static_cast<float>(x) * sx; };
+    auto mouseY = [&](int y) { return static_cast<float>(drawH) - static_cast<float>(y) * sy; };
+    constexpr int DOWN = static_cast<int>(PointerEvent::Kind::DOWN);
+    constexpr int MOVE = static_cast<int>(PointerEvent::Kind::MOVE);
+    constexpr int UP = static_cast<int>(PointerEvent::Kind::UP);
+
+    switch (e.type) {
+    case SDL_QUIT: app.Quit(); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        background_ = true;
+        UpdatePause(app);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        background_ = false;
+        UpdatePause(app);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: app.Quit(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+        default: break;
+        }
+        UpdatePause(app);
+        UpdateScreenSize(app);
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!isFullscreen());
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
+        mouseDown_ = true;
+        PushPointer(app, DOWN, mouseX(e.button.x), mouseY(e.button.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        PushPointer(app, UP, mouseX(e.button.x), mouseY(e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
+        PushPointer(app, MOVE, mouseX(e.motion.x), mouseY(e.motion.y));
+        break;
+    case SDL_FINGERDOWN:
+        if (finger_ >= 0 || mouseDown_) break; // later fingers do not steer
+        finger_ = e.tfinger.fingerId;
+        PushPointer(app, DOWN, e.tfinger.x * static_cast<float>(drawW), (1.0f - e.tfinger.y) * static_cast<float>(drawH));
+        break;
+    case SDL_FINGERMOTION:
+        if (e.tfinger.fingerId != finger_) break;
+        PushPointer(app, MOVE, e.tfinger.x * static_cast<float>(drawW), (1.0f - e.tfinger.y) * static_cast<float>(drawH));
+        break;
+    case SDL_FINGERUP:
+        if (e.tfinger.fingerId != finger_) break;
+        finger_ = -1;
+        PushPointer(app, UP, e.tfinger.x * static_cast<float>(drawW), (1.0f - e.tfinger.y) * static_cast<float>(drawH));
+        break;
+    default: break;
+    }
+}
+
+void SdlBackend::PumpEvents(App& app) {
+    UpdateScreenSize(app);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(app, e);
+    if (app.time().neverSleep != screenSaverOff_) {
+        screenSaverOff_ = app.time().neverSleep;
+        if (screenSaverOff_) {
+            SDL_DisableScreenSaver();
+        } else {
+            SDL_EnableScreenSaver();
+        }
+    }
+}
+
+static float BeginFrameSeconds(uint64_t from, uint64_t to) {
+    return static_cast<float>(static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+float SdlBackend::BeginFrame(App& app) {
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (lastBegin_ == 0) {
+        lastBegin_ = now;
+        return 1.0f / static_cast<float>(app.time().targetFrameRate > 0 ? app.time().targetFrameRate : 60);
+    }
+    const float elapsed = BeginFrameSeconds(lastBegin_, now);
+    if (vsync_ && !minimised_ && ++measuredFrames_ <= VSYNC_PROBE_FRAMES) {
+        if (elapsed < refreshSeconds_ * 0.5f) ++fastFrames_;
+        if (measuredFrames_ == VSYNC_PROBE_FRAMES && fastFrames_ > VSYNC_PROBE_FRAMES / 2) {
+            vsync_ = false;
+            Info("window: presenting does not wait for the display; capping frames instead");
+        }
+    }
+    const int target = app.time().targetFrameRate;
+    // With working vsync the swap already paces us; a minimised window presents nothing, so it would spin.
+    if (options_.capFrameRate && target > 0 && (!vsync_ || minimised_)) {
+        const double period = 1.0 / static_cast<double>(target);
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const uint64_t deadline = lastBegin_ + static_cast<uint64_t>(period * freq);
+        while (now < deadline) {
+            const double left = static_cast<double>(deadline - now) / freq;
+            // Sleep most of the wait, then yield in small steps: SDL_Delay may oversleep by a millisecond.
+            if (left > 0.002) {
+                SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+            } else {
+                SDL_Delay(0);
+            }
+            now = SDL_GetPerformanceCounter();
+        }
+    }
+    const float dt = BeginFrameSeconds(lastBegin_, now);
+    lastBegin_ = now;
+    return std::max(0.0f, dt);
+}
+
+void SdlBackend::EndFrame(App& app) {
+    if (app.isMinimised()) return;
+    SDL_GL_SwapWindow(window_);
+}
+
+bool SdlBackend::SaveScreenshot(App& app, const std::filesystem::path& file, std::string& error) {
+    Renderer* r = app.FindService<Renderer>();
+    if (!r) {
+        error = "nothing was rendered: the renderer was never started";
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    return r->SaveScreenshot(file, error);
+}
+
+} // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// The window backend: an SDL2 window with an OpenGL 3.3 core (or, failing that, OpenGL ES 3.0)
+// context, real frame pacing, and the events a player makes.
+//
+//   Pointer   left mouse button and the first finger are the one primary pointer; the mouse events
+//             that SDL synthesises from touch are dropped, so a tap is one press. Positions are
+//             drawable pixels, origin at the bottom left (the UI and the renderer use the same pixels).
+//   Screen    Input's screen size follows the drawable size (larger than the window on HiDPI screens).
+//   Pause     focus lost, minimised or sent to the background -> App::SendAppPause(true) and the
+//             pointer is released; back -> SendAppPause(false). Minimised also sets App::SetMinimised,
+//             so nothing is rendered or presented then.
+//   Quit      closing the window (or SDL_QUIT) -> App::Quit().
+//   F11       toggles borderless full screen.
+//   Pacing    vsync when the display gives it; otherwise (offscreen driver, minimised, vsync refused or
+//             not blocking) sleeps to Clock::targetFrameRate.
+//
+// Works in a desktop session, under xvfb-run and with SDL_VIDEODRIVER=offscreen (EGL, no X server).
+#include "platform/Backend.h"
+#include "platform/window/WindowOptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class SdlBackend : public Backend {
+public:
+    /// Opens the window and its GL context and makes the context current. nullptr with a message for
+    /// the user in `error` when there is no display or no usable OpenGL.
+    static std::unique_ptr<SdlBackend> Create(const WindowOptions& options, std::string& error);
+    /// Releases the Renderer's GPU objects (if an App with one exists), then the context and window.
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void PumpEvents(App& app) override;
+    float BeginFrame(App& app) override;
+    void EndFrame(App& app) override;
+    /// Writes the Renderer's last frame; fails with a message when nothing has been rendered.
+    bool SaveScreenshot(App& app, const std::filesystem::path& file, std::string& error) override;
+
+    void SetFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+    /// SDL's video driver: "x11", "wayland", "offscreen", ...
+    const std::string& videoDriver() const { return driver_; }
+    /// "OpenGL 3.3 core" or "OpenGL ES 3.0": the profile the context was made with.
+    const std::string& glProfile() const { return profile_; }
+    /// Whether presenting waits for the display (measured; false under the offscreen driver).
+    bool vsyncActive() const { return vsync_; }
+    int drawableWidth() const;
+    int drawableHeight() const;
+    uint32_t windowId() const;
+
+private:
+    SdlBackend() = default;
+    void HandleEvent(App& app, const SDL_Event& e);
+    void UpdatePause(App& app);
+    void UpdateScreenSize(App& app);
+    void PushPointer(App& app, int kind, float x, float y);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::string driver_, profile_;
+    WindowOptions options_;
+    bool vsync_ = false;
+    bool vsyncRequested_ = false;
+    // Why the app is paused; it is paused while any holds.
+    bool focusLost_ = false, minimised_ = false, background_ = false;
+    bool pauseSent_ = false;
+    bool screenSaverOff_ = false;
+    int64_t finger_ = -1; // SDL finger id of the primary touch, -1 when none is down
+    bool mouseDown_ = false;
+    uint64_t lastBegin_ = 0;
+    // Vsync check: frames that came back much faster than the display's refresh mean it does not block.
+    int fastFrames_ = 0, measuredFrames_ = 0;
+    float refreshSeconds_ = 1.0f / 60.0f;
+};
+
+} // namespace engine
