@@ -141,3 +141,23 @@ TEST_F(TweenSequence, ASequenceCanRunOnTheRealClockWithADelay) {
     Frames(1);
     EXPECT_EQ(X(), 1.0f);
 }
+
+TEST_F(TweenSequence, ASequenceCanHoldAnotherAndLoopedItems) {
+    Sequence inner = Tweens::NewSequence();
+    inner.Append(Tweens::LocalMoveY(tr, 1.0f, 0.5f).SetEase(Ease::LINEAR))
+        .AppendCallback([&] { log.push_back("inner step"); });
+    Sequence outer = Tweens::NewSequence();
+    outer.Append(Tweens::LocalMoveX(tr, 1.0f, 0.25f).SetEase(Ease::LINEAR).SetLoops(2, LoopType::YOYO))
+        .Append(inner)
+        .OnComplete([&] { log.push_back("outer"); });
+    Frames(1);
+    EXPECT_EQ(X(), 1.0f);
+    Frames(1);
+    EXPECT_EQ(X(), 0.0f) << "the yoyo item took its two cycles";
+    EXPECT_EQ(tr.localPosition().y, 0.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(tr.localPosition().y, 0.5f);
+    Frames(1);
+    EXPECT_EQ(tr.localPosition().y, 1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner step", "outer"}));
+}

@@ -25,6 +25,8 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     if (TweenRecord* r = Record()) {
         if (r->parent != kNoSlot) {
             Warning("SetLoops on a tween already in a sequence: set it before appending");
+        } else if (r->kind == TweenKind::SEQUENCE && loops != 1) {
+            Warning("SetLoops on a sequence: sequences play once; loop the tweens inside it instead");
         } else if (loops < -1) {
             Warning("SetLoops(" + std::to_string(loops) + "): use -1 for endless loops; keeping one cycle");
             r->loops = 1;
