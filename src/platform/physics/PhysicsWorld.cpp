@@ -279,7 +279,8 @@ void PhysicsWorld::Impl::Replace(ColliderRecord& r, BodyRecord* body) {
 
 void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     if (!b.rigid) {
-        b.compound = std::make_unique<btCompoundShape>(false);
+        // With its own tree: Bullet's compound-against-compound test reports its contact points only then.
+        b.compound = std::make_unique<btCompoundShape>(true);
         b.empty = std::make_unique<btEmptyShape>();
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.empty.get(), btVector3(0.1f, 0.1f, 0.1f));
         b.rigid = std::make_unique<btRigidBody>(info);

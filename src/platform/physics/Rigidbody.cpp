@@ -21,6 +21,15 @@ btRigidBody* DynamicBody(BodyRecord* record) {
 
 } // namespace
 
+void Rigidbody::ApplyEditedProperties() {
+    BodyRecord* r = record_;
+    if (!DynamicBody(r) || !physics_) return;
+    if (mass != r->appliedMass || drag != r->appliedDrag || angularDrag != r->appliedAngularDrag ||
+        useGravity != r->appliedGravity) {
+        physics_->impl_->ApplyBodyProperties(*r);
+    }
+}
+
 glm::vec3 Rigidbody::velocity() const {
     if (isKinematic) return glm::vec3(0.0f);
     if (btRigidBody* body = DynamicBody(record_)) return ToGlm(body->getLinearVelocity());
@@ -62,6 +71,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
         Warning("Rigidbody::AddForce on '" + gameObject().name + "': not a number; ignored");
         return;
     }
+    ApplyEditedProperties();
     btRigidBody* body = DynamicBody(record_);
     if (!body) return;
     switch (mode) {
@@ -78,6 +88,7 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
         Warning("Rigidbody::AddTorque on '" + gameObject().name + "': not a number; ignored");
         return;
     }
+    ApplyEditedProperties();
     btRigidBody* body = DynamicBody(record_);
     if (!body) return;
     switch (mode) {

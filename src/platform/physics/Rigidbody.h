@@ -66,6 +66,8 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    /// Mass and drag edited since the last step take effect before a push, so the push sees them.
+    void ApplyEditedProperties();
     physics::BodyRecord* record_ = nullptr; // owned by the PhysicsWorld, set while registered
     PhysicsWorld* physics_ = nullptr;
     // Kept while the body is not in the world, so values set before enabling are not lost.

@@ -1,0 +1,152 @@
+#include "PhysicsTestScene.h"
+
+#include <cmath>
+
+using namespace physics_test;
+
+namespace {
+
+/// Pushes its body every fixed step, as gameplay code does from FixedUpdate.
+class Pusher : public Component {
+public:
+    Pusher(glm::vec3 force, ForceMode mode) : force_(force), mode_(mode) {}
+    void FixedUpdate() override { gameObject().GetComponent<Rigidbody>()->AddForce(force_, mode_); }
+
+private:
+    glm::vec3 force_;
+    ForceMode mode_;
+};
+
+} // namespace
+
+TEST_F(PhysicsScene, ABodyFallsUnderGravityAndRestsOnTheFloor) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+    GameObject* brick = Box("brick", {0, 10, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+    brick->GetComponent<Rigidbody>()->useGravity = true;
+    // Bullet integrates velocity first, then position: after n steps y drops g dt^2 n(n+1)/2.
+    const float dt = app.time().fixedDeltaTime;
+    Step(25);
+    const float drop = 9.81f * dt * dt * 25.0f * 26.0f / 2.0f;
+    EXPECT_NEAR(brick->transform().position().y, 10.0f - drop, 1e-3f);
+    EXPECT_NEAR(brick->GetComponent<Rigidbody>()->velocity().y, -9.81f * dt * 25.0f, 1e-3f);
+    EXPECT_TRUE(TakeLog().empty());
+
+    Step(200);
+    EXPECT_NEAR(brick->transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(brick->GetComponent<Rigidbody>()->velocity().y, 0.0f, 0.05f);
+    // Landing is a solid contact with a dynamic body: told once, however long it rests there.
+    EXPECT_EQ(TakeLog(), (Log{"floor+brick", "brick+floor"}));
+    (void)floor;
+}
+
+TEST_F(PhysicsScene, ABodyWithoutGravityStaysPut) {
+    GameObject* brick = Box("brick", {0, 3, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+    Step(20);
+    EXPECT_EQ(brick->transform().position(), glm::vec3(0, 3, 0));
+}
+
+struct PushCase {
+    const char* name;
+    ForceMode mode;
+    glm::vec3 push;
+    /// Velocity along x after one second of pushing every step (mass 2).
+    float expected;
+};
+
+class ForceModes : public PhysicsScene, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(ForceModes, PushesInWorldAxes) {
+    const PushCase& c = GetParam();
+    GameObject* crate = Box("crate", {0, 0, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+    crate->transform().SetEulerAngles({0, 90, 0}); // world axes, not the body's
+    crate->GetComponent<Rigidbody>()->mass = 2.0f;
+    crate->AddComponent<Pusher>(c.push, c.mode);
+    Step(50);
+    const glm::vec3 v = crate->GetComponent<Rigidbody>()->velocity();
+    EXPECT_NEAR(v.x, c.expected, 1e-3f);
+    EXPECT_NEAR(v.z, 0.0f, 1e-4f);
+    EXPECT_GT(crate->transform().position().x, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pushes, ForceModes,
+                         ::testing::Values(PushCase{"Force", ForceMode::FORCE, {10, 0, 0}, 5.0f},
+                                           PushCase{"Acceleration", ForceMode::ACCELERATION, {10, 0, 0}, 10.0f},
+                                           PushCase{"Impulse", ForceMode::IMPULSE, {0.2f, 0, 0}, 5.0f},
+                                           PushCase{"VelocityChange", ForceMode::VELOCITY_CHANGE, {0.2f, 0, 0}, 10.0f}),
+                         [](const ::testing::TestParamInfo<PushCase>& param) { return param.param.name; });
+
+TEST_F(PhysicsScene, TorqueSpinsAboutAWorldAxis) {
+    GameObject* crate = Box("crate", {0, 0, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+    crate->transform().SetEulerAngles({90, 0, 0});
+    auto* body = crate->GetComponent<Rigidbody>();
+    body->angularDrag = 0.0f;
+    body->AddTorque({0, 3, 0}, ForceMode::VELOCITY_CHANGE);
+    Step();
+    const glm::vec3 w = body->angularVelocity();
+    EXPECT_NEAR(w.y, 3.0f, 1e-3f);
+    EXPECT_NEAR(w.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(w.z, 0.0f, 1e-4f);
+}
+
+TEST_F(PhysicsScene, GameCodeCanPlaceADynamicBodyAndKinematicBodiesIgnoreForces) {
+    GameObject* crate = Box("crate", {0, 0, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+    auto* body = crate->GetComponent<Rigidbody>();
+    body->SetVelocity({1, 0, 0});
+    Step();
+    crate->transform().SetPosition({0, 5, 0});
+    Step();
+    EXPECT_NEAR(crate->transform().position().y, 5.0f, 1e-5f);
+    EXPECT_NEAR(crate->transform().position().x, 0.02f, 1e-5f); // kept its velocity
+
+    body->isKinematic = true;
+    Step();
+    body->AddForce({100, 0, 0}, ForceMode::IMPULSE);
+    const glm::vec3 before = crate->transform().position();
+    Step(5);
+    EXPECT_EQ(crate->transform().position(), before);
+    EXPECT_EQ(body->velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(PhysicsScene, BadBodyValuesAreReplacedAndNothingBreaks) {
+    GameObject* crate = Box("crate", {0, 0, 0}, {-1, 1, 1}, false, Body::DYNAMIC);
+    auto* body = crate->GetComponent<Rigidbody>();
+    body->mass = -3.0f;
+    body->AddForce({NAN, 0, 0});
+    body->SetVelocity({0, 1, 0});
+    Step();
+    EXPECT_EQ(body->mass, 1.0f);
+    EXPECT_NEAR(crate->transform().position().y, 0.02f, 1e-5f);
+}
+
+TEST_F(PhysicsScene, DynamicBodiesCollideAndADynamicBodyPushedIntoATriggerIsReported) {
+    Box("zone", {3, 0, 0}, {1, 4, 4}, true);
+    GameObject* a = Box("a", {0, 0, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+    GameObject* b = Box("b", {1.5f, 0, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+    a->GetComponent<Rigidbody>()->SetVelocity({4, 0, 0});
+    Step(40);
+    // a hits b, b slides into the zone; the two bricks never pass through each other.
+    EXPECT_LT(a->transform().position().x, b->transform().position().x - 0.95f);
+    const Log got = TakeLog();
+    EXPECT_NE(std::find(got.begin(), got.end(), "a+b"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "zone+b"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "b+zone"), got.end());
+}
+
+TEST_F(PhysicsScene, ARigidbodyAddedAfterItsColliderCarriesIt) {
+    GameObject* ball = app.world().CreateObject("ball");
+    ball->transform().SetPosition({0, 5, 0});
+    ball->AddComponent<SphereCollider>();
+    EXPECT_EQ(ball->GetComponent<SphereCollider>()->attachedRigidbody(), nullptr);
+    auto& body = ball->AddComponent<Rigidbody>();
+    EXPECT_EQ(ball->GetComponent<SphereCollider>()->attachedRigidbody(), &body);
+    Step(10);
+    EXPECT_LT(ball->transform().position().y, 5.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20, PhysicsWorld::ALL_LAYERS, hit));
+    EXPECT_NEAR(hit.point.y, ball->transform().position().y + 0.5f, 1e-3f);
+    body.SetEnabled(false);
+    EXPECT_EQ(ball->GetComponent<SphereCollider>()->attachedRigidbody(), nullptr);
+    const float y = ball->transform().position().y;
+    Step(10);
+    EXPECT_EQ(ball->transform().position().y, y);
+}
