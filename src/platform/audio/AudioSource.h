@@ -38,6 +38,8 @@ public:
     void Stop();
     /// Whether the clip started by Play is still sounding.
     bool isPlaying() const;
+    /// The mixer's handle of the clip started by Play (for volume checks and tools).
+    AudioVoice voice() const { return voice_; }
 
 protected:
     void OnEnable() override;

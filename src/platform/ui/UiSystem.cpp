@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include "platform/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontAtlas.h"
@@ -8,10 +9,6 @@
 #include "platform/ui/UiGraphic.h"
 #include "platform/ui/UiRect.h"
 
-#if __has_include("platform/render/Camera.h")
-#include "platform/render/Camera.h"
-#define LR_UI_HAS_CAMERA 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -27,15 +24,10 @@ constexpr float projectionProbe = 0.01f;
 constexpr float minimumDepth = 1e-3f;
 
 bool DefaultWorldToScreen(const glm::vec3& world, glm::vec3& screen) {
-#ifdef LR_UI_HAS_CAMERA
     if (const Camera* camera = Camera::main()) {
         screen = camera->WorldToScreenPoint(world);
         return true;
     }
-#else
-    (void)world;
-    (void)screen;
-#endif
     return false;
 }
 } // namespace

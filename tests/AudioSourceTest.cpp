@@ -1,0 +1,125 @@
+// Audio sources on objects, and the synthesized clip library they play.
+#include "platform/App.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioSource.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+class AudioSources : public ::testing::Test {
+protected:
+    AudioSources() {
+        object = app.world().CreateObject("Speaker");
+        source = &object->AddComponent<AudioSource>(AudioClips::Get("coin"));
+    }
+    AudioMixer& mixer() { return app.Service<AudioMixer>(); }
+    App app;
+    GameObject* object;
+    AudioSource* source;
+};
+
+TEST_F(AudioSources, PlayRestartsTheClipFromItsStart) {
+    source->SetVolume(0.6f);
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    app.Frame(source->clip->length() * 0.75f);
+    source->Play(); // restart: a full clip length from now
+    app.Frame(source->clip->length() * 0.75f);
+    EXPECT_TRUE(source->isPlaying());
+    app.Frame(source->clip->length() * 0.5f);
+    EXPECT_FALSE(source->isPlaying());
+
+    ASSERT_EQ(mixer().played().size(), 2u);
+    for (const AudioPlayRecord& r : mixer().played()) {
+        EXPECT_EQ(r.clip, source->clip);
+        EXPECT_EQ(r.group, AudioGroup::SFX);
+        EXPECT_FLOAT_EQ(r.volume, 0.6f);
+    }
+}
+
+TEST_F(AudioSources, DisablingOrDeactivatingStopsTheClip) {
+    source->Play();
+    source->SetEnabled(false);
+    EXPECT_FALSE(source->isPlaying());
+    source->SetEnabled(true);
+    source->loop = true;
+    source->Play();
+    object->SetActive(false);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioSources, VolumeChangesReachThePlayingClip) {
+    source->group = AudioGroup::MUSIC;
+    source->loop = true;
+    source->Play();
+    source->SetVolume(0.25f);
+    mixer().SetFloat("musicVolume", -6.0206f);
+    EXPECT_NEAR(mixer().VoiceGain(source->voice()), 0.125f, 1e-4f);
+    source->SetVolume(2.0f);
+    EXPECT_EQ(source->volume(), 1.0f) << "volumes are 0..1";
+    EXPECT_NEAR(mixer().VoiceGain(source->voice()), 0.5f, 1e-4f);
+}
+
+TEST_F(AudioSources, OneShotsLayerOverThePlayingClip) {
+    source->Play();
+    source->SetVolume(0.5f);
+    source->PlayOneShot(AudioClips::Get("hit"), 0.5f);
+    EXPECT_TRUE(source->isPlaying()) << "a one-shot does not cut the clip";
+    EXPECT_FLOAT_EQ(mixer().played().back().volume, 0.25f);
+}
+
+TEST_F(AudioSources, ASourceWithoutAClipOrWithAnUnknownOneStaysQuiet) {
+    GameObject* o = app.world().CreateObject("Mute");
+    AudioSource& empty = o->AddComponent<AudioSource>();
+    empty.Play();
+    EXPECT_FALSE(empty.isPlaying());
+    testing::internal::CaptureStderr();
+    empty.SetClip("trumpet");
+    empty.SetClip("trumpet");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("'trumpet'"), std::string::npos);
+    EXPECT_EQ(err.find("'trumpet'"), err.rfind("'trumpet'")) << "reported once";
+    empty.Play();
+    EXPECT_FALSE(empty.isPlaying());
+}
+
+TEST(AudioClipLibrary, EveryClipIsAudibleCleanAndTheSameEachTime) {
+    for (std::string_view name : {"blip", "thud", "whoosh", "coin", "fanfare", "hit", "wallThud", "mergePop", "levelFail", "music"}) {
+        SCOPED_TRACE(std::string(name));
+        ASSERT_TRUE(AudioClips::Has(name));
+        const AudioClip& clip = AudioClips::Get(name);
+        EXPECT_EQ(clip.name, name);
+        EXPECT_EQ(clip.sampleRate, 44100);
+        EXPECT_GT(clip.length(), 0.05f);
+        EXPECT_LT(clip.length(), 10.0f);
+        int peak = 0;
+        for (int16_t s : clip.samples) peak = std::max(peak, std::abs(int(s)));
+        EXPECT_GT(peak, 32767 / 3) << "loud enough to hear";
+        EXPECT_LT(peak, 32767) << "no clipping";
+        // Starting and ending at silence keeps the clip from clicking.
+        EXPECT_LT(std::abs(int(clip.samples.front())), 200);
+        EXPECT_LT(std::abs(int(clip.samples.back())), 200);
+        EXPECT_EQ(AudioClips::Synthesize(name).samples, clip.samples) << "synthesis is deterministic";
+    }
+    EXPECT_EQ(AudioClips::Names().size(), 10u);
+}
+
+TEST(AudioClipLibrary, ClipsSoundDifferentWhereTheyShould) {
+    // Zero crossings per second as a rough pitch: the coin chime is high, the wall thud low.
+    auto crossings = [](const AudioClip& c) {
+        int n = 0;
+        for (size_t i = 1; i < c.samples.size(); ++i) n += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
+        return n / c.length();
+    };
+    EXPECT_GT(crossings(AudioClips::Get("coin")), 1500.0f);
+    EXPECT_LT(crossings(AudioClips::Get("wallThud")), 400.0f);
+    EXPECT_GT(AudioClips::Get("fanfare").length(), AudioClips::Get("blip").length() * 5);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// Impacts: how strong each one is, and that a run without a controller records them and feels nothing.
+#include "platform/App.h"
+#include "platform/haptics/Haptics.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+TEST(HapticImpacts, HeavierImpactsRumbleStrongerAndLonger) {
+    struct Case {
+        HapticImpact impact;
+        float low, high;
+        uint32_t ms;
+    };
+    const Case cases[] = {
+        {HapticImpact::LIGHT, 0.0f, 0.35f, 40},
+        {HapticImpact::MEDIUM, 0.4f, 0.6f, 70},
+        {HapticImpact::HEAVY, 1.0f, 1.0f, 110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.impact));
+        const HapticRumble r = Haptics::RumbleFor(c.impact);
+        EXPECT_FLOAT_EQ(r.lowFrequency, c.low);
+        EXPECT_FLOAT_EQ(r.highFrequency, c.high);
+        EXPECT_EQ(r.milliseconds, c.ms);
+    }
+}
+
+TEST(HapticImpacts, HeadlessRunsRecordImpactsWithoutRumbling) {
+    App app;
+    Haptics::Play(HapticImpact::LIGHT);
+    app.Frame(1.0f / 60.0f);
+    Haptics::Play(HapticImpact::HEAVY);
+    const auto& played = app.Service<Haptics>().played();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].impact, HapticImpact::LIGHT);
+    EXPECT_EQ(played[1].impact, HapticImpact::HEAVY);
+    EXPECT_EQ(played[1].frame, played[0].frame + 1);
+    EXPECT_EQ(played[1].rumble.milliseconds, 110u);
+    EXPECT_FALSE(played[0].rumbled);
+}
+
+TEST(HapticImpacts, SwitchedOffImpactsAreNeitherFeltNorRecorded) {
+    App app;
+    Haptics& haptics = app.Service<Haptics>();
+    haptics.SetEnabled(false);
+    Haptics::Play(HapticImpact::MEDIUM);
+    EXPECT_TRUE(haptics.played().empty());
+    haptics.SetEnabled(true);
+    Haptics::Play(HapticImpact::MEDIUM);
+    EXPECT_EQ(haptics.played().size(), 1u);
+}
+
+TEST(HapticImpacts, AWindowedRunWithoutAControllerFeelsNothingAndDoesNotFail) {
+    AppConfig config;
+    config.headless = false;
+    App app(config);
+    Haptics::Play(HapticImpact::HEAVY);
+    ASSERT_EQ(app.Service<Haptics>().played().size(), 1u);
+    EXPECT_FALSE(app.Service<Haptics>().played()[0].rumbled);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+// The pointer ray cast over widgets and button clicks: what the game relies on to tell a press on
+// the interface from a swipe on the track.
+#include "platform/App.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class UiPointer : public ::testing::Test {
+protected:
+    UiPointer() {
+        canvas = app.world().CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        // 540x960 screen on a 540x960 reference: one reference pixel is one screen pixel.
+        panel = Widget("Panel", canvas, {0.5f, 0.5f}, {400, 400});
+        play = Widget("Play", panel, {0.5f, 0.0f}, {200, 80}, {0, 40});
+        play->AddComponent<Button>().onClick.Attach<&UiPointer::OnPlay>(this);
+        label = app.world().CreateObject("Label", &play->transform());
+        label->AddComponent<Text>("PLAY");
+        overlay = Widget("Overlay", canvas, {0.0f, 1.0f}, {100, 100});
+    }
+
+    GameObject* Widget(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {}) {
+        GameObject* o = app.world().CreateObject(name, &parent->transform());
+        o->AddComponent<UiRect>().Pin(anchor, size, offset);
+        o->AddComponent<Image>();
+        return o;
+    }
+    void OnPlay() { ++clicks; }
+    void Press(glm::vec2 at) { app.input().Push({PointerEvent::Kind::DOWN, at}); }
+    void Move(glm::vec2 to) { app.input().Push({PointerEvent::Kind::MOVE, to}); }
+    void Release(glm::vec2 at) { app.input().Push({PointerEvent::Kind::UP, at}); }
+    void Frame() { app.Frame(1.0f / 60.0f); }
+    UiSystem& ui() { return app.Service<UiSystem>(); }
+
+    App app;
+    GameObject *canvas, *panel, *play, *label, *overlay;
+    int clicks = 0;
+    // The play button spans x 170..370, y 320..400 (the panel's bottom edge is at 280, the button 40 above).
+    const glm::vec2 onPlay{270, 360};
+    const glm::vec2 onPanelOnly{270, 600};
+    const glm::vec2 offEverything{270, 100};
+};
+
+TEST_F(UiPointer, RayCastFindsTheTopmostTargetOfActiveWidgets) {
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        const char* expected; // nullptr: over nothing
+    };
+    const Case cases[] = {
+        {"child drawn over its parent", {270, 360}, "Play"},
+        {"parent alone", {270, 600}, "Panel"},
+        {"outside every widget", {270, 100}, nullptr},
+        {"edge of the button is inside", {170, 320}, "Play"},
+        {"just past the button's edge", {169, 360}, "Panel"},
+        {"corner widget anchored to the top left", {10, 950}, "Overlay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* hit = ui().Raycast(c.at);
+        if (!c.expected) {
+            EXPECT_EQ(hit, nullptr);
+            EXPECT_FALSE(ui().IsPointerOverUi(c.at));
+        } else {
+            ASSERT_NE(hit, nullptr);
+            EXPECT_EQ(hit->name, c.expected);
+            EXPECT_TRUE(ui().IsPointerOverUi(c.at));
+        }
+    }
+}
+
+TEST_F(UiPointer, HiddenWidgetsAndNonTargetsLetTheRayThrough) {
+    play->GetComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(ui().Raycast(onPlay), panel) << "the label is no target by default, so the panel is hit";
+
+    panel->SetActive(false);
+    EXPECT_FALSE(ui().IsPointerOverUi(onPlay)) << "a hidden panel hides its children from the ray too";
+    EXPECT_FALSE(ui().IsPointerOverUi(onPanelOnly));
+
+    panel->SetActive(true);
+    panel->GetComponent<Image>()->SetEnabled(false);
+    EXPECT_FALSE(ui().IsPointerOverUi(onPanelOnly)) << "a disabled image is no target";
+
+    canvas->SetActive(false);
+    EXPECT_FALSE(ui().IsPointerOverUi({10, 950}));
+}
+
+TEST_F(UiPointer, ScaledWidgetsAreHitWhereTheyAreDrawn) {
+    // Shrinks around its pivot, the middle of its bottom edge: now x 220..320, y 320..360.
+    play->transform().SetLocalScale({0.5f, 0.5f, 1.0f});
+    EXPECT_EQ(ui().Raycast({270, 340}), play);
+    EXPECT_EQ(ui().Raycast({200, 340}), panel);
+    EXPECT_EQ(ui().Raycast({270, 380}), panel);
+}
+
+TEST_F(UiPointer, AButtonClicksWhenThePointerGoesDownAndUpOverIt) {
+    Press(onPlay);
+    Frame();
+    EXPECT_EQ(clicks, 0) << "a press alone is no click";
+    EXPECT_TRUE(play->GetComponent<Button>()->isPressed());
+    Release(onPlay);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(play->GetComponent<Button>()->isPressed());
+
+    Press(onPlay);
+    Release(onPlay);
+    Frame();
+    EXPECT_EQ(clicks, 2) << "a tap inside one frame clicks too";
+}
+
+TEST_F(UiPointer, PressesThatStartOrEndElsewhereDoNotClick) {
+    struct Case {
+        const char* what;
+        glm::vec2 down, up;
+    };
+    const Case cases[] = {
+        {"dragged off the button", {270, 360}, {270, 100}},
+        {"slid onto the button from the track", {270, 100}, {270, 360}},
+        {"slid onto the button from its panel", {270, 600}, {270, 360}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Press(c.down);
+        Frame();
+        Move(c.up);
+        Frame();
+        Release(c.up);
+        Frame();
+        EXPECT_EQ(clicks, 0);
+    }
+}
+
+TEST_F(UiPointer, ClickingTheLabelClicksTheButtonUnderIt) {
+    label->GetComponent<Text>()->raycastTarget = true;
+    Press(onPlay);
+    Release(onPlay);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiPointer, ANonInteractableButtonCoversThePointerButNeverClicks) {
+    Button& b = *play->GetComponent<Button>();
+    b.SetInteractable(false);
+    EXPECT_TRUE(ui().IsPointerOverUi(onPlay));
+    Press(onPlay);
+    Release(onPlay);
+    Frame();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(b.isPressed());
+
+    b.SetInteractable(true);
+    Press(onPlay);
+    Release(onPlay);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiPointer, AButtonHiddenWhileHeldDoesNotClick) {
+    Press(onPlay);
+    Frame();
+    panel->SetActive(false);
+    Release(onPlay);
+    Frame();
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UiPointer, AButtonDestroyedWhileHeldIsForgotten) {
+    Press(onPlay);
+    Frame();
+    app.world().Destroy(play);
+    Frame();
+    Release(onPlay);
+    Frame(); // must not touch the destroyed button
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UiPointer, AButtonOnTheCanvasAboveAnotherTakesTheClick) {
+    GameObject* top = app.world().CreateObject("Popup");
+    top->AddComponent<Canvas>().sortingOrder = 5;
+    GameObject* blocker = Widget("Blocker", top, {0.5f, 0.5f}, {540, 960});
+    EXPECT_EQ(ui().Raycast(onPlay), blocker);
+    Press(onPlay);
+    Release(onPlay);
+    Frame();
+    EXPECT_EQ(clicks, 0);
+}
+
+} // namespace
