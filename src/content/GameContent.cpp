@@ -1,6 +1,9 @@
 #include "content/GameContent.h"
 
 #include "content/AuthoredGameData.h"
+#include "content/Layers.h"
+#include "content/PlayerRig.h"
+#include "content/StackTemplate.h"
 #include "core/EventManager.h"
 #include "core/GameLoader.h"
 #include "core/Level.h"
@@ -11,6 +14,8 @@
 #include "finale/EndPlatformManager.h"
 #include "finale/MergeTable.h"
 #include "platform/Resources.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "soldiers/ParticleManager.h"
 #include "player/MainPlayer.h"
 #include "track/TrackFloor.h"
 
@@ -36,14 +41,21 @@ void RegisterTemplates(engine::App& app) {
     res.SetFileRootTemplate("LevelRoot");
     res.RegisterTemplate("Floor", [](World& w, Transform& parent) {
         GameObject* o = w.CreateObject("Floor", &parent);
+        o->layer = layers::GROUND;
         o->AddComponent<TrackFloor>();
         return o;
     });
     res.RegisterTemplate("MergeTable", [](World& w, Transform& parent) {
         GameObject* o = w.CreateObject("MergeTable", &parent);
+        o->layer = layers::TRACK;
         o->AddComponent<MergeTable>();
+        w.CreateObject("TableEnd", &o->transform())->transform().SetLocalPosition({0.0f, 0.0f, 6.0f});
+        GameObject* cam = w.CreateObject("CamPos", &o->transform());
+        cam->transform().SetLocalPosition({0.0f, 7.5f, -5.5f});
+        cam->transform().SetLocalEulerAngles({48.0f, 0.0f, 0.0f});
         return o;
     });
+    RegisterStackTemplates(app);
     res.RegisterTemplate("EndPlatform", [](World& w, Transform& parent) {
         GameObject* o = w.CreateObject("EndPlatform", &parent);
         o->AddComponent<EndPlatformManager>();
@@ -68,8 +80,10 @@ void BuildGameScene(World& w, int totalLevel) {
     auto& manager = w.CreateObject("GameManager", &entry->transform())->AddComponent<MainGameManager>();
     auto& levelLoader = w.CreateObject("LevelLoader", &entry->transform())->AddComponent<LevelLoader>();
 
-    GameObject* playerObject = w.CreateObject("Player", &staging);
-    auto& player = playerObject->AddComponent<MainPlayer>();
+    entry->AddComponent<ParticleManager>();
+    MainPlayer& player = BuildPlayer(w, staging);
+    GameObject* playerObject = &player.gameObject();
+    BuildCameraRig(w, staging);
 
     loader.datamager = &data;
     loader.gameManager = &manager;
@@ -79,7 +93,7 @@ void BuildGameScene(World& w, int totalLevel) {
     levelLoader.player = &player;
 
     entry->transform().SetParent(nullptr);
-    playerObject->transform().SetParent(nullptr);
+    while (!staging.children().empty()) staging.children().front()->SetParent(nullptr);
 }
 
 } // namespace
@@ -92,7 +106,17 @@ int CountLevelFiles(const engine::App& app) {
     return n;
 }
 
+static void SetUpLayers(engine::App& app) {
+    auto& physics = app.Service<engine::PhysicsWorld>();
+    // The ground is found by rays; nothing needs to hear that it touches the floor.
+    physics.SetLayerCollision(layers::GROUND, layers::STACK, false);
+    physics.SetLayerCollision(layers::GROUND, layers::PLAYER, false);
+    physics.SetLayerCollision(layers::GROUND, layers::TRACK, false);
+    physics.SetLayerCollision(layers::TRACK, layers::TRACK, false);
+}
+
 void RegisterGameContent(engine::App& app) {
+    SetUpLayers(app);
     RegisterTemplates(app);
     const int totalLevel = CountLevelFiles(app);
     app.world().RegisterScene(kBootScene, BuildBootScene);

@@ -1,0 +1,10 @@
+#pragma once
+// The player object and the camera rig of the game scene.
+#include "platform/World.h"
+
+class MainPlayer;
+
+/// Builds the player under `parent` (the scene is built inactive and placed afterwards).
+MainPlayer& BuildPlayer(engine::World& w, engine::Transform& parent);
+/// Builds the camera rig behind the player's start.
+void BuildCameraRig(engine::World& w, engine::Transform& parent);

@@ -1,0 +1,11 @@
+#pragma once
+// The soldier of each tier, built from our own meshes: its own colours and armour and the weapon of
+// its tier. Models stand on y = 0, about 1.5 units tall, facing -z (a free stack faces the player
+// coming up the track; a seated stack is turned round to run with it).
+#include "core/GameTypes.h"
+#include "platform/render/MeshBuilder.h"
+
+/// The merged model of `tier`, built once and shared.
+engine::MeshHandle SoldierModel(SOLIDER_TYPE tier);
+/// The display colour of a tier (labels, effects).
+glm::vec4 TierColor(SOLIDER_TYPE tier);

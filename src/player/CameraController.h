@@ -1,0 +1,42 @@
+#pragma once
+// Drives the game camera through a level: the load framing, the follow of the running formation, the
+// flight to the merge table and the closer follow of the attacker. Its post-merge move ends the merge
+// phase.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class Camera;
+class GameObject;
+}
+
+class CameraController : public engine::Component {
+public:
+    /// What the rig follows (re-targeted at every level load).
+    engine::Ref<engine::GameObject> target;
+    engine::Ref<engine::Camera> mainCam;
+    /// Sideways follow rate, per second.
+    float followSpeed = 2.0f;
+    float initialY = 0.0f;
+    float initialZ = 0.0f;
+    glm::vec3 startPos{0.0f};
+
+    void LevelStartFunc();
+    void MergeAreaArrivalFunc();
+    void LevelLoaded();
+    void MergeEndFunc();
+
+    void Reflect(engine::FieldVisitor& v) override { v.Field("followSpeed", followSpeed); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    void Retarget(engine::Transform* t);
+};

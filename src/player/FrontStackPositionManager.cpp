@@ -1,0 +1,34 @@
+#include "player/FrontStackPositionManager.h"
+
+#include "platform/App.h"
+#include "platform/GameObject.h"
+
+#include <algorithm>
+
+engine::Transform* FrontStackPositionManager::GetStackPos(int index) {
+    if (stackList.empty()) return nullptr;
+    const size_t i = index >= 0 && static_cast<size_t>(index) < stackList.size() ? static_cast<size_t>(index) : stackList.size() - 1;
+    engine::GameObject* slot = stackList[i].Get();
+    return slot ? &slot->transform() : nullptr;
+}
+
+void FrontStackPositionManager::FixedUpdate() {
+    const float t = std::clamp(engine::FixedDeltaTime() * 16.0f, 0.0f, 1.0f);
+    const engine::Transform* leader = &transform();
+    for (auto& ref : stackList) {
+        engine::GameObject* slot = ref.Get();
+        if (!slot) continue;
+        engine::Transform& s = slot->transform();
+        glm::vec3 p = s.position();
+        p.x += (leader->position().x - p.x) * t;
+        s.SetPosition(p);
+        leader = &s;
+    }
+}
+
+void FrontStackPositionManager::LateUpdate() {
+    const glm::vec3 p = transform().position();
+    auto& physics = engine::App::Get().Service<engine::PhysicsWorld>();
+    if (physics.Raycast(p + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 50.0f, layerMask, hit))
+        transform().SetPosition({p.x, hit.point.y, p.z});
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Turns the finger into movement: runs the player forward, moves the formation sideways by the swipe
+// within x -1.6..1.6, starts the run on the first press, and hands the steering to the attacker when
+// merging ends.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+#include <glm/glm.hpp>
+#include <limits>
+
+namespace engine {
+class GameObject;
+}
+
+class SwaypeController : public engine::Component {
+public:
+    static constexpr float kNormalSpeed = 3.0f;
+    static constexpr float kBoostSpeed = 6.0f;
+    static constexpr float kSlowSpeed = 1.0f;
+    static constexpr float kKnockBackSpeed = -4.0f;
+    static constexpr float kSideLimit = 1.6f;
+
+    /// What swipes move during the run: the formation holder.
+    engine::Ref<engine::GameObject> hand;
+    /// The attacker's seat; swipes move it after merging ends.
+    engine::Ref<engine::GameObject> atacker;
+    /// Forward speed, units per second.
+    float speed = kNormalSpeed;
+    /// Sideways distance per swipe unit.
+    float sensivite = 0.1f;
+    /// Swipe units per screen width.
+    float dirMultiplier = 10.0f;
+    /// The longest swipe vector, swipe units.
+    float dirMaxMagnitude = std::numeric_limits<float>::infinity();
+
+    glm::vec2 dir{0.0f};
+    glm::vec2 deltaDir{0.0f};
+    float multiplier = 0.0f;
+    glm::vec2 firstPos{0.0f};
+    glm::vec2 dirOld{0.0f};
+    bool isMove = false;
+    bool isSwaypControl = false;
+    engine::Ref<engine::GameObject> moveTransform;
+
+    void Initalize();
+    void SpeedUp() { speed = kBoostSpeed; }
+    void SpeedDec() { speed = kSlowSpeed; }
+    void NormalSpeed() { speed = kNormalSpeed; }
+    /// Knocked backwards; normal speed again 0.6 s later on the real clock.
+    void HitWall();
+    void StopPlayer() { isMove = false; }
+    bool MoveControl() const { return isMove; }
+    bool IsPointerOverUIObject() const;
+
+    void MergeAreaArrivalFunc() { isMove = false; }
+    void MergeEndFunc();
+
+    void Reflect(engine::FieldVisitor& v) override {
+        v.Field("speed", speed);
+        v.Field("sensivite", sensivite);
+        v.Field("dirMultiplier", dirMultiplier);
+        v.Field("dirMaxMagnitude", dirMaxMagnitude);
+    }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+};

@@ -1,0 +1,91 @@
+#include "soldiers/SoliderStackResult.h"
+
+#include "core/MainGameManager.h"
+#include "core/MyGameDataManager.h"
+#include "core/Sfx.h"
+#include "platform/GameObject.h"
+#include "platform/tween/Tweens.h"
+#include "player/MainPlayer.h"
+#include "soldiers/Solider.h"
+#include "soldiers/SoliderStack.h"
+
+#include <algorithm>
+
+void SoliderStackResult::Awake() {
+    if (!soliderStack) soliderStack = gameObject().GetComponent<SoliderStack>();
+}
+
+void SoliderStackResult::CreateFire(int type) {
+    addedFireRate = 0;
+    addedFireRange = 0;
+    fire = std::make_shared<Fire>();
+    fire->rate = SetFireRate();
+    fire->range = SetFireRange();
+    const std::vector<int>& power = MyGameDataManager::ins->generalData->powerValue;
+    fire->power = type >= 0 && type < static_cast<int>(power.size()) ? power[static_cast<size_t>(type)] : 0;
+    if (Solider* s = solider.Get()) s->Initalize(fire);
+}
+
+float SoliderStackResult::SetFireRate() {
+    const float level = static_cast<float>(MyGameDataManager::ins->playerData->fireRateLevel);
+    const float tier = soliderStack ? static_cast<float>(soliderStack->type) : 0.0f;
+    return std::clamp(60.0f - 2.5f * level - 5.0f * tier - 1.5f * static_cast<float>(addedFireRate), 10.0f, 80.0f);
+}
+
+float SoliderStackResult::SetFireRange() {
+    const float level = static_cast<float>(MyGameDataManager::ins->playerData->fireRangeLevel);
+    const float tier = soliderStack ? static_cast<float>(soliderStack->type) : 0.0f;
+    return std::clamp(9.0f + 0.25f * level + 0.75f * tier + 0.25f * static_cast<float>(addedFireRange), 5.0f, 25.0f);
+}
+
+void SoliderStackResult::AddFireRate(int value) {
+    if (!fire) return; // gate points before the first attack are not kept
+    addedFireRate += value;
+    fire->rate = SetFireRate();
+    if (Solider* s = solider.Get()) s->SetRateSpeed();
+}
+
+void SoliderStackResult::AddFireRange(int value) {
+    if (!fire) return;
+    addedFireRange += value;
+    fire->range = SetFireRange();
+}
+
+void SoliderStackResult::AddLevel(int adder) {
+    if (SoliderStack* s = soliderStack.Get()) s->AddLevel(adder);
+    if (MainGameManager::ins && MainGameManager::ins->player) MainGameManager::ins->player->StacksPowerValChange();
+    PlaySfx(levelUpSound);
+}
+
+void SoliderStackResult::DecLevel(int adder) {
+    if (SoliderStack* s = soliderStack.Get()) s->DecLevel(adder);
+    if (MainGameManager::ins && MainGameManager::ins->player) MainGameManager::ins->player->StacksPowerValChange();
+}
+
+void SoliderStackResult::Jump() {
+    Solider* s = solider.Get();
+    if (!s) return;
+    engine::Sequence seq = engine::Tweens::NewSequence();
+    seq.Append(engine::Tweens::LocalMoveY(s->transform(), 1.3f, 1.6f));
+    seq.Append(engine::Tweens::LocalMoveY(s->transform(), -0.7f, 0.5f));
+    seq.SetEase(engine::Ease::LINEAR);
+}
+
+void SoliderStackResult::ObstacleHit() {
+    if (SoliderStack* s = soliderStack.Get()) {
+        s->DecStack();
+        s->KillStack();
+    }
+}
+
+void SoliderStackResult::EndArea() {
+    if (Solider* s = solider.Get(); s && s->thrower) s->EndAreaLogin();
+}
+
+void SoliderStackResult::FallPlayer() {
+    if (Solider* s = solider.Get()) s->FallPlayer();
+}
+
+void SoliderStackResult::ArrivalChest() {
+    if (Solider* s = solider.Get()) s->HappyPlayer();
+}

@@ -1,0 +1,251 @@
+#include "core/Level.h"
+#include "player/CameraController.h"
+#include "player/FrontStackPositionManager.h"
+#include "player/MainPlayer.h"
+#include "player/SwaypeController.h"
+#include "player/TriggerResult.h"
+#include "soldiers/SoliderStack.h"
+#include "support/Finger.h"
+#include "support/GameFixture.h"
+
+#include <fstream>
+
+namespace {
+
+/// A game on a test track: a straight floor and whatever free stacks a test places.
+class PlayerRun : public GameFixture {
+protected:
+    void BootOn(const std::string& levelObjects) {
+        std::filesystem::create_directories(assets.path() / "levels");
+        std::ofstream(assets.path() / "levels" / "level0.json") << R"({ "objects": [ )" << levelObjects << " ] }";
+        MakeApp();
+        app->SetAssetsDir(assets.path());
+        Boot();
+        finger = std::make_unique<Finger>(*app);
+    }
+    static std::string Floor(float z, float length, float width = 4.4f, float x = 0.0f) {
+        return R"({ "template": "Floor", "position": [)" + std::to_string(x) + ", 0, " + std::to_string(z) +
+               R"(], "fields": { "TrackFloor": { "length": )" + std::to_string(length) + R"(, "width": )" +
+               std::to_string(width) + " } } }";
+    }
+    static std::string Stack(float x, float z, int moveType = 0) {
+        return R"({ "template": "FreeStack", "position": [)" + std::to_string(x) + ", 0.7, " + std::to_string(z) +
+               R"(], "fields": { "StackMover": { "moveType": )" + std::to_string(moveType) + " } } }";
+    }
+
+    MainPlayer& player() { return *MainGameManager::ins->player; }
+    TriggerResult& roster() { return *player().triggerResult; }
+    SwaypeController& steering() { return *player().swaypeController; }
+    engine::Transform& hand() { return *player().GetHandTransform(); }
+    CameraController& camera() { return *app->world().FindObjectOfType<CameraController>(); }
+    std::vector<SoliderStack*> Stacks() {
+        std::vector<SoliderStack*> out;
+        for (auto& r : roster().soliderStacks) out.push_back(r.Get());
+        return out;
+    }
+    /// Presses at the screen's centre and holds still: the run starts and goes straight on.
+    void StartRun() {
+        finger->Down(270, 300);
+        Frame();
+    }
+
+    TempDir assets;
+    std::unique_ptr<Finger> finger;
+};
+
+struct StartCounter {
+    int count = 0;
+    void LevelStartFunc() { ++count; }
+};
+
+} // namespace
+
+TEST_F(PlayerRun, EveryLevelStartsWithOneStartStackInSlotZeroAndItsPowerShown) {
+    BootOn(Floor(-8, 100));
+    ASSERT_EQ(Stacks().size(), 1u);
+    EXPECT_EQ(Stacks()[0]->type, SOLIDER_TYPE::STONE);
+    EXPECT_EQ(roster().localPower, save().generalData.powerUIValue[0]);
+    EXPECT_EQ(player().transform().position(), glm::vec3(0.0f));
+    Frame();
+    EXPECT_NEAR(Stacks()[0]->transform().position().y, 0.7f, 1e-4f); // floats above the ground
+}
+
+TEST_F(PlayerRun, TheFirstPressRaisesLevelStartExactlyOnceAndTheRunGoesOn) {
+    BootOn(Floor(-8, 100));
+    StartCounter counter;
+    EventManager::LevelStart.Attach<&StartCounter::LevelStartFunc>(&counter);
+    Frame(30);
+    EXPECT_EQ(player().transform().position().z, 0.0f); // waiting for the first press
+    StartRun();
+    finger->Up(270, 300);
+    Frame(10);
+    finger->Down(100, 300);
+    Frame();
+    finger->Up(100, 300);
+    Frame(48);
+    EventManager::LevelStart.Detach<&StartCounter::LevelStartFunc>(&counter);
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_TRUE(GameStatus::LevelStart());
+    // 60 frames of running at 3 units per second, after the first press.
+    EXPECT_NEAR(player().transform().position().z, 3.0f, 0.06f);
+}
+
+TEST_F(PlayerRun, ALongSwipeRightStopsAtTheTrackEdgeAndAFreshPressDoesNotJump) {
+    BootOn(Floor(-8, 100));
+    finger->Down(20, 300);
+    Frame();
+    for (int x = 40; x <= 540; x += 20) {
+        finger->Move(static_cast<float>(x), 300);
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(hand().position().x, 1.6f);
+    finger->Up(540, 300);
+    Frame();
+    const float before = hand().position().x;
+    finger->Down(50, 300); // far left, but a new press starts a new swipe from here
+    Frame();
+    EXPECT_FLOAT_EQ(hand().position().x, before);
+    finger->Move(10, 300);
+    Frame();
+    EXPECT_LT(hand().position().x, before);
+}
+
+TEST_F(PlayerRun, SwipesMoveByTheCappedSwipeVector) {
+    BootOn(Floor(-8, 100));
+    SwaypeController& s = steering();
+    s.dirMaxMagnitude = 2.0f;
+    s.dirMultiplier = 10.0f;
+    s.sensivite = 0.1f;
+    s.multiplier = s.dirMultiplier / 540.0f;
+    StartRun();
+    finger->Move(270 + 270, 300); // half the screen: 5 swipe units, capped at 2
+    Frame();
+    EXPECT_NEAR(hand().position().x, 0.2f, 1e-5f);
+    finger->Move(270, 300);
+    Frame();
+    EXPECT_NEAR(hand().position().x, 0.0f, 1e-5f);
+}
+
+TEST_F(PlayerRun, RunningIntoAFreeStackAddsItToTheRosterAndThePower) {
+    BootOn(Floor(-8, 100) + "," + Stack(0, 4));
+    StartRun();
+    Frame(90); // 1.5 s: the leader reaches z = 4.5
+    ASSERT_EQ(Stacks().size(), 2u);
+    EXPECT_TRUE(Stacks()[1]->GetAdded());
+    EXPECT_EQ(roster().localPower, 2 * save().generalData.powerUIValue[0]);
+    Frame(60);
+    // It slid into slot 1 behind the leader.
+    const glm::vec3 slot1 = roster().positionManager->GetStackPos(1)->position();
+    EXPECT_NEAR(Stacks()[1]->transform().position().z, slot1.z, 0.05f);
+}
+
+TEST_F(PlayerRun, AFreeStackTakesTheStartTierAtEveryLoad) {
+    BootOn(Floor(-8, 100) + "," + Stack(0, 30));
+    save().playerData.startSoliderLevel = 3;
+    EventManager::RestartLevel.Raise();
+    Frame();
+    for (SoliderStack* s : Stacks()) EXPECT_EQ(s->type, SOLIDER_TYPE::SPEAR);
+    engine::World& w = app->world();
+    int free = 0;
+    w.ForEachObject([&](engine::GameObject& o) {
+        if (auto* s = o.GetComponent<SoliderStack>(); s && !s->GetAdded() && !o.isDestroying()) {
+            ++free;
+            EXPECT_EQ(s->type, SOLIDER_TYPE::SPEAR);
+        }
+    });
+    EXPECT_EQ(free, 1);
+}
+
+TEST_F(PlayerRun, AStackOverTheEdgeFallsLeavesTheRosterAfterItsDelayAndIsDestroyedAfterItsDrop) {
+    // The floor ends at z = 2: the leader runs off it.
+    BootOn(Floor(-8, 10));
+    engine::Ref<SoliderStack> leader(Stacks()[0]);
+    StartRun();
+    int frames = 0;
+    while (!leader->IsRemoving() && frames < 120) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(leader->IsRemoving());
+    EXPECT_NEAR(player().transform().position().z, 2.0f, 0.1f);
+    Frame(7); // 0.117 s: still counted
+    EXPECT_EQ(Stacks().size(), 1u);
+    Frame(2); // past 0.14 s
+    EXPECT_TRUE(Stacks().empty());
+    EXPECT_EQ(roster().localPower, 0);
+    ASSERT_TRUE(leader);
+    const float y0 = leader->transform().position().y;
+    Frame(30);
+    EXPECT_LT(leader->transform().position().y, y0 - 1.0f);
+    Frame(32);
+    EXPECT_FALSE(leader); // dropped 4 units in 1 s, then destroyed
+}
+
+TEST_F(PlayerRun, RemovingAStackReseatsTheOthersIntoTheSlotsOfTheirNewIndexes) {
+    BootOn(Floor(-8, 100));
+    for (int i = 0; i < 2; ++i) EventManager::AddStartPlayer.Raise();
+    ASSERT_EQ(Stacks().size(), 3u);
+    SoliderStack* first = Stacks()[0];
+    SoliderStack* middle = Stacks()[1];
+    SoliderStack* last = Stacks()[2];
+    middle->DecStack();
+    middle->KillStack();
+    ASSERT_EQ(Stacks().size(), 2u);
+    EXPECT_EQ(Stacks()[0], first);
+    EXPECT_EQ(Stacks()[1], last);
+    Frame(60);
+    FrontStackPositionManager& slots = *roster().positionManager;
+    EXPECT_EQ(last->transform().parent(), slots.GetStackPos(1));
+    EXPECT_NEAR(glm::length(last->transform().localPosition() * glm::vec3(1, 0, 1)), 0.0f, 1e-3f);
+    EXPECT_EQ(first->transform().parent(), slots.GetStackPos(0));
+    EXPECT_EQ(roster().localPower, 2 * save().generalData.powerUIValue[0]);
+}
+
+TEST_F(PlayerRun, MoreStacksThanSlotsShareTheLastSlotAndAllCount) {
+    BootOn(Floor(-8, 100));
+    FrontStackPositionManager& slots = *roster().positionManager;
+    const size_t slotCount = slots.stackList.size();
+    for (size_t i = 0; i < slotCount + 2; ++i) EventManager::AddStartPlayer.Raise();
+    EXPECT_EQ(Stacks().back()->transform().parent(), slots.GetStackPos(static_cast<int>(slotCount) - 1));
+    EXPECT_EQ(roster().localPower, static_cast<int>(slotCount + 3) * save().generalData.powerUIValue[0]);
+}
+
+TEST_F(PlayerRun, TheCameraFollowsOnlyOnceTheRunHasStarted) {
+    BootOn(Floor(-8, 100));
+    const glm::vec3 start = camera().transform().position();
+    hand().SetPosition({1.0f, 0.0f, 0.0f});
+    Frame(30);
+    EXPECT_EQ(camera().transform().position(), start);
+    StartRun();
+    const float gapBefore = hand().position().x - camera().transform().position().x;
+    Frame();
+    const float gapAfter = hand().position().x - camera().transform().position().x;
+    // Each frame the rig closes followSpeed x frame time of the sideways gap: a thirtieth at 60 fps.
+    EXPECT_NEAR(gapAfter, gapBefore * (1.0f - 2.0f / 60.0f), 1e-3f);
+    EXPECT_NEAR(camera().transform().position().y, hand().position().y + 5.2f, 1e-4f);
+    EXPECT_NEAR(hand().position().z - camera().transform().position().z, 5.6f, 1e-3f);
+}
+
+TEST_F(PlayerRun, TheMergeAreaFlagFreezesSteeringAndStackContacts) {
+    BootOn(Floor(-8, 100) + "," + Stack(3, 40));
+    for (int i = 0; i < 2; ++i) EventManager::AddStartPlayer.Raise();
+    StartRun();
+    Frame(10);
+    GameStatus::MergeArea(true);
+    const glm::vec3 at = player().transform().position();
+    const float x = hand().position().x;
+    finger->Move(540, 300);
+    Frame(30);
+    EXPECT_EQ(player().transform().position(), at);
+    EXPECT_EQ(hand().position().x, x);
+    // A free stack standing right on the last formation stack is not taken while the flag is set.
+    SoliderStack* free = nullptr;
+    app->world().ForEachObject([&](engine::GameObject& o) {
+        if (auto* s = o.GetComponent<SoliderStack>(); s && !s->GetAdded()) free = s;
+    });
+    ASSERT_NE(free, nullptr);
+    free->transform().SetPosition(Stacks()[2]->transform().position());
+    Frame(5);
+    EXPECT_FALSE(free->GetAdded());
+    EXPECT_EQ(Stacks().size(), 3u);
+}
