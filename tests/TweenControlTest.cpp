@@ -2,6 +2,7 @@
 #include "platform/App.h"
 #include "platform/tween/Tweens.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -225,4 +226,12 @@ TEST_F(TweenControl, BadArgumentsAreWarnedAndFallBackSafely) {
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(tr.localPosition(), glm::vec3(1, 0, 0));
     EXPECT_EQ(Tweens::RunningCount(), 0);
+}
+
+TEST_F(TweenControl, StepsMayReturnAValueAndMayBeStandardFunctions) {
+    std::function<void()> standard = [&] { log.push_back("std::function"); };
+    Tweens::DelayedCall(0.0f, standard);
+    Tweens::DelayedCall(0.0f, [&] { log.push_back("returns"); return 42; });
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"std::function", "returns"}));
 }

@@ -66,7 +66,10 @@ private:
         void (*destroy)(void*);
     };
     template <class Fn> struct OpsFor {
-        static R Invoke(void* p, Args&&... args) { return (*static_cast<Fn*>(p))(std::forward<Args>(args)...); }
+        static R Invoke(void* p, Args&&... args) {
+            if constexpr (std::is_void_v<R>) (*static_cast<Fn*>(p))(std::forward<Args>(args)...); // drops a result
+            else return (*static_cast<Fn*>(p))(std::forward<Args>(args)...);
+        }
         static void MoveTo(void* from, void* to) {
             ::new (to) Fn(std::move(*static_cast<Fn*>(from)));
             static_cast<Fn*>(from)->~Fn();

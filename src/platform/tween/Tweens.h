@@ -16,6 +16,8 @@
 // - Completion steps run inside the tween update, right after the tween's final value is written.
 // - A tween whose target object has been destroyed is killed silently at its next update.
 // - A tween of duration 0 goes to its end at its first update.
+// - Deactivating the target object does not pause its tweens (only timed routines stop with it).
+// - Tweens that name no ease use kDefaultEase (out-quad); sequences and delayed calls are linear.
 //
 // Memory: tweens, sequences and shake paths live in pools that keep their storage, and handles carry a
 // generation, so making, running and ending tweens allocates nothing once the pools are warm.
