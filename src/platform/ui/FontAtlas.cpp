@@ -25,7 +25,9 @@ namespace engine {
 
 namespace {
 constexpr int atlasWidth = 2048;
-constexpr int atlasHeight = 1024;
+constexpr int atlasMaxHeight = 2048;
+// Empty pixels around each glyph, so filtering never bleeds a neighbour in.
+constexpr int glyphPadding = 2;
 
 // Sorted: IndexOf relies on it past the Latin-1 block.
 constexpr char32_t extraCodepoints[] = {
@@ -49,10 +51,13 @@ const std::array<int, glyphCount>& CodepointList() {
 }
 
 bool ReadFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 const FontMetrics fallbackMetrics{0.93f * FontAtlas::bakeEmPixels, -0.24f * FontAtlas::bakeEmPixels, 0.0f};
@@ -64,6 +69,7 @@ struct FontAtlas::Face {
     float scale = 1.0f;
     FontMetrics metrics;
     std::array<FontGlyph, glyphCount> glyphs{};
+    std::array<glm::ivec4, glyphCount> places{}; // x, y, width, height in the atlas; width 0: no picture
 };
 
 FontAtlas::FontAtlas() = default;
@@ -78,20 +84,19 @@ const FontAtlas& FontAtlas::Shared() {
     return *shared;
 }
 
+// Measuring and placing the glyphs is quick; rasterising them is what takes time, so it waits until
+// someone asks for the picture (a renderer). Headless runs lay text out without ever drawing it.
 bool FontAtlas::Bake(const std::filesystem::path& regular, const std::filesystem::path& bold) {
     faces_[0].reset();
     faces_[1].reset();
     rgba_.clear();
+    rasterised_ = false;
     width_ = height_ = 0;
 
     const std::filesystem::path paths[2] = {regular, bold};
-    std::vector<unsigned char> alpha(static_cast<size_t>(atlasWidth) * atlasHeight, 0);
-    stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, alpha.data(), atlasWidth, atlasHeight, 0, 1, nullptr)) {
-        Warning("the UI font atlas could not be set up; text will not be drawn");
-        return false;
-    }
-    std::array<int, glyphCount> codepoints = CodepointList();
+    const std::array<int, glyphCount>& codepoints = CodepointList();
+    int penX = glyphPadding, penY = glyphPadding, rowHeight = 0;
+    bool full = false;
     for (int i = 0; i < 2; ++i) {
         auto face = std::make_unique<Face>();
         if (!ReadFile(paths[i], face->data)) {
@@ -104,44 +109,83 @@ bool FontAtlas::Bake(const std::filesystem::path& regular, const std::filesystem
             Warning("the UI font '" + paths[i].string() + "' is not a TrueType font; the other face stands in for it");
             continue;
         }
-        std::array<stbtt_packedchar, glyphCount> packed{};
-        stbtt_pack_range range{};
-        range.font_size = STBTT_POINT_SIZE(bakeEmPixels);
-        range.array_of_unicode_codepoints = codepoints.data();
-        range.num_chars = glyphCount;
-        range.chardata_for_range = packed.data();
-        if (!stbtt_PackFontRanges(&pack, face->data.data(), 0, &range, 1)) {
-            Warning("the glyphs of '" + paths[i].string() + "' do not all fit in the UI font atlas; some will be blank");
-        }
         face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, bakeEmPixels);
         int ascent = 0, descent = 0, lineGap = 0;
         stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &lineGap);
         face->metrics = {ascent * face->scale, descent * face->scale, lineGap * face->scale};
         for (int g = 0; g < glyphCount; ++g) {
-            const stbtt_packedchar& p = packed[static_cast<size_t>(g)];
+            const int cp = codepoints[static_cast<size_t>(g)];
             FontGlyph& out = face->glyphs[static_cast<size_t>(g)];
-            out.uvMin = {p.x0 / float(atlasWidth), p.y0 / float(atlasHeight)};
-            out.uvMax = {p.x1 / float(atlasWidth), p.y1 / float(atlasHeight)};
+            int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetCodepointHMetrics(&face->info, cp, &advance, &bearing);
+            stbtt_GetCodepointBitmapBox(&face->info, cp, face->scale, face->scale, &x0, &y0, &x1, &y1);
+            out.advance = advance * face->scale;
+            const int w = x1 - x0, h = y1 - y0;
+            if (w <= 0 || h <= 0) continue; // spaces
+            if (penX + w + glyphPadding > atlasWidth) {
+                penX = glyphPadding;
+                penY += rowHeight + glyphPadding;
+                rowHeight = 0;
+            }
+            if (penY + h + glyphPadding > atlasMaxHeight) {
+                full = true;
+                continue;
+            }
+            face->places[static_cast<size_t>(g)] = {penX, penY, w, h};
+            out.uvMin = {penX / float(atlasWidth), penY / float(atlasMaxHeight)}; // rescaled below
+            out.uvMax = {(penX + w) / float(atlasWidth), (penY + h) / float(atlasMaxHeight)};
             // stb measures the box downwards from the baseline; widgets measure upwards.
-            out.boxMin = {p.xoff, -p.yoff2};
-            out.boxMax = {p.xoff2, -p.yoff};
-            out.advance = p.xadvance;
+            out.boxMin = {float(x0), float(-y1)};
+            out.boxMax = {float(x1), float(-y0)};
+            penX += w + glyphPadding;
+            rowHeight = std::max(rowHeight, h);
+        }
+        // Signs this face lacks show as its '?'.
+        const FontGlyph question = face->glyphs[static_cast<size_t>(IndexOf(U'?'))];
+        for (int g = 0; g < glyphCount; ++g) {
+            if (!stbtt_FindGlyphIndex(&face->info, codepoints[static_cast<size_t>(g)])) face->glyphs[static_cast<size_t>(g)] = question;
         }
         faces_[i] = std::move(face);
     }
-    stbtt_PackEnd(&pack);
+    if (full) Warning("the UI font atlas is full; some glyphs will be blank");
     if (!faces_[0] && !faces_[1]) {
         Warning("no UI font could be read: text lays out but is not drawn");
         return false;
     }
     width_ = atlasWidth;
-    height_ = atlasHeight;
+    height_ = 64;
+    while (height_ < penY + rowHeight + glyphPadding && height_ < atlasMaxHeight) height_ *= 2;
+    const float v = float(atlasMaxHeight) / float(height_);
+    for (auto& face : faces_) {
+        if (!face) continue;
+        for (FontGlyph& g : face->glyphs) {
+            g.uvMin.y *= v;
+            g.uvMax.y *= v;
+        }
+    }
+    return true;
+}
+
+const std::vector<uint8_t>& FontAtlas::rgba() const {
+    if (rasterised_ || !valid()) return rgba_;
+    rasterised_ = true;
+    std::vector<unsigned char> alpha(static_cast<size_t>(width_) * height_, 0);
+    const std::array<int, glyphCount>& codepoints = CodepointList();
+    for (const auto& face : faces_) {
+        if (!face) continue;
+        for (int g = 0; g < glyphCount; ++g) {
+            const glm::ivec4& p = face->places[static_cast<size_t>(g)];
+            if (p.z <= 0) continue;
+            stbtt_MakeCodepointBitmap(&face->info, alpha.data() + static_cast<size_t>(p.y) * width_ + p.x, p.z, p.w,
+                                      width_, face->scale, face->scale, codepoints[static_cast<size_t>(g)]);
+        }
+    }
     rgba_.resize(alpha.size() * 4);
     for (size_t i = 0; i < alpha.size(); ++i) {
         rgba_[i * 4 + 0] = rgba_[i * 4 + 1] = rgba_[i * 4 + 2] = 255;
         rgba_[i * 4 + 3] = alpha[i];
     }
-    return true;
+    return rgba_;
 }
 
 bool FontAtlas::valid() const { return faces_[0] || faces_[1]; }

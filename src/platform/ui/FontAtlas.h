@@ -1,12 +1,12 @@
 #pragma once
-// The glyphs of the UI's two faces (DejaVu Sans regular and bold) rasterised once into one picture,
-// with the metrics that text layout needs. Covers printable ASCII, Latin-1 and a few signs the game
+// The glyphs of the UI's two faces (DejaVu Sans regular and bold) placed in one picture, with the
+// metrics that text layout needs. Covers printable ASCII, Latin-1 and a few signs the game
 // shows (dashes, quotes, the euro, arrows, a star, a heart, a tick).
 //
-// Baking takes a noticeable moment, and the result never changes, so one shared atlas serves every
-// App of the process (Shared()). A font file that cannot be read is reported; the other face stands
-// in for it, and with neither the atlas is empty: text still lays out (with a plain advance per
-// character) but draws nothing.
+// The result never changes, so one shared atlas serves every App of the process (Shared()); the
+// costly rasterising waits for the first request for the picture.
+// A font file that cannot be read is reported; the other face stands in for it, and with neither
+// the atlas is empty: text still lays out (with a plain advance per character) but draws nothing.
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
@@ -48,7 +48,7 @@ public:
     /// The atlas of the DejaVu faces, baked on first use.
     static const FontAtlas& Shared();
 
-    /// Reads and rasterises both faces; false (with a warning) when neither could be used.
+    /// Reads and measures both faces; false (with a warning) when neither could be used.
     bool Bake(const std::filesystem::path& regular, const std::filesystem::path& bold);
     bool valid() const;
 
@@ -59,10 +59,11 @@ public:
     /// Line metrics of a face; plausible stand-ins when the atlas is empty.
     const FontMetrics& metrics(bool bold) const;
 
-    /// The picture: white RGBA with the coverage in alpha, rows from the top.
+    /// The picture: white RGBA with the coverage in alpha, rows from the top. The glyphs are
+    /// rasterised on the first call (layout never needs them); empty when the atlas is.
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& rgba() const { return rgba_; }
+    const std::vector<uint8_t>& rgba() const;
 
 private:
     struct Face;
@@ -70,7 +71,8 @@ private:
     const Face* FaceFor(bool bold) const;
     std::unique_ptr<Face> faces_[2];
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> rgba_;
+    mutable std::vector<uint8_t> rgba_;
+    mutable bool rasterised_ = false;
 };
 
 } // namespace engine

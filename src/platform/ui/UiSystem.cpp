@@ -198,8 +198,12 @@ void UiSystem::BuildDrawList() {
     });
 }
 
+const uint8_t* UiSystem::Texture::pixels() const { return font ? font->rgba().data() : owned.data(); }
+
+uint32_t UiSystem::Upload(const Texture& t) const { return store_ ? store_->CreateTexture(t.width, t.height, t.pixels()) : 0; }
+
 uint32_t UiSystem::AddTexture(Texture texture) {
-    texture.handle = store_ ? store_->CreateTexture(texture.width, texture.height, texture.pixels) : 0;
+    texture.handle = Upload(texture);
     textures_.push_back(std::move(texture));
     return static_cast<uint32_t>(textures_.size());
 }
@@ -212,7 +216,6 @@ uint32_t UiSystem::CreateTexture(int width, int height, const uint8_t* rgba) {
     }
     Texture t{width, height, {}, nullptr, 0};
     t.owned.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
-    t.pixels = t.owned.data();
     return AddTexture(std::move(t));
 }
 
@@ -221,14 +224,14 @@ uint32_t UiSystem::FontTexture(const FontAtlas& atlas) {
         if (a == &atlas) return id;
     }
     uint32_t id = 0;
-    if (atlas.valid()) id = AddTexture(Texture{atlas.width(), atlas.height(), {}, atlas.rgba().data(), 0});
+    if (atlas.valid()) id = AddTexture(Texture{atlas.width(), atlas.height(), {}, &atlas, 0});
     fontTextures_.emplace_back(&atlas, id);
     return id;
 }
 
 void UiSystem::SetTextureStore(UiTextureStore* store) {
     store_ = store;
-    for (Texture& t : textures_) t.handle = store ? store->CreateTexture(t.width, t.height, t.pixels) : 0;
+    for (Texture& t : textures_) t.handle = Upload(t);
 }
 
 uint32_t UiSystem::StoreHandle(uint32_t texture) const {

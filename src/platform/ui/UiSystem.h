@@ -80,8 +80,9 @@ private:
     struct Texture {
         int width, height;
         std::vector<uint8_t> owned;
-        const uint8_t* pixels; // owned.data() or a picture that outlives the process (a font atlas)
+        const FontAtlas* font; // the pixels are the atlas's, asked for only when a store needs them
         uint32_t handle;
+        const uint8_t* pixels() const;
     };
     template <class Visit> void Walk(Visit&& visit);
     template <class Visit> void WalkNode(Transform& node, const UiFrame& parent, Visit& visit);
@@ -92,6 +93,7 @@ private:
     void HandlePointer();
     glm::vec2 ScreenSize() const;
     uint32_t AddTexture(Texture texture);
+    uint32_t Upload(const Texture& texture) const;
 
     App& app_;
     UiDrawList list_;
