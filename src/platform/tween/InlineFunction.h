@@ -29,6 +29,7 @@ public:
         }
         ::new (static_cast<void*>(buffer_)) Fn(std::forward<F>(fn));
         ops_ = &OpsFor<Fn>::table;
+        invoke_ = &OpsFor<Fn>::Invoke;
     }
 
     InlineFunction(InlineFunction&& other) noexcept { MoveFrom(other); }
@@ -50,18 +51,19 @@ public:
     explicit operator bool() const { return ops_ != nullptr; }
 
     /// Calls the stored callable; calling an empty InlineFunction is a programmer error.
-    R operator()(Args... args) { return ops_->invoke(buffer_, std::forward<Args>(args)...); }
+    R operator()(Args... args) { return invoke_(buffer_, std::forward<Args>(args)...); }
 
     void Reset() {
         if (ops_) {
             ops_->destroy(buffer_);
             ops_ = nullptr;
+            invoke_ = nullptr;
         }
     }
 
 private:
+    using Invoker = R (*)(void*, Args&&...);
     struct Ops {
-        R (*invoke)(void*, Args&&...);
         void (*moveTo)(void* from, void* to);
         void (*destroy)(void*);
     };
@@ -75,19 +77,22 @@ private:
             static_cast<Fn*>(from)->~Fn();
         }
         static void Destroy(void* p) { static_cast<Fn*>(p)->~Fn(); }
-        static constexpr Ops table{&Invoke, &MoveTo, &Destroy};
+        static constexpr Ops table{&MoveTo, &Destroy};
     };
 
     void MoveFrom(InlineFunction& other) {
         if (!other.ops_) return;
         other.ops_->moveTo(other.buffer_, buffer_);
         ops_ = other.ops_;
+        invoke_ = other.invoke_;
         other.ops_ = nullptr;
+        other.invoke_ = nullptr;
     }
 
     // Pointer alignment keeps small instances small (24 bytes of captures fit in 32 bytes in all).
     static constexpr size_t kAlign = alignof(void*);
     alignas(kAlign) unsigned char buffer_[Capacity];
+    Invoker invoke_ = nullptr; // kept beside the buffer: a call is one indirect jump, no table look-up
     const Ops* ops_ = nullptr;
 };
 

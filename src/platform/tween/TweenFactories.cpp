@@ -135,7 +135,10 @@ Tween Tweens::Float(GameObject* target, InlineFunction<float(), 24> getter, Inli
     Tweens& s = Get();
     const uint32_t slot = s.Acquire(TweenKind::FLOAT, target ? &target->transform() : nullptr);
     TweenRecord& r = s.At(slot);
-    if (!setter) Warning("float tween without a setter: it only waits");
+    if (!setter) {
+        Warning("float tween without a setter: it only waits");
+        setter = [](float) {};
+    }
     s.Extras(slot).getter = std::move(getter);
     r.setter = std::move(setter);
     s.Extras(slot).given.x = to;

@@ -134,7 +134,11 @@ void Tweens::Advance(uint32_t slot, float dt) {
     const bool reached = r.position >= full;
     if (reached) r.position = full;
     r.inUpdate = true;
-    if (r.kind == TweenKind::SEQUENCE) AdvanceSequence(slot, r.position);
+    if (r.kind == TweenKind::FLOAT && !r.hasTarget) {
+        // The bulk case (fills, volumes, counters) straight through, without the per-kind dispatch.
+        const float e = EasedFractionAt(r, r.position);
+        r.setter(e == 1.0f ? r.to.x : r.from.x + (r.to.x - r.from.x) * e);
+    } else if (r.kind == TweenKind::SEQUENCE) AdvanceSequence(slot, r.position);
     else ApplyLeafTween(r, Extras(slot), r.kind == TweenKind::SHAKE_ROTATION ? shakes_[r.aux].get() : nullptr, r.position);
     r.inUpdate = false;
     if (r.state != TweenState::ACTIVE) return; // a step it ran killed or completed it
