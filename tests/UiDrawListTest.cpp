@@ -257,7 +257,15 @@ TEST_F(UiWorldCanvas, LabelsBehindTheCameraOrWithoutACameraAreHidden) {
     EXPECT_FALSE(Build().vertices.empty());
     camera->gameObject().SetActive(false);
     EXPECT_TRUE(Build().vertices.empty());
-    EXPECT_FALSE(ui().IsPointerOverUi({270, 480}));
+}
+
+TEST_F(UiWorldCanvas, SwipesOverALabelAreNotPressesOnTheInterface) {
+    gate->transform().SetPosition({0, 0, 10});
+    const UiDrawList& list = Build();
+    ASSERT_FALSE(list.vertices.empty());
+    const glm::vec2 centre = (MinCorner(list) + MaxCorner(list)) * 0.5f;
+    ASSERT_TRUE(gate->transform().GetChild(0)->gameObject().GetComponent<Image>()->raycastTarget);
+    EXPECT_FALSE(ui().IsPointerOverUi(centre));
 }
 
 } // namespace

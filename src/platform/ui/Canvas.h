@@ -9,7 +9,7 @@
 //   sizeDelta is the size in canvas units, the pivot sits at the object's position, the transform's
 //   scale turns canvas units into world units, 0.01 is typical). It is projected through the main
 //   camera each frame, so it shrinks with distance, and hidden while its pivot is behind the camera.
-//   World canvases draw before screen canvases, under them.
+//   World canvases draw before screen canvases, under them, and never take the pointer.
 // Canvases inside another canvas's tree are plain groups of that canvas.
 #include "platform/Component.h"
 

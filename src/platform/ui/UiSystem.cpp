@@ -135,9 +135,10 @@ template <class Visit> void UiSystem::WalkNode(Transform& node, const UiFrame& f
 
 // Visits every active widget object under the root canvases in drawing order: world canvases first,
 // then screen canvases by sorting order, each tree parents before children, siblings in order.
-template <class Visit> void UiSystem::Walk(Visit&& visit) {
+template <class Visit> void UiSystem::Walk(bool includeWorld, Visit&& visit) {
     order_.clear();
     for (Canvas* c : canvases_) {
+        if (!includeWorld && c->mode == CanvasMode::WORLD) continue;
         if (c->isActiveAndEnabled() && IsRootCanvas(*c)) order_.push_back(c);
     }
     // Insertion sort: stable and allocation-free for the handful of canvases a game has.
@@ -190,7 +191,7 @@ void UiSystem::BuildDrawList() {
     builtFrame_ = app_.time().frameCount;
     list_.Clear();
     UiDrawWriter writer(list_, *this);
-    Walk([&writer](GameObject& object, const UiFrame& frame) {
+    Walk(true, [&writer](GameObject& object, const UiFrame& frame) {
         for (const auto& c : object.components()) {
             auto* g = dynamic_cast<UiGraphic*>(c.get());
             if (g && g->enabled()) g->Paint(frame, writer);
@@ -243,7 +244,7 @@ uint32_t UiSystem::StoreHandle(uint32_t texture) const {
 
 GameObject* UiSystem::Raycast(const glm::vec2& screenPos) {
     GameObject* hit = nullptr;
-    Walk([&](GameObject& object, const UiFrame& frame) {
+    Walk(false, [&](GameObject& object, const UiFrame& frame) {
         if (!frame.Contains(screenPos)) return;
         for (const auto& c : object.components()) {
             auto* g = dynamic_cast<UiGraphic*>(c.get());

@@ -11,6 +11,8 @@
 // - Pointer: in the INPUT phase, a press starts on the topmost raycast target under the pointer and
 //   a release over the same button clicks it. IsPointerOverUi answers whether a screen point is over
 //   any raycast target of an active widget; the game asks it before treating a press as a swipe.
+//   Only screen canvases take the pointer: world canvases are labels over the track, and a swipe
+//   across a gate's label is still a swipe.
 // - World canvases are projected through a world-to-screen function; by default the main Camera's.
 #include "platform/App.h"
 #include "platform/render/UiDrawList.h"
@@ -84,7 +86,7 @@ private:
         uint32_t handle;
         const uint8_t* pixels() const;
     };
-    template <class Visit> void Walk(Visit&& visit);
+    template <class Visit> void Walk(bool includeWorld, Visit&& visit);
     template <class Visit> void WalkNode(Transform& node, const UiFrame& parent, Visit& visit);
     bool RootFrame(Canvas& canvas, UiFrame& out);
     static bool ChildFrame(const Transform& node, const UiFrame& parent, UiFrame& out);
