@@ -6,6 +6,9 @@
 #include "platform/App.h"
 #include "platform/Backend.h"
 #include "platform/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/window/SdlBackend.h"
 
 #include <csignal>
 #include <cstdio>
@@ -14,27 +17,45 @@
 #include <iostream>
 #include <sstream>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build would otherwise fail every windowed run on the few allocations Mesa's
+// drivers keep until exit.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
 void OnStopSignal(int sig) { gStopSignal = sig; }
 
-/// Turns SIGINT and SIGTERM into a normal quit (which saves), checked once per frame.
-class SignalAwareBackend : public engine::Backend {
+/// What the loop runs on: an optional window (or an offscreen GL context for screenshots), the pointer
+/// script, a fixed frame time when headless, and SIGINT / SIGTERM turned into a normal quit (which saves).
+class GameBackend : public engine::Backend {
 public:
-    explicit SignalAwareBackend(engine::Backend& inner) : inner_(inner) {}
+    GameBackend(std::unique_ptr<engine::SdlBackend> window, bool fixedFrames) : window_(std::move(window)), fixed_(fixedFrames) {}
+    void SetScript(std::vector<engine::ScriptedPointerEvent> script) { script_.SetScript(std::move(script)); }
     void PumpEvents(engine::App& app) override {
-        inner_.PumpEvents(app);
+        if (window_) window_->PumpEvents(app);
+        script_.PumpEvents(app);
         if (gStopSignal) app.Quit();
     }
-    float BeginFrame(engine::App& app) override { return inner_.BeginFrame(app); }
-    void EndFrame(engine::App& app) override { inner_.EndFrame(app); }
-    bool SaveScreenshot(engine::App& app, const std::filesystem::path& f, std::string& e) override {
-        return inner_.SaveScreenshot(app, f, e);
+    float BeginFrame(engine::App& app) override {
+        const float real = window_ ? window_->BeginFrame(app) : 0.0f;
+        return fixed_ || !window_ ? script_.BeginFrame(app) : real;
     }
+    void EndFrame(engine::App& app) override {
+        if (window_) window_->EndFrame(app);
+    }
+    bool SaveScreenshot(engine::App& app, const std::filesystem::path& f, std::string& e) override {
+        if (!window_) return script_.SaveScreenshot(app, f, e);
+        return window_->SaveScreenshot(app, f, e);
+    }
+    engine::SdlBackend* window() { return window_.get(); }
 
 private:
-    engine::Backend& inner_;
+    std::unique_ptr<engine::SdlBackend> window_;
+    engine::HeadlessBackend script_;
+    bool fixed_;
 };
 
 bool HasDisplay() {
@@ -86,6 +107,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A screenshot needs pictures even in a headless run: render offscreen then, with no X server.
+    const bool offscreenPictures = cl->headless && !cl->screenshot.empty();
+    if (offscreenPictures) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
     if (!cl->headless && !HasDisplay()) {
         std::fprintf(stderr,
                      "legion-rush: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
@@ -93,25 +120,41 @@ int main(int argc, char** argv) {
                      "or start it under a virtual display: xvfb-run -s '-screen 0 1280x1024x24' legion-rush\n");
         return 1;
     }
-    if (!cl->headless) {
-        std::fprintf(stderr, "legion-rush: the window is not available in this build yet; run with --headless\n");
-        return 1;
+    std::unique_ptr<engine::SdlBackend> window;
+    if (!cl->headless || offscreenPictures) {
+        engine::WindowOptions options;
+        options.width = cl->windowWidth;
+        options.height = cl->windowHeight;
+        options.fullscreen = cl->fullscreen;
+        options.hidden = offscreenPictures;
+        options.vsync = !offscreenPictures;
+        options.capFrameRate = !offscreenPictures;
+        window = engine::SdlBackend::Create(options, error);
+        if (!window) {
+            std::fprintf(stderr, "legion-rush: cannot open the game window: %s\n"
+                                 "To run without a window, add --headless.\n", error.c_str());
+            return 1;
+        }
     }
 
     engine::AppConfig config;
-    config.headless = cl->headless;
+    config.headless = !window;
     config.seed = cl->seed;
     config.dataDir = cl->dataDir;
-    config.screenWidth = cl->windowWidth;
-    config.screenHeight = cl->windowHeight;
+    config.screenWidth = window ? window->drawableWidth() : cl->windowWidth;
+    config.screenHeight = window ? window->drawableHeight() : cl->windowHeight;
     engine::App app(config);
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    engine::HeadlessBackend headless;
-    headless.SetScript(std::move(script));
-    SignalAwareBackend backend(headless);
+    const bool hasWindow = window != nullptr;
+    GameBackend backend(std::move(window), cl->headless);
+    backend.SetScript(std::move(script));
+    if (hasWindow) {
+        app.Service<engine::Renderer>();
+        app.Service<engine::UiSystem>();
+    }
 
     BootGame(app);
     engine::RunMainLoop(app, backend, cl->frames);
