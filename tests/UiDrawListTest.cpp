@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
@@ -107,6 +108,21 @@ TEST_F(UiDrawing, ANonInteractableButtonIsGreyedOutWithItsWholeTree) {
     const auto& list = Build();
     EXPECT_EQ(list.vertices[0].rgba, PackRgba(button.disabledColor));
     EXPECT_EQ(list.vertices[4].rgba, PackRgba(glm::vec4(1, 1, 0, 1) * button.disabledColor));
+}
+
+TEST_F(UiDrawing, AGroupFadesItsWholeTree) {
+    Image& panel = AddImage("Panel", canvas, {0.5f, 0.5f}, {200, 200}, {1, 1, 1, 0.5f});
+    AddImage("Child", &panel.gameObject(), {0.5f, 0.5f}, {50, 50});
+    AddImage("Outside", canvas, {0, 0}, {10, 10});
+    CanvasGroup& group = panel.gameObject().AddComponent<CanvasGroup>();
+    group.SetAlpha(0.5f);
+    const auto& list = Build();
+    ASSERT_EQ(list.vertices.size(), 12u);
+    EXPECT_EQ(list.vertices[0].rgba & 0xFFu, 64u);
+    EXPECT_EQ(list.vertices[4].rgba & 0xFFu, 128u);
+    EXPECT_EQ(list.vertices[8].rgba & 0xFFu, 255u);
+    group.SetAlpha(0.0f);
+    EXPECT_EQ(Build().vertices.size(), 4u) << "a fully faded tree adds no triangles";
 }
 
 TEST_F(UiDrawing, HorizontalFillShowsTheFilledShareFromTheChosenEdge) {

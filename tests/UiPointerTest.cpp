@@ -3,6 +3,7 @@
 #include "platform/App.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
@@ -92,6 +93,20 @@ TEST_F(UiPointer, HiddenWidgetsAndNonTargetsLetTheRayThrough) {
 
     canvas->SetActive(false);
     EXPECT_FALSE(ui().IsPointerOverUi({10, 950}));
+}
+
+TEST_F(UiPointer, AGroupThatLetsThePointerThroughHidesItsTreeFromTheRay) {
+    CanvasGroup& fading = panel->AddComponent<CanvasGroup>();
+    fading.blocksRaycasts = false;
+    EXPECT_FALSE(ui().IsPointerOverUi(onPlay));
+    EXPECT_FALSE(ui().IsPointerOverUi(onPanelOnly));
+    EXPECT_TRUE(ui().IsPointerOverUi({10, 950})) << "widgets outside the group still count";
+    Press(onPlay);
+    Release(onPlay);
+    Frame();
+    EXPECT_EQ(clicks, 0);
+    fading.blocksRaycasts = true;
+    EXPECT_EQ(ui().Raycast(onPlay), play);
 }
 
 TEST_F(UiPointer, ScaledWidgetsAreHitWhereTheyAreDrawn) {

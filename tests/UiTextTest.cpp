@@ -150,6 +150,21 @@ TEST_F(UiText, LongTextWrapsInsideTheRectangleAndNewlinesBreak) {
     EXPECT_GT(text->ComputeTextSize({400, 200}).y, 1.5f * oneLine);
 }
 
+TEST_F(UiText, AutoShrinkFitsALongCounterIntoItsRectangle) {
+    text->SetWrap(false);
+    text->SetText("1,250,000,000,000,000");
+    const float natural = text->ComputeTextSize({400, 200}).x;
+    ASSERT_GT(natural, 400.0f);
+    text->SetAutoShrink(true);
+    const glm::vec2 fitted = text->ComputeTextSize({400, 200});
+    EXPECT_LE(fitted.x, 400.5f);
+    EXPECT_GT(fitted.x, 360.0f) << "shrunk just enough";
+    EXPECT_LT(text->shownFontSize(), text->fontSize());
+    text->SetText("12");
+    text->ComputeTextSize({400, 200});
+    EXPECT_EQ(text->shownFontSize(), text->fontSize()) << "short texts keep their size";
+}
+
 TEST_F(UiText, AnUnchangedLabelIsNotLaidOutAgain) {
     app.Frame(1.0f / 60.0f);
     const uint32_t first = text->layoutCount();

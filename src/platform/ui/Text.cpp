@@ -67,6 +67,12 @@ void Text::SetWrap(bool wrap) {
     dirty_ = true;
 }
 
+void Text::SetAutoShrink(bool shrink) {
+    if (shrink == autoShrink_) return;
+    autoShrink_ = shrink;
+    dirty_ = true;
+}
+
 void Text::SetLineSpacing(float spacing) {
     if (spacing == lineSpacing_) return;
     lineSpacing_ = spacing;
@@ -89,12 +95,26 @@ void Text::Layout(const glm::vec2& rectSize) {
     ++layoutCount_;
     dirty_ = false;
     laidOutFor_ = rectSize;
+    float size = fontSize_;
+    LayoutAt(size, rectSize);
+    // Shrinking can change where lines wrap, so it narrows in over a few passes; only on a change.
+    constexpr float tolerance = 1.001f;
+    for (int pass = 0; autoShrink_ && pass < 8 && size > 1.0f; ++pass) {
+        if (textSize_.x <= rectSize.x * tolerance && textSize_.y <= rectSize.y * tolerance) break;
+        const float ratio = std::min(rectSize.x / std::max(textSize_.x, 1e-3f), rectSize.y / std::max(textSize_.y, 1e-3f));
+        size = std::max(1.0f, size * std::clamp(ratio, 0.5f, 0.98f));
+        LayoutAt(size, rectSize);
+    }
+}
+
+void Text::LayoutAt(float size, const glm::vec2& rectSize) {
+    shownFontSize_ = size;
     quads_.clear();
     lines_.clear();
 
     const FontAtlas& font = atlas();
     const FontMetrics& m = font.metrics(bold_);
-    const float s = fontSize_ / FontAtlas::bakeEmPixels;
+    const float s = size / FontAtlas::bakeEmPixels;
     const bool wrapping = wrap_ && rectSize.x > 0.0f;
 
     // Quads are placed per line first (x from the line's start, y from its baseline) and moved into
@@ -122,7 +142,7 @@ void Text::Layout(const glm::vec2& rectSize) {
         if (c == U'\r') continue;
         const FontGlyph* g = font.Find(c, bold_);
         if (prev && g) pen += font.Kerning(prev, c, bold_) * s;
-        const float advance = g ? g->advance * s : fallbackAdvanceEm * fontSize_;
+        const float advance = g ? g->advance * s : fallbackAdvanceEm * size;
         prev = c;
         if (c == U' ' || c == 0xA0) {
             if (c == U' ' && quads_.size() > lineStart) {

@@ -45,6 +45,12 @@ public:
     bool wrap() const { return wrap_; }
     /// Breaks lines at spaces to stay inside the rectangle's width. Default true.
     void SetWrap(bool wrap);
+    bool autoShrink() const { return autoShrink_; }
+    /// Draws the text smaller than fontSize when it would not fit the rectangle (long counters).
+    /// Default false.
+    void SetAutoShrink(bool shrink);
+    /// The em size actually used by the last layout: fontSize, or less when shrunk to fit.
+    float shownFontSize() const { return shownFontSize_; }
     /// Line distance as a multiple of the face's own. Default 1.
     void SetLineSpacing(float spacing);
     /// Another atlas than the shared DejaVu one (tests, special faces); it must outlive the label.
@@ -69,6 +75,7 @@ private:
         float width;
     };
     void Layout(const glm::vec2& rectSize);
+    void LayoutAt(float size, const glm::vec2& rectSize);
     const FontAtlas& atlas() const;
     void PaintQuads(const UiFrame& frame, UiDrawWriter& out, uint32_t texture, uint32_t rgba, const glm::vec2& shift);
 
@@ -77,6 +84,8 @@ private:
     TextAlign alignment_ = TextAlign::MIDDLE_CENTER;
     bool bold_ = false;
     bool wrap_ = true;
+    bool autoShrink_ = false;
+    float shownFontSize_ = 32.0f;
     float lineSpacing_ = 1.0f;
     const FontAtlas* atlas_ = nullptr;
 

@@ -17,6 +17,8 @@ struct UiFrame {
     glm::vec2 size{0.0f};
     /// Colour multiplier inherited from the parents (a greyed-out button dims its whole tree).
     glm::vec4 tint{1.0f};
+    /// False below a CanvasGroup that lets the pointer through.
+    bool raycastable = true;
 
     glm::vec2 ToScreen(const glm::vec2& local) const { return origin + axes * local; }
 

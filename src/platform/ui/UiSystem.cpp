@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/UiDrawWriter.h"
 #include "platform/ui/UiGraphic.h"
@@ -69,6 +70,7 @@ bool UiSystem::IsRootCanvas(const Canvas& canvas) const {
 
 bool UiSystem::RootFrame(Canvas& canvas, UiFrame& out) {
     out = UiFrame{};
+    ApplyGroups(canvas.gameObject(), out);
     if (canvas.mode == CanvasMode::SCREEN) {
         const glm::vec2 screen = ScreenSize();
         const float scale = canvas.ScaleFor(screen);
@@ -97,6 +99,14 @@ bool UiSystem::RootFrame(Canvas& canvas, UiFrame& out) {
     return true;
 }
 
+void UiSystem::ApplyGroups(const GameObject& object, UiFrame& frame) {
+    if (const Button* b = object.GetComponent<Button>(); b && b->enabled()) frame.tint *= b->currentTint();
+    if (const CanvasGroup* g = object.GetComponent<CanvasGroup>(); g && g->enabled()) {
+        frame.tint.a *= std::clamp(g->alpha, 0.0f, 1.0f);
+        frame.raycastable = frame.raycastable && g->blocksRaycasts;
+    }
+}
+
 bool UiSystem::ChildFrame(const Transform& node, const UiFrame& parent, UiFrame& out) {
     out = parent;
     const UiRect* rect = node.gameObject().GetComponent<UiRect>();
@@ -119,7 +129,7 @@ bool UiSystem::ChildFrame(const Transform& node, const UiFrame& parent, UiFrame&
     out.origin = parent.ToScreen(pivotPoint - rs * (pivot * size));
     out.axes = parent.axes * rs;
     out.size = size;
-    if (const Button* b = node.gameObject().GetComponent<Button>(); b && b->enabled()) out.tint *= b->currentTint();
+    ApplyGroups(node.gameObject(), out);
     return true;
 }
 
@@ -245,7 +255,7 @@ uint32_t UiSystem::StoreHandle(uint32_t texture) const {
 GameObject* UiSystem::Raycast(const glm::vec2& screenPos) {
     GameObject* hit = nullptr;
     Walk(false, [&](GameObject& object, const UiFrame& frame) {
-        if (!frame.Contains(screenPos)) return;
+        if (!frame.raycastable || !frame.Contains(screenPos)) return;
         for (const auto& c : object.components()) {
             auto* g = dynamic_cast<UiGraphic*>(c.get());
             if (g && g->enabled() && g->raycastTarget) {

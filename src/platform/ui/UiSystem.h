@@ -90,6 +90,7 @@ private:
     template <class Visit> void WalkNode(Transform& node, const UiFrame& parent, Visit& visit);
     bool RootFrame(Canvas& canvas, UiFrame& out);
     static bool ChildFrame(const Transform& node, const UiFrame& parent, UiFrame& out);
+    static void ApplyGroups(const GameObject& object, UiFrame& frame);
     bool IsRootCanvas(const Canvas& canvas) const;
     Button* ButtonAt(const glm::vec2& screenPos);
     void HandlePointer();
