@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -266,4 +267,22 @@ TEST_F(TweenKinds, TheCameraKickShakeHasTwoSegmentsAndEndsOnTheStart) {
     EXPECT_LE(first, 0.2f + 1e-3f);
     app.Frame(0.05f);
     EXPECT_EQ(tr.localRotation(), start);
+}
+
+TEST(TweenDeterminism, AShakeDrawsTheSamePathFromTheSameSeed) {
+    auto run = [](uint64_t seed) {
+        AppConfig config;
+        config.seed = seed;
+        App app(config);
+        Transform& t = app.world().CreateObject("camera")->transform();
+        Tweens::ShakeRotation(t, 0.5f, 10.0f, 10.0f, 90.0f, true);
+        std::vector<glm::quat> path;
+        for (int i = 0; i < 20; ++i) {
+            app.Frame(1.0f / 60.0f);
+            path.push_back(t.localRotation());
+        }
+        return path;
+    };
+    EXPECT_EQ(run(7), run(7));
+    EXPECT_NE(run(7), run(8));
 }
