@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiPictures.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
@@ -196,6 +197,47 @@ TEST_F(UiDrawing, TexturesReachTheStoreWhenItArrivesAndListsNameTheStoreHandles)
     ui().SetTextureStore(nullptr);
 
     EXPECT_EQ(ui().CreateTexture(0, 4, red), 0u) << "a bad size is refused";
+}
+
+TEST_F(UiDrawing, ASlicedPanelKeepsItsCornersAtAnySize) {
+    const std::vector<uint8_t> pixels = UiPictures::RoundedRect(32, 32, 8);
+    Image& panel = AddImage("Panel", canvas, {0, 0}, {200, 100});
+    panel.texture = ui().CreateTexture(32, 32, pixels.data());
+    panel.sliceBorder = glm::vec4(8);
+    panel.sliceScale = 2.0f; // corners 16 reference pixels across
+    auto list = Build();
+    ASSERT_EQ(list.vertices.size(), 9u * 4u);
+    EXPECT_FLOAT_EQ(Area(list), 200.0f * 100.0f);
+    // Lower-left corner piece: 16x16 on the screen, the picture's lower-left 8x8 pixels.
+    EXPECT_EQ(list.vertices[2].position, glm::vec2(16, 16));
+    EXPECT_EQ(list.vertices[2].uv, glm::vec2(0.25f, 0.75f));
+    EXPECT_EQ(list.vertices[0].uv, glm::vec2(0.0f, 1.0f));
+
+    // Narrower than its two borders: the corners shrink to meet, and nothing is drawn inverted.
+    panel.gameObject().GetComponent<UiRect>()->sizeDelta = {20, 100};
+    list = Build();
+    EXPECT_FLOAT_EQ(Area(list), 20.0f * 100.0f);
+    EXPECT_FLOAT_EQ(MaxCorner(list).x - MinCorner(list).x, 20.0f);
+}
+
+TEST(UiPictures, ShapesAreOpaqueInsideClearOutsideAndSoftOnTheEdge) {
+    auto alpha = [](const std::vector<uint8_t>& p, int w, int x, int y) { return p[(size_t(y) * w + x) * 4 + 3]; };
+    const std::vector<uint8_t> disc = UiPictures::Circle(64);
+    ASSERT_EQ(disc.size(), 64u * 64u * 4u);
+    EXPECT_EQ(alpha(disc, 64, 32, 32), 255);
+    EXPECT_EQ(alpha(disc, 64, 0, 0), 0);
+    const int edge = alpha(disc, 64, 0, 32); // the leftmost pixel's centre is half a pixel inside
+    EXPECT_GT(edge, 64);
+    EXPECT_LT(edge, 255);
+    EXPECT_EQ(disc[0], 255) << "white, to be tinted";
+
+    const std::vector<uint8_t> ring = UiPictures::Ring(64, 8);
+    EXPECT_EQ(alpha(ring, 64, 32, 32), 0) << "hollow";
+    EXPECT_EQ(alpha(ring, 64, 3, 32), 255);
+
+    const std::vector<uint8_t> box = UiPictures::RoundedRect(40, 20, 6);
+    EXPECT_EQ(alpha(box, 40, 0, 0), 0) << "rounded corner";
+    EXPECT_EQ(alpha(box, 40, 20, 0), 255) << "straight edge";
 }
 
 TEST_F(UiDrawing, AWarmFrameReusesTheListsStorage) {

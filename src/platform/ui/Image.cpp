@@ -22,7 +22,9 @@ void Image::Paint(const UiFrame& frame, UiDrawWriter& out) {
     if ((rgba & 0xFFu) == 0) return; // fully transparent: nothing to see
     glm::vec2 lo(0.0f), hi(1.0f);
     switch (fillMethod) {
-    case ImageFill::NONE: break;
+    case ImageFill::NONE:
+        if (PaintSliced(frame, out, rgba)) return;
+        break;
     case ImageFill::HORIZONTAL:
         if (fillOrigin == FillOrigin::RIGHT) lo.x = 1.0f - fillAmount_;
         else hi.x = fillAmount_;
@@ -46,6 +48,34 @@ void Image::Paint(const UiFrame& frame, UiDrawWriter& out) {
         uvs[i] = UvAt(uvRect, t[i]);
     }
     out.AddQuad(texture, corners, uvs, rgba);
+}
+
+bool Image::PaintSliced(const UiFrame& frame, UiDrawWriter& out, uint32_t rgba) {
+    if (texture == 0 || sliceBorder == glm::vec4(0.0f)) return false;
+    const glm::ivec2 texSize = out.TextureSize(texture);
+    if (texSize.x <= 0 || texSize.y <= 0) return false;
+    const glm::vec4 b = glm::max(sliceBorder, glm::vec4(0.0f));
+    // Borders wider than the widget shrink together so the corners meet instead of overlapping.
+    glm::vec4 local = b * sliceScale;
+    const float kx = local.x + local.z > frame.size.x ? frame.size.x / (local.x + local.z) : 1.0f;
+    const float ky = local.y + local.w > frame.size.y ? frame.size.y / (local.y + local.w) : 1.0f;
+    local *= glm::vec4(kx, ky, kx, ky);
+    const float xs[4] = {0.0f, local.x, frame.size.x - local.z, frame.size.x};
+    const float ys[4] = {0.0f, local.y, frame.size.y - local.w, frame.size.y};
+    const float u0 = uvRect.x, u1 = uvRect.x + uvRect.z;
+    const float vTop = uvRect.y, vBottom = uvRect.y + uvRect.w;
+    const float us[4] = {u0, u0 + b.x / texSize.x * uvRect.z, u1 - b.z / texSize.x * uvRect.z, u1};
+    const float vs[4] = {vBottom, vBottom - b.y / texSize.y * uvRect.w, vTop + b.w / texSize.y * uvRect.w, vTop};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            const glm::vec2 corners[4] = {frame.ToScreen({xs[i], ys[j]}), frame.ToScreen({xs[i + 1], ys[j]}),
+                                          frame.ToScreen({xs[i + 1], ys[j + 1]}), frame.ToScreen({xs[i], ys[j + 1]})};
+            const glm::vec2 uvs[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
+            out.AddQuad(texture, corners, uvs, rgba);
+        }
+    }
+    return true;
 }
 
 // A fan from the centre to the rectangle's border, from the origin's angle through the swept one.

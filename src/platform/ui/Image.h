@@ -19,6 +19,12 @@ public:
     uint32_t texture = 0;
     /// Part of the texture shown: x, y, width, height in 0..1 with (0,0) the top left. Default all.
     glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+    /// Border of the picture kept unstretched, texture pixels: left, bottom, right, top. Non-zero
+    /// (with a texture and no fill) draws it 9-sliced: corners keep their size, edges and middle
+    /// stretch. Default none.
+    glm::vec4 sliceBorder{0.0f};
+    /// Reference pixels per texture pixel of the slice border. Default 1.
+    float sliceScale = 1.0f;
     ImageFill fillMethod = ImageFill::NONE;
     FillOrigin fillOrigin = FillOrigin::DEFAULT;
     /// Direction of a RADIAL_360 sweep as seen on the screen. Default true.
@@ -33,6 +39,7 @@ public:
 
 private:
     void PaintRadial(const UiFrame& frame, UiDrawWriter& out, uint32_t rgba);
+    bool PaintSliced(const UiFrame& frame, UiDrawWriter& out, uint32_t rgba);
     float fillAmount_ = 1.0f;
 };
 

@@ -33,6 +33,8 @@ void UiDrawWriter::AddFan(uint32_t texture, const glm::vec2* points, const glm::
     }
 }
 
+glm::ivec2 UiDrawWriter::TextureSize(uint32_t texture) const { return ui_.TextureSize(texture); }
+
 uint32_t UiDrawWriter::FontTexture(const FontAtlas& atlas) { return ui_.FontTexture(atlas); }
 
 } // namespace engine

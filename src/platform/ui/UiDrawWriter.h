@@ -20,6 +20,8 @@ public:
     void AddQuad(uint32_t texture, const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], uint32_t rgba);
     /// A fan from `points[0]` (the centre) through points[1..count-1] in order.
     void AddFan(uint32_t texture, const glm::vec2* points, const glm::vec2* uvs, int count, uint32_t rgba);
+    /// Size in pixels of a UiSystem texture; (0, 0) for id 0 or an unknown id.
+    glm::ivec2 TextureSize(uint32_t texture) const;
     /// The UiSystem texture id of a font atlas (made the first time it is asked for).
     uint32_t FontTexture(const FontAtlas& atlas);
 

@@ -245,6 +245,12 @@ void UiSystem::SetTextureStore(UiTextureStore* store) {
     for (Texture& t : textures_) t.handle = Upload(t);
 }
 
+glm::ivec2 UiSystem::TextureSize(uint32_t texture) const {
+    if (texture == 0 || texture > textures_.size()) return {0, 0};
+    const Texture& t = textures_[texture - 1];
+    return {t.width, t.height};
+}
+
 uint32_t UiSystem::StoreHandle(uint32_t texture) const {
     if (texture == 0 || texture > textures_.size()) return 0;
     return textures_[texture - 1].handle;

@@ -47,6 +47,8 @@ public:
     /// A picture for Image::texture: RGBA8, rows from the top. Returns an id > 0, or 0 (with a
     /// warning) for a bad size or missing pixels.
     uint32_t CreateTexture(int width, int height, const uint8_t* rgba);
+    /// Size in pixels of a texture made by CreateTexture; (0, 0) for 0 or an unknown id.
+    glm::ivec2 TextureSize(uint32_t texture) const;
 
     // --- pointer ---------------------------------------------------------------------------------
     /// Whether a screen point (pixels, origin bottom left) is over a raycast target of an active widget.
