@@ -9,18 +9,20 @@ namespace engine {
 
 namespace {
 uint32_t gNextSerial = 1;
+Routines* gInstance = nullptr; // the running App's, as for Tweens
 uint32_t NextGeneration(uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
 } // namespace
 
 Routines::Routines(App& app) : app_(app), serial_(gNextSerial++) {
     app.AddHook(FramePhase::ROUTINES, [this](float, float) { Update(); });
+    gInstance = this;
 }
 
-Routines* Routines::Find(uint32_t owner) {
-    if (owner == 0 || !App::Exists()) return nullptr;
-    Routines* r = App::Get().FindService<Routines>();
-    return r && r->serial_ == owner ? r : nullptr;
+Routines::~Routines() {
+    if (gInstance == this) gInstance = nullptr;
 }
+
+Routines* Routines::Find(uint32_t owner) { return gInstance && owner != 0 && gInstance->serial_ == owner ? gInstance : nullptr; }
 
 Routines::Record* Routines::Resolve(uint32_t slot, uint32_t generation) {
     if (generation == 0 || slot >= records_.size()) return nullptr;
@@ -124,7 +126,8 @@ bool Routine::IsRunning() const {
 }
 
 Routine StartRoutine(Component& owner, float waitSeconds, Callback step) {
-    return App::Get().Service<Routines>().Start(owner, waitSeconds, std::move(step));
+    Routines& routines = gInstance ? *gInstance : App::Get().Service<Routines>();
+    return routines.Start(owner, waitSeconds, std::move(step));
 }
 
 } // namespace engine

@@ -23,6 +23,7 @@ namespace engine {
 class Routines : public Service {
 public:
     explicit Routines(App& app);
+    ~Routines() override;
 
     /// Runs `step` after `waitSeconds` of scaled time, as long as `owner` stays alive and its object
     /// stays active. A component whose object is inactive cannot start a routine (warned, nothing runs).

@@ -12,6 +12,9 @@ namespace engine {
 namespace {
 
 uint32_t gNextSerial = 1;
+// The facility of the running App (one App, so at most one); spares factories and handles a
+// type-keyed look-up on every call.
+Tweens* gInstance = nullptr;
 
 uint32_t NextGeneration(uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
 
@@ -22,17 +25,16 @@ Tweens::Tweens(App& app) : app_(app), serial_(gNextSerial++) {
     active_.reserve(kChunkSize);
     free_.reserve(kChunkSize);
     endedThisUpdate_.reserve(kChunkSize);
+    gInstance = this;
 }
 
-Tweens::~Tweens() = default;
-
-Tweens& Tweens::Get() { return App::Get().Service<Tweens>(); }
-
-Tweens* Tweens::Find(uint32_t owner) {
-    if (owner == 0 || !App::Exists()) return nullptr;
-    Tweens* t = App::Get().FindService<Tweens>();
-    return t && t->serial_ == owner ? t : nullptr;
+Tweens::~Tweens() {
+    if (gInstance == this) gInstance = nullptr;
 }
+
+Tweens& Tweens::Get() { return gInstance ? *gInstance : App::Get().Service<Tweens>(); }
+
+Tweens* Tweens::Find(uint32_t owner) { return gInstance && owner != 0 && gInstance->serial_ == owner ? gInstance : nullptr; }
 
 TweenRecord* Tweens::Resolve(const Tween& handle) {
     if (handle.generation_ == 0 || handle.slot_ >= slotCount_) return nullptr;
