@@ -114,6 +114,16 @@ TEST_F(UiLayout, ChildrenAreLaidOutInTheirParentsRectangle) {
     ExpectRect(Rect(fill), {50, 50}, {240, 230});
 }
 
+TEST_F(UiLayout, TheTransformsLocalPositionSlidesAWidgetWithItsChildren) {
+    GameObject* panel = Widget("Panel");
+    panel->GetComponent<UiRect>()->Pin({0, 0}, {200, 100}, {40, 40});
+    GameObject* child = Widget("Child", panel);
+    child->GetComponent<UiRect>()->Pin({1, 1}, {20, 20});
+    panel->transform().SetLocalPosition({0, -300, 0}); // a panel sliding in from below
+    ExpectRect(Rect(panel), {40, -260}, {240, -160});
+    ExpectRect(Rect(child), {220, -180}, {240, -160});
+}
+
 TEST_F(UiLayout, ObjectsWithoutARectFillTheirParentAndNegativeSizesCollapse) {
     GameObject* panel = Widget("Panel");
     panel->GetComponent<UiRect>()->Pin({0.5f, 0.5f}, {200, 100});

@@ -8,8 +8,9 @@
 //   pivot point   = lerp(anchorMin, anchorMax, pivot) * parentSize + anchoredPosition
 //   rect          = pivot point - pivot * size .. + size
 // All lengths are reference pixels of the canvas (540x960 for the game's screen canvas). The
-// object's Transform adds a local scale and a rotation about z, both around the pivot (so scale
-// pulses and spins work on widgets); the Transform's position is not used.
+// object's Transform adds a local scale and a rotation about z, both around the pivot, and its local
+// position (x, y in reference pixels) as one more offset, so the tween facility's moves, scale
+// pulses and spins work on widgets as they do on scene objects.
 // An object under a canvas without a UiRect fills its parent.
 #include "platform/Component.h"
 

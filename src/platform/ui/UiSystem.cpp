@@ -125,7 +125,7 @@ bool UiSystem::ChildFrame(const Transform& node, const UiFrame& parent, UiFrame&
         const float c = std::cos(a), sn = std::sin(a);
         rs = glm::mat2(c, sn, -sn, c) * rs;
     }
-    const glm::vec2 pivotPoint = min + pivot * size;
+    const glm::vec2 pivotPoint = min + pivot * size + glm::vec2(node.localPosition());
     out.origin = parent.ToScreen(pivotPoint - rs * (pivot * size));
     out.axes = parent.axes * rs;
     out.size = size;

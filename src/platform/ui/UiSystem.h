@@ -14,6 +14,17 @@
 //   Only screen canvases take the pointer: world canvases are labels over the track, and a swipe
 //   across a gate's label is still a swipe.
 // - World canvases are projected through a world-to-screen function; by default the main Camera's.
+//
+// Building a panel in code:
+//   GameObject* hud = world.CreateObject("Hud");
+//   hud->AddComponent<Canvas>();                                   // 540x960 reference, EXPAND
+//   GameObject* level = world.CreateObject("LevelText", &hud->transform());
+//   level->AddComponent<UiRect>().Pin({0.5f, 1.0f}, {300, 80}, {0, -40}); // top centre
+//   level->AddComponent<Text>("Lvl 3", 48).SetBold(true);
+//   GameObject* play = world.CreateObject("Play", &hud->transform());
+//   play->AddComponent<UiRect>().Pin({0.5f, 0.0f}, {260, 90}, {0, 120});
+//   play->AddComponent<Image>().color = {0.2f, 0.8f, 0.3f, 1};
+//   play->AddComponent<Button>().onClick.Attach<&Menu::PlayClick>(this);
 #include "platform/App.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/ui/UiFrame.h"
