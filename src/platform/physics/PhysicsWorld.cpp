@@ -77,6 +77,9 @@ PhysicsWorld::Impl::Impl(App& owner)
     world.setGravity(ToBt(gravity));
     // Static volumes are re-bounded by hand when they move; Bullet need not redo all of them each step.
     world.setForceUpdateAllAabbs(false);
+    // Hundreds of volumes move every step: finding all new pairs once per step, tree against tree, costs
+    // about two thirds of re-testing each moved volume against both trees as it moves.
+    broadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -228,8 +231,11 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& r) {
     int flags = r.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.object->setCollisionFlags(flags);
-    // A moving volume must stay awake, or Bullet would skip its pairs with sleeping bodies.
-    r.object->forceActivationState(r.body ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    // A kinematic solid must stay awake, or Bullet would skip its pairs with sleeping bodies. Static
+    // volumes and triggers sleep: we re-bound them ourselves when they move, and Bullet then neither
+    // re-bounds them every step nor tests them against bodies that are asleep too.
+    const bool pushesBodies = r.body && !r.trigger;
+    r.object->forceActivationState(pushesBodies ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r.object->setWorldTransform(r.worldTransform);
     world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     r.inWorld = true;
