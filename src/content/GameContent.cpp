@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 
 #include "content/AuthoredGameData.h"
+#include "content/GateArt.h"
 #include "content/Layers.h"
 #include "content/PlayerRig.h"
 #include "content/StackTemplate.h"
@@ -14,6 +15,9 @@
 #include "finale/EndPlatformManager.h"
 #include "finale/MergeTable.h"
 #include "platform/Resources.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "soldiers/ParticleManager.h"
 #include "player/MainPlayer.h"
@@ -83,7 +87,10 @@ void BuildGameScene(World& w, int totalLevel) {
     entry->AddComponent<ParticleManager>();
     MainPlayer& player = BuildPlayer(w, staging);
     GameObject* playerObject = &player.gameObject();
-    BuildCameraRig(w, staging);
+    manager.cam = &BuildCameraRig(w, staging);
+    manager.hitSound = &manager.gameObject().AddComponent<engine::AudioSource>(engine::AudioClips::Get("hit"));
+    manager.greenSprite = MakeGateArt(true);
+    manager.redSprite = MakeGateArt(false);
 
     loader.datamager = &data;
     loader.gameManager = &manager;

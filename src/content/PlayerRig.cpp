@@ -89,7 +89,7 @@ MainPlayer& BuildPlayer(engine::World& w, Transform& parent) {
     return player;
 }
 
-void BuildCameraRig(engine::World& w, Transform& parent) {
+engine::Camera& BuildCameraRig(engine::World& w, Transform& parent) {
     GameObject* rig = w.CreateObject("CameraRig", &parent);
     rig->transform().SetPosition(kRigStart);
     auto& controller = rig->AddComponent<CameraController>();
@@ -98,4 +98,5 @@ void BuildCameraRig(engine::World& w, Transform& parent) {
     cam.fieldOfView = 50.0f;
     cam.farClipPlane = 300.0f;
     controller.mainCam = &cam;
+    return cam;
 }

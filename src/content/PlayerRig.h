@@ -3,8 +3,11 @@
 #include "platform/World.h"
 
 class MainPlayer;
+namespace engine {
+class Camera;
+}
 
 /// Builds the player under `parent` (the scene is built inactive and placed afterwards).
 MainPlayer& BuildPlayer(engine::World& w, engine::Transform& parent);
-/// Builds the camera rig behind the player's start.
-void BuildCameraRig(engine::World& w, engine::Transform& parent);
+/// Builds the camera rig behind the player's start; returns the game camera.
+engine::Camera& BuildCameraRig(engine::World& w, engine::Transform& parent);

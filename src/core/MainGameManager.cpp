@@ -6,11 +6,15 @@
 #include "platform/App.h"
 #include "platform/PublisherSdk.h"
 #include "platform/Resources.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/Tweens.h"
 
 void MainGameManager::Awake() {
     engine::Clock& clock = engine::App::Get().time();
     clock.targetFrameRate = 60;
     clock.neverSleep = true;
+    if (!cam) cam = engine::Camera::main();
 }
 
 void MainGameManager::OnEnable() {
@@ -70,4 +74,14 @@ int MainGameManager::GetDiamontCount() const { return MyGameDataManager::ins->pl
 
 engine::GameObject* MainGameManager::CreateSolider() {
     return engine::App::Get().Service<engine::Resources>().Instantiate(soliderPrefabs);
+}
+
+void MainGameManager::SoftCamShake() {
+    if (camShakeTween) camShakeTween.Complete();
+    if (engine::Camera* c = cam.Get())
+        camShakeTween = engine::Tweens::ShakeRotation(c->transform(), 0.05f, 0.2f, 1.0f, 90.0f, true);
+}
+
+void MainGameManager::HitSound() {
+    if (engine::AudioSource* s = hitSound.Get()) s->Play();
 }

@@ -3,14 +3,26 @@
 // effects, and the phase flags kept in step with LevelLoaded and LevelStart.
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/tween/Tween.h"
 
+#include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 class MainPlayer;
 class Level;
 namespace engine {
 class GameObject;
+class Camera;
+class AudioSource;
 }
+
+/// A picture for a UI image: a texture (0 is plain colour), the part of it shown, and a tint.
+struct GateImage {
+    uint32_t texture = 0;
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+    glm::vec4 tint{1.0f};
+};
 
 class MainGameManager : public engine::Component {
 public:
@@ -23,6 +35,15 @@ public:
     engine::Ref<Level> level;
     /// Template cloned by CreateSolider.
     std::string soliderPrefabs = "SoliderStack";
+    /// Gate artwork for values of 0 or more: entry 0 for a gate's first image, entry 1 for its second.
+    std::vector<GateImage> greenSprite;
+    /// Gate artwork for negative values, in the same order.
+    std::vector<GateImage> redSprite;
+    /// The main camera, found when the manager wakes.
+    engine::Ref<engine::Camera> cam;
+    engine::Ref<engine::AudioSource> hitSound;
+    /// The camera shake in progress; at most one.
+    engine::Tween camShakeTween;
 
     /// Sets `ins`. The entry component installs `ins` itself; kept for authoring tools.
     void Initalize() { ins = this; }
@@ -43,6 +64,10 @@ public:
 
     /// A new soldier stack cloned from its template at the template's own pose, with no parent.
     engine::GameObject* CreateSolider();
+    /// A tiny shake of the main camera for every projectile hit; a running shake is completed first.
+    void SoftCamShake();
+    /// The shared hit sound, from its start.
+    void HitSound();
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("soliderPrefabs", soliderPrefabs); }
 

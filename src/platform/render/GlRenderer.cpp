@@ -458,6 +458,8 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats
     gl::BindVertexArray(0);
 }
 
+void GlRenderer::Finish() const { gl::Finish(); }
+
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height) const {
     if (!hasFrame_ || !sceneFbo_) return false;
     width = sceneWidth_;

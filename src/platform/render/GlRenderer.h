@@ -32,6 +32,7 @@ public:
     void Draw(const RenderSettings& settings, const UiDrawList& ui, int width, int height, RenderStats& stats);
     /// The frame last drawn, rows from the top.
     bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height) const;
+    void Finish() const;
     /// "OpenGL 4.5 (Core Profile) Mesa ... on llvmpipe ..."
     const std::string& description() const { return description_; }
 

@@ -40,6 +40,12 @@ const UiDrawList& Renderer::CurrentUi() {
 
 bool Renderer::hasGpu() const { return gpu_ != nullptr; }
 
+std::string Renderer::gpuDescription() const { return gpu_ ? gpu_->description() : std::string(); }
+
+void Renderer::WaitForGpu() {
+    if (gpu_ && SDL_GL_GetCurrentContext()) gpu_->Finish();
+}
+
 bool Renderer::EnsureGpu() {
     if (!SDL_GL_GetCurrentContext()) {
         // The context went away without ReleaseGpu (tests tearing down in another order); its objects

@@ -39,6 +39,8 @@ public:
 
     /// True once a GL context has been found and the GPU resources exist.
     bool hasGpu() const;
+    /// "OpenGL 4.5 (Core Profile) Mesa ... on llvmpipe ...", or empty without a GPU.
+    std::string gpuDescription() const;
     /// Draw calls, meshes and triangles of the last frame drawn (zeros when nothing was drawn).
     const RenderStats& lastFrameStats() const { return stats_; }
 
@@ -48,6 +50,8 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height, std::string& error);
     /// The last frame drawn as a PNG.
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+    /// Blocks until the GPU has finished every frame issued so far (benchmarks time whole frames).
+    void WaitForGpu();
     /// Frees every GPU object while the context is still current; the window backend calls this
     /// before it destroys its context. The next frame with a context builds them again.
     void ReleaseGpu();

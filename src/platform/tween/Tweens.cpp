@@ -136,12 +136,7 @@ void Tweens::Advance(uint32_t slot, float dt) {
     const bool reached = r.position >= full;
     if (reached) r.position = full;
     r.inUpdate = true;
-    if (r.kind == TweenKind::FLOAT && !r.hasTarget) {
-        // The bulk case (fills, volumes, counters) straight through, without the per-kind dispatch.
-        const float e = EasedFractionAt(r, r.position);
-        r.setter(e == 1.0f ? r.to.x : r.from.x + (r.to.x - r.from.x) * e);
-    } else if (r.kind == TweenKind::SEQUENCE) AdvanceSequence(slot, r.position);
-    else ApplyLeafTween(r, Extras(slot), r.kind == TweenKind::SHAKE_ROTATION ? shakes_[r.aux].get() : nullptr, r.position);
+    ApplyAt(slot, r.position);
     r.inUpdate = false;
     if (r.state != TweenState::ACTIVE) return; // a step it ran killed or completed it
     if (r.completeRequested) CompleteNow(slot);
@@ -173,11 +168,15 @@ void Tweens::Start(uint32_t slot) {
 
 void Tweens::ApplyAt(uint32_t slot, double position) {
     TweenRecord& r = At(slot);
-    if (r.kind == TweenKind::SEQUENCE) {
+    if (r.kind == TweenKind::FLOAT && !r.hasTarget) {
+        // The bulk case (fills, volumes, counters) straight through, without the per-kind dispatch.
+        const float e = EasedFractionAt(r, position);
+        r.setter(e == 1.0f ? r.to.x : r.from.x + (r.to.x - r.from.x) * e);
+    } else if (r.kind == TweenKind::SEQUENCE) {
         AdvanceSequence(slot, position);
-        return;
+    } else {
+        ApplyLeafTween(r, Extras(slot), r.kind == TweenKind::SHAKE_ROTATION ? shakes_[r.aux].get() : nullptr, position);
     }
-    ApplyLeafTween(r, Extras(slot), r.kind == TweenKind::SHAKE_ROTATION ? shakes_[r.aux].get() : nullptr, position);
 }
 
 void Tweens::AdvanceSequence(uint32_t slot, double position) {

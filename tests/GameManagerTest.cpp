@@ -1,0 +1,46 @@
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/Tweens.h"
+#include "support/GameFixture.h"
+
+namespace {
+class GameManager : public GameFixture {};
+} // namespace
+
+TEST_F(GameManager, ASecondShakeCompletesTheFirstAndTheCameraSettlesWhereItWas) {
+    Boot();
+    MainGameManager& gm = *MainGameManager::ins;
+    ASSERT_TRUE(gm.cam);
+    engine::Transform& cam = gm.cam->transform();
+    const glm::quat rest = cam.localRotation();
+    gm.SoftCamShake();
+    Frame();
+    engine::Tween first = gm.camShakeTween;
+    ASSERT_TRUE(first.IsRunning());
+    gm.SoftCamShake();
+    EXPECT_FALSE(first.IsRunning()); // completed at once, not left to fight the new one
+    EXPECT_TRUE(gm.camShakeTween.IsRunning());
+    Frame(6); // 0.1 s: past the 0.05 s shake
+    EXPECT_FALSE(gm.camShakeTween.IsRunning());
+    EXPECT_NEAR(glm::dot(cam.localRotation(), rest), 1.0f, 1e-5f);
+}
+
+TEST_F(GameManager, TheHitSoundPlaysTheSharedClipFromItsStart) {
+    Boot();
+    auto& mixer = app->Service<engine::AudioMixer>();
+    mixer.ClearPlayed();
+    MainGameManager::ins->HitSound();
+    ASSERT_EQ(mixer.played().size(), 1u);
+    EXPECT_EQ(mixer.played()[0].clip, &engine::AudioClips::Get("hit"));
+}
+
+TEST_F(GameManager, GateArtHasTwoImagesPerColourWithTheirOwnTextures) {
+    Boot();
+    const MainGameManager& gm = *MainGameManager::ins;
+    ASSERT_GE(gm.greenSprite.size(), 2u);
+    ASSERT_GE(gm.redSprite.size(), 2u);
+    EXPECT_NE(gm.greenSprite[0].texture, 0u);
+    EXPECT_NE(gm.greenSprite[1].texture, gm.redSprite[1].texture); // arrows up and down
+    EXPECT_NE(gm.greenSprite[0].tint, gm.redSprite[0].tint);
+}
