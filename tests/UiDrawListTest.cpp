@@ -317,6 +317,21 @@ TEST_F(UiWorldCanvas, LabelsBehindTheCameraOrWithoutACameraAreHidden) {
     EXPECT_TRUE(Build().vertices.empty());
 }
 
+TEST_F(UiWorldCanvas, NearerLabelsCoverFartherOnes) {
+    GameObject* nearGate = app.world().CreateObject("NearLabel");
+    nearGate->AddComponent<Canvas>().mode = CanvasMode::WORLD;
+    nearGate->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    AddImage("NearPanel", nearGate, {0.5f, 0.5f}, {200, 100}, {0, 1, 0, 1});
+    nearGate->transform().SetPosition({0, 0, 5});
+    gate->transform().SetPosition({0, 0, 30}); // made first, but farther
+    const UiDrawList& list = Build();
+    ASSERT_EQ(list.vertices.size(), 8u);
+    EXPECT_EQ(list.vertices[0].rgba, 0xFFFFFFFFu) << "the far label first";
+    EXPECT_EQ(list.vertices[4].rgba, 0x00FF00FFu);
+    gate->transform().SetPosition({0, 0, 2});
+    EXPECT_EQ(Build().vertices[0].rgba, 0x00FF00FFu);
+}
+
 TEST_F(UiWorldCanvas, SwipesOverALabelAreNotPressesOnTheInterface) {
     gate->transform().SetPosition({0, 0, 10});
     const UiDrawList& list = Build();

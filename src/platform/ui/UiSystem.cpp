@@ -68,6 +68,10 @@ bool UiSystem::IsRootCanvas(const Canvas& canvas) const {
     return true;
 }
 
+bool UiSystem::Project(const glm::vec3& world, glm::vec3& screen) const {
+    return worldToScreen_ ? worldToScreen_(world, screen) : DefaultWorldToScreen(world, screen);
+}
+
 bool UiSystem::RootFrame(Canvas& canvas, UiFrame& out) {
     out = UiFrame{};
     ApplyGroups(canvas.gameObject(), out);
@@ -85,11 +89,8 @@ bool UiSystem::RootFrame(Canvas& canvas, UiFrame& out) {
     const glm::vec3 p = t.position();
     const glm::vec3 scale = t.lossyScale();
     glm::vec3 sp, sx, sy;
-    auto project = [this](const glm::vec3& w, glm::vec3& s) {
-        return worldToScreen_ ? worldToScreen_(w, s) : DefaultWorldToScreen(w, s);
-    };
-    if (!project(p, sp) || sp.z <= minimumDepth) return false;
-    if (!project(p + t.right() * projectionProbe, sx) || !project(p + t.up() * projectionProbe, sy)) return false;
+    if (!Project(p, sp) || sp.z <= minimumDepth) return false;
+    if (!Project(p + t.right() * projectionProbe, sx) || !Project(p + t.up() * projectionProbe, sy)) return false;
     // Screen pixels per canvas unit along the canvas's own axes, linearised at the pivot.
     const glm::vec2 ax = (glm::vec2(sx) - glm::vec2(sp)) * (scale.x / projectionProbe);
     const glm::vec2 ay = (glm::vec2(sy) - glm::vec2(sp)) * (scale.y / projectionProbe);
@@ -144,21 +145,31 @@ template <class Visit> void UiSystem::WalkNode(Transform& node, const UiFrame& f
 }
 
 // Visits every active widget object under the root canvases in drawing order: world canvases first,
-// then screen canvases by sorting order, each tree parents before children, siblings in order.
+// the farthest from the camera first so nearer labels cover farther ones, then screen canvases by
+// sorting order; each tree parents before children, siblings in order.
 template <class Visit> void UiSystem::Walk(bool includeWorld, Visit&& visit) {
     order_.clear();
     for (Canvas* c : canvases_) {
         if (!includeWorld && c->mode == CanvasMode::WORLD) continue;
-        if (c->isActiveAndEnabled() && IsRootCanvas(*c)) order_.push_back(c);
+        if (!c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
+        float key = static_cast<float>(c->sortingOrder);
+        if (c->mode == CanvasMode::WORLD) {
+            glm::vec3 screen(0.0f);
+            Project(c->transform().position(), screen);
+            key = -screen.z;
+        }
+        order_.push_back({c, c->mode == CanvasMode::WORLD ? 0 : 1, key});
     }
     // Insertion sort: stable and allocation-free for the handful of canvases a game has.
-    auto key = [](const Canvas* c) { return c->mode == CanvasMode::WORLD ? INT32_MIN : c->sortingOrder; };
+    auto before = [](const OrderedCanvas& a, const OrderedCanvas& b) {
+        return a.tier != b.tier ? a.tier < b.tier : a.key < b.key;
+    };
     for (size_t i = 1; i < order_.size(); ++i) {
-        for (size_t j = i; j > 0 && key(order_[j - 1]) > key(order_[j]); --j) std::swap(order_[j - 1], order_[j]);
+        for (size_t j = i; j > 0 && before(order_[j], order_[j - 1]); --j) std::swap(order_[j - 1], order_[j]);
     }
-    for (Canvas* c : order_) {
+    for (const OrderedCanvas& o : order_) {
         UiFrame root;
-        if (RootFrame(*c, root)) WalkNode(c->transform(), root, visit);
+        if (RootFrame(*o.canvas, root)) WalkNode(o.canvas->transform(), root, visit);
     }
 }
 

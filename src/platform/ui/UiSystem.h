@@ -102,6 +102,7 @@ private:
     template <class Visit> void Walk(bool includeWorld, Visit&& visit);
     template <class Visit> void WalkNode(Transform& node, const UiFrame& parent, Visit& visit);
     bool RootFrame(Canvas& canvas, UiFrame& out);
+    bool Project(const glm::vec3& world, glm::vec3& screen) const;
     static bool ChildFrame(const Transform& node, const UiFrame& parent, UiFrame& out);
     static void ApplyGroups(const GameObject& object, UiFrame& frame);
     bool IsRootCanvas(const Canvas& canvas) const;
@@ -115,7 +116,12 @@ private:
     UiDrawList list_;
     uint64_t builtFrame_ = ~uint64_t(0);
     std::vector<Canvas*> canvases_;
-    std::vector<Canvas*> order_;
+    struct OrderedCanvas {
+        Canvas* canvas;
+        int tier;  // 0 world, 1 screen
+        float key; // world: minus the distance from the camera; screen: sorting order
+    };
+    std::vector<OrderedCanvas> order_;
     std::vector<Texture> textures_;
     std::vector<std::pair<const FontAtlas*, uint32_t>> fontTextures_;
     UiTextureStore* store_ = nullptr;
