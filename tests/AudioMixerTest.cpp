@@ -169,6 +169,12 @@ TEST(AudioDevice, ADeviceRunMixesTheSynthesizedClips) {
         mixer.SetFloat("musicVolume", -80.0f);
         EXPECT_EQ(mixer.VoiceGain(music), 0.0f);
         EXPECT_TRUE(mixer.IsPlaying(music));
+        app.SendAppPause(true);
+        app.Frame(1.0f / 60.0f);
+        EXPECT_TRUE(mixer.IsPlaying(music)) << "paused with the app, not ended";
+        app.SendAppPause(false);
+        app.Frame(1.0f / 60.0f);
+        EXPECT_TRUE(mixer.IsPlaying(music));
         mixer.Stop(music);
         EXPECT_FALSE(mixer.IsPlaying(music));
     }

@@ -34,6 +34,14 @@ struct AudioMixer::Chunk {
 AudioMixer::AudioMixer(App& app) : app_(app) {
     played_.reserve(recordCapacity);
     if (!app.config().headless) OpenDevice();
+    // A game sent to the background goes quiet and picks up where it was when it comes back.
+    app.AddHook(FramePhase::INPUT, [this](float, float) {
+        if (app_.isPaused() == pausedDevice_) return;
+        pausedDevice_ = app_.isPaused();
+        if (!device_) return;
+        if (pausedDevice_) Mix_Pause(-1);
+        else Mix_Resume(-1);
+    });
 }
 
 AudioMixer::~AudioMixer() {

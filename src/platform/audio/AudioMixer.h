@@ -7,7 +7,8 @@
 // With a sound device (a windowed run, SDL_mixer on 44.1 kHz stereo) voices are heard. Headless, with
 // the dummy driver or without a device, the mixer keeps working the same way with no sound: voices
 // last their clip's length in real time. Either way every play is recorded (what, which group, at
-// which volume), so tests and tools can see what the player would have heard.
+// which volume), so tests and tools can see what the player would have heard. While the App is
+// paused (sent to the background) the device is paused too.
 #include "platform/App.h"
 #include "platform/audio/AudioClip.h"
 
@@ -106,6 +107,7 @@ private:
     std::vector<AudioPlayRecord> played_;
     bool device_ = false;
     bool audioSubsystem_ = false;
+    bool pausedDevice_ = false;
 };
 
 } // namespace engine
