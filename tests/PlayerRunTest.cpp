@@ -1,4 +1,6 @@
 #include "core/Level.h"
+#include "finale/MergeTable.h"
+#include "platform/render/Camera.h"
 #include "player/CameraController.h"
 #include "player/FrontStackPositionManager.h"
 #include "player/MainPlayer.h"
@@ -248,4 +250,28 @@ TEST_F(PlayerRun, TheMergeAreaFlagFreezesSteeringAndStackContacts) {
     Frame(5);
     EXPECT_FALSE(free->GetAdded());
     EXPECT_EQ(Stacks().size(), 3u);
+}
+
+TEST_F(PlayerRun, TheFirstTouchOfTheMergeTableStopsTheRunClearsTheTrackAndFliesTheCamera) {
+    BootOn(Floor(-8, 40) + "," + Stack(1.5f, 20) + R"(, { "template": "MergeTable", "position": [0, 0, 4] })");
+    int arrivals = 0;
+    struct Counter {
+        int* n;
+        void MergeAreaArrivalFunc() { ++*n; }
+    } counter{&arrivals};
+    EventManager::MergeAreaArrival.Attach<&Counter::MergeAreaArrivalFunc>(&counter);
+    StartRun();
+    Frame(120);
+    EventManager::MergeAreaArrival.Detach<&Counter::MergeAreaArrivalFunc>(&counter);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_TRUE(GameStatus::MergeArea());
+    EXPECT_FALSE(steering().isMove);
+    EXPECT_LT(player().transform().position().z, 4.5f);
+    int free = 0;
+    app->world().ForEachObject([&](engine::GameObject& o) {
+        if (auto* s = o.GetComponent<SoliderStack>(); s && !s->GetAdded()) ++free;
+    });
+    EXPECT_EQ(free, 0);
+    const engine::Transform& camPos = MainGameManager::ins->level->mergeTable->mergeAreaCamPos->transform();
+    EXPECT_NEAR(glm::distance(camera().mainCam->transform().position(), camPos.position()), 0.0f, 1e-3f);
 }

@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 
 #include "content/AuthoredGameData.h"
+#include "content/FinaleTemplates.h"
 #include "content/GateArt.h"
 #include "content/Layers.h"
 #include "content/PlayerRig.h"
@@ -49,22 +50,8 @@ void RegisterTemplates(engine::App& app) {
         o->AddComponent<TrackFloor>();
         return o;
     });
-    res.RegisterTemplate("MergeTable", [](World& w, Transform& parent) {
-        GameObject* o = w.CreateObject("MergeTable", &parent);
-        o->layer = layers::TRACK;
-        o->AddComponent<MergeTable>();
-        w.CreateObject("TableEnd", &o->transform())->transform().SetLocalPosition({0.0f, 0.0f, 6.0f});
-        GameObject* cam = w.CreateObject("CamPos", &o->transform());
-        cam->transform().SetLocalPosition({0.0f, 7.5f, -5.5f});
-        cam->transform().SetLocalEulerAngles({48.0f, 0.0f, 0.0f});
-        return o;
-    });
+    RegisterFinaleTemplates(app);
     RegisterStackTemplates(app);
-    res.RegisterTemplate("EndPlatform", [](World& w, Transform& parent) {
-        GameObject* o = w.CreateObject("EndPlatform", &parent);
-        o->AddComponent<EndPlatformManager>();
-        return o;
-    });
 }
 
 void BuildBootScene(World& w) {
