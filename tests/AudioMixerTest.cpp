@@ -154,6 +154,13 @@ TEST(AudioDevice, WithTheDummyDriverAWindowedRunFallsBackToTheRecorder) {
 TEST(AudioDevice, ADeviceRunMixesTheSynthesizedClips) {
     // SDL's disk driver stands in for a sound card: the whole SDL_mixer path runs, into a file.
     const std::string file = testing::TempDir() + "legion-rush-audio.raw";
+    struct DriverGuard { // the other tests of this process expect the dummy driver back
+        ~DriverGuard() {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            std::remove(path.c_str());
+        }
+        std::string path;
+    } guard{file};
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
@@ -178,8 +185,6 @@ TEST(AudioDevice, ADeviceRunMixesTheSynthesizedClips) {
         mixer.Stop(music);
         EXPECT_FALSE(mixer.IsPlaying(music));
     }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::remove(file.c_str());
 }
 
 } // namespace

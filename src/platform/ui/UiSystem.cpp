@@ -108,7 +108,7 @@ void UiSystem::ApplyGroups(const GameObject& object, UiFrame& frame) {
     }
 }
 
-bool UiSystem::ChildFrame(const Transform& node, const UiFrame& parent, UiFrame& out) {
+void UiSystem::ChildFrame(const Transform& node, const UiFrame& parent, UiFrame& out) {
     out = parent;
     const UiRect* rect = node.gameObject().GetComponent<UiRect>();
     glm::vec2 min(0.0f), size = parent.size, pivot(0.5f);
@@ -131,7 +131,6 @@ bool UiSystem::ChildFrame(const Transform& node, const UiFrame& parent, UiFrame&
     out.axes = parent.axes * rs;
     out.size = size;
     ApplyGroups(node.gameObject(), out);
-    return true;
 }
 
 template <class Visit> void UiSystem::WalkNode(Transform& node, const UiFrame& frame, Visit& visit) {

@@ -103,7 +103,7 @@ private:
     template <class Visit> void WalkNode(Transform& node, const UiFrame& parent, Visit& visit);
     bool RootFrame(Canvas& canvas, UiFrame& out);
     bool Project(const glm::vec3& world, glm::vec3& screen) const;
-    static bool ChildFrame(const Transform& node, const UiFrame& parent, UiFrame& out);
+    static void ChildFrame(const Transform& node, const UiFrame& parent, UiFrame& out);
     static void ApplyGroups(const GameObject& object, UiFrame& frame);
     bool IsRootCanvas(const Canvas& canvas) const;
     Button* ButtonAt(const glm::vec2& screenPos);
