@@ -1,14 +1,14 @@
 // The mixer's decibel parameters, group gains and the record of what played.
+#include "platform/audio/AudioMixer.h"
 #include "platform/App.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioClips.h"
-#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -19,8 +19,8 @@ TEST(AudioDecibels, ConvertToGainAndBack) {
         float decibels, gain;
     };
     const Case cases[] = {
-        {0.0f, 1.0f},        {-6.0206f, 0.5f},   {-20.0f, 0.1f},    {-40.0f, 0.01f},   {-79.9f, 1.0116e-4f},
-        {-80.0f, 0.0f},      {-100.0f, 0.0f},    {6.0206f, 2.0f},   {20.0f, 10.0f},    {35.0f, 10.0f}, // clamped
+        {0.0f, 1.0f},   {-6.0206f, 0.5f}, {-20.0f, 0.1f},  {-40.0f, 0.01f}, {-79.9f, 1.0116e-4f},
+        {-80.0f, 0.0f}, {-100.0f, 0.0f},  {6.0206f, 2.0f}, {20.0f, 10.0f},  {35.0f, 10.0f}, // clamped
         {NAN, 0.0f},
     };
     for (const Case& c : cases) {
@@ -32,7 +32,8 @@ TEST(AudioDecibels, ConvertToGainAndBack) {
             EXPECT_NEAR(g, c.gain, c.gain * 1e-3f);
         }
     }
-    for (float g : {1.0f, 0.5f, 0.1f, 0.01f}) EXPECT_NEAR(AudioMixer::DecibelsToGain(AudioMixer::GainToDecibels(g)), g, g * 1e-4f);
+    for (float g : {1.0f, 0.5f, 0.1f, 0.01f})
+        EXPECT_NEAR(AudioMixer::DecibelsToGain(AudioMixer::GainToDecibels(g)), g, g * 1e-4f);
     EXPECT_EQ(AudioMixer::GainToDecibels(0.0f), AudioMixer::silentDecibels);
     EXPECT_EQ(AudioMixer::GainToDecibels(-1.0f), AudioMixer::silentDecibels);
 }
@@ -110,7 +111,8 @@ TEST_F(AudioMixing, VoicesLastTheirClipInRealTimeAndStaleHandlesAreHarmless) {
 
     // Reusing the slot must not revive the old handle.
     AudioVoice latest;
-    for (int i = 0; i < AudioMixer::voiceCount; ++i) latest = mixer().Play(pop, AudioGroup::SFX);
+    for (int i = 0; i < AudioMixer::voiceCount; ++i)
+        latest = mixer().Play(pop, AudioGroup::SFX);
     EXPECT_FALSE(mixer().IsPlaying(v));
     mixer().Stop(v);
     EXPECT_TRUE(mixer().IsPlaying(latest));
@@ -125,13 +127,15 @@ TEST_F(AudioMixing, MoreSoundsThanVoicesCutTheOldest) {
     const AudioVoice first = mixer().Play(music, AudioGroup::MUSIC, 1.0f, true);
     Frame();
     AudioVoice others[AudioMixer::voiceCount - 1];
-    for (AudioVoice& o : others) o = mixer().Play(music, AudioGroup::SFX, 1.0f, true);
+    for (AudioVoice& o : others)
+        o = mixer().Play(music, AudioGroup::SFX, 1.0f, true);
     EXPECT_TRUE(mixer().IsPlaying(first));
     Frame();
     const AudioVoice extra = mixer().Play(music, AudioGroup::SFX);
     EXPECT_TRUE(mixer().IsPlaying(extra));
     EXPECT_FALSE(mixer().IsPlaying(first)) << "the oldest voice made room";
-    for (const AudioVoice& o : others) EXPECT_TRUE(mixer().IsPlaying(o));
+    for (const AudioVoice& o : others)
+        EXPECT_TRUE(mixer().IsPlaying(o));
 }
 
 TEST(AudioDevice, WithTheDummyDriverAWindowedRunFallsBackToTheRecorder) {

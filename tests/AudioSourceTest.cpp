@@ -1,12 +1,12 @@
 // Audio sources on objects, and the synthesized clip library they play.
+#include "platform/audio/AudioSource.h"
 #include "platform/App.h"
 #include "platform/audio/AudioClips.h"
-#include "platform/audio/AudioSource.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -90,7 +90,8 @@ TEST_F(AudioSources, ASourceWithoutAClipOrWithAnUnknownOneStaysQuiet) {
 }
 
 TEST(AudioClipLibrary, EveryClipIsAudibleCleanAndTheSameEachTime) {
-    for (std::string_view name : {"blip", "thud", "whoosh", "coin", "fanfare", "hit", "wallThud", "mergePop", "levelFail", "music"}) {
+    for (std::string_view name :
+         {"blip", "thud", "whoosh", "coin", "fanfare", "hit", "wallThud", "mergePop", "levelFail", "music"}) {
         SCOPED_TRACE(std::string(name));
         ASSERT_TRUE(AudioClips::Has(name));
         const AudioClip& clip = AudioClips::Get(name);
@@ -99,7 +100,8 @@ TEST(AudioClipLibrary, EveryClipIsAudibleCleanAndTheSameEachTime) {
         EXPECT_GT(clip.length(), 0.05f);
         EXPECT_LT(clip.length(), 10.0f);
         int peak = 0;
-        for (int16_t s : clip.samples) peak = std::max(peak, std::abs(int(s)));
+        for (int16_t s : clip.samples)
+            peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 32767 / 3) << "loud enough to hear";
         EXPECT_LT(peak, 32767) << "no clipping";
         // Starting and ending at silence keeps the clip from clicking.
@@ -114,7 +116,8 @@ TEST(AudioClipLibrary, ClipsSoundDifferentWhereTheyShould) {
     // Zero crossings per second as a rough pitch: the coin chime is high, the wall thud low.
     auto crossings = [](const AudioClip& c) {
         int n = 0;
-        for (size_t i = 1; i < c.samples.size(); ++i) n += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
+        for (size_t i = 1; i < c.samples.size(); ++i)
+            n += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
         return n / c.length();
     };
     EXPECT_GT(crossings(AudioClips::Get("coin")), 1500.0f);

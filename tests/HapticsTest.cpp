@@ -1,6 +1,6 @@
 // Impacts: how strong each one is, and that a run without a controller records them and feels nothing.
-#include "platform/App.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/App.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace engine;
@@ -35,7 +35,8 @@ protected:
         canvas = app.world().CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
     }
-    Image& AddImage(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 size, glm::vec4 color = glm::vec4(1)) {
+    Image& AddImage(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 size,
+                    glm::vec4 color = glm::vec4(1)) {
         GameObject* o = app.world().CreateObject(name, &parent->transform());
         o->AddComponent<UiRect>().Pin(anchor, size);
         Image& image = o->AddComponent<Image>();
@@ -52,7 +53,8 @@ protected:
     static float Area(const UiDrawList& list) {
         float a = 0.0f;
         for (size_t i = 0; i + 2 < list.indices.size(); i += 3) {
-            const glm::vec2 p = list.vertices[list.indices[i]].position, q = list.vertices[list.indices[i + 1]].position,
+            const glm::vec2 p = list.vertices[list.indices[i]].position,
+                            q = list.vertices[list.indices[i + 1]].position,
                             r = list.vertices[list.indices[i + 2]].position;
             a += std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
         }
@@ -60,12 +62,14 @@ protected:
     }
     static glm::vec2 MinCorner(const UiDrawList& list) {
         glm::vec2 m(1e9f);
-        for (const UiVertex& v : list.vertices) m = glm::min(m, v.position);
+        for (const UiVertex& v : list.vertices)
+            m = glm::min(m, v.position);
         return m;
     }
     static glm::vec2 MaxCorner(const UiDrawList& list) {
         glm::vec2 m(-1e9f);
-        for (const UiVertex& v : list.vertices) m = glm::max(m, v.position);
+        for (const UiVertex& v : list.vertices)
+            m = glm::max(m, v.position);
         return m;
     }
 
@@ -158,7 +162,8 @@ TEST_F(UiDrawing, RadialFillCoversTheSweptShareOfTheSquare) {
             // Starting at an edge's middle, every eighth of a turn ends at a corner or an edge's middle,
             // where the covered area is exactly that share of the square.
             for (float fill : {0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1.0f}) {
-                SCOPED_TRACE(testing::Message() << "origin " << int(origin) << " clockwise " << clockwise << " fill " << fill);
+                SCOPED_TRACE(testing::Message()
+                             << "origin " << int(origin) << " clockwise " << clockwise << " fill " << fill);
                 ring.SetFillAmount(fill);
                 EXPECT_NEAR(Area(Build()), fill * 100.0f * 100.0f, 1.0f);
             }
@@ -192,7 +197,8 @@ TEST_F(UiDrawing, TexturesReachTheStoreWhenItArrivesAndListsNameTheStoreHandles)
     EXPECT_EQ(store.firstPixel[0], 255);
     const auto& list = Build();
     EXPECT_EQ(list.commands[0].texture, 101u);
-    EXPECT_EQ(list.vertices[0].uv, glm::vec2(0.5f, 0.5f)) << "lower left of the widget: bottom of the uv rect";
+    EXPECT_EQ(list.vertices[0].uv, glm::vec2(0.5f, 0.5f))
+        << "lower left of the widget: bottom of the uv rect";
     EXPECT_EQ(list.vertices[2].uv, glm::vec2(1.0f, 0.0f));
     ui().SetTextureStore(nullptr);
 
@@ -221,7 +227,9 @@ TEST_F(UiDrawing, ASlicedPanelKeepsItsCornersAtAnySize) {
 }
 
 TEST(UiPictures, ShapesAreOpaqueInsideClearOutsideAndSoftOnTheEdge) {
-    auto alpha = [](const std::vector<uint8_t>& p, int w, int x, int y) { return p[(size_t(y) * w + x) * 4 + 3]; };
+    auto alpha = [](const std::vector<uint8_t>& p, int w, int x, int y) {
+        return p[(size_t(y) * w + x) * 4 + 3];
+    };
     const std::vector<uint8_t> disc = UiPictures::Circle(64);
     ASSERT_EQ(disc.size(), 64u * 64u * 4u);
     EXPECT_EQ(alpha(disc, 64, 32, 32), 255);
@@ -241,11 +249,13 @@ TEST(UiPictures, ShapesAreOpaqueInsideClearOutsideAndSoftOnTheEdge) {
 }
 
 TEST_F(UiDrawing, AWarmFrameReusesTheListsStorage) {
-    for (int i = 0; i < 20; ++i) AddImage("Tile", canvas, {0.1f * float(i % 10), 0.5f}, {20, 20});
+    for (int i = 0; i < 20; ++i)
+        AddImage("Tile", canvas, {0.1f * float(i % 10), 0.5f}, {20, 20});
     app.Frame(1.0f / 60.0f);
     const UiVertex* storage = ui().drawList().vertices.data();
     const size_t capacity = ui().drawList().vertices.capacity();
-    for (int i = 0; i < 5; ++i) app.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 5; ++i)
+        app.Frame(1.0f / 60.0f);
     EXPECT_EQ(ui().drawList().vertices.data(), storage);
     EXPECT_EQ(ui().drawList().vertices.capacity(), capacity);
     EXPECT_EQ(ui().drawList().vertices.size(), 80u);

@@ -57,8 +57,8 @@ TEST_F(UiLayout, CanvasScaleKeepsTheReferenceAreaReadable) {
     const Case cases[] = {
         {CanvasScaleMode::EXPAND, 0.5f, 540, 960, 1.0f},
         {CanvasScaleMode::EXPAND, 0.5f, 1080, 1920, 2.0f},
-        {CanvasScaleMode::EXPAND, 0.5f, 1280, 720, 0.75f},   // landscape: the height limits
-        {CanvasScaleMode::EXPAND, 0.5f, 1080, 2400, 2.0f},   // tall phone: the width limits
+        {CanvasScaleMode::EXPAND, 0.5f, 1280, 720, 0.75f}, // landscape: the height limits
+        {CanvasScaleMode::EXPAND, 0.5f, 1080, 2400, 2.0f}, // tall phone: the width limits
         {CanvasScaleMode::SHRINK, 0.5f, 1280, 720, 1280.0f / 540.0f},
         {CanvasScaleMode::MATCH_WIDTH_OR_HEIGHT, 0.0f, 1080, 1000, 2.0f},
         {CanvasScaleMode::MATCH_WIDTH_OR_HEIGHT, 1.0f, 1000, 1920, 2.0f},
@@ -98,7 +98,8 @@ TEST_F(UiLayout, AnchoredWidgetsFollowTheirEdgesAfterAResize) {
         ExpectRect(Rect(topRight), screen - glm::vec2(130, 70) * s, screen - glm::vec2(10, 10) * s);
         ExpectRect(Rect(bottom), glm::vec2(20, 30) * s, glm::vec2(c.w - 20 * s, 110 * s));
         ExpectRect(Rect(full), {0, 0}, screen);
-        ExpectRect(Rect(centre), screen * 0.5f - glm::vec2(150, 50) * s, screen * 0.5f + glm::vec2(150, 50) * s);
+        ExpectRect(Rect(centre), screen * 0.5f - glm::vec2(150, 50) * s,
+                   screen * 0.5f + glm::vec2(150, 50) * s);
     }
 }
 

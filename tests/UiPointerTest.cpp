@@ -29,7 +29,8 @@ protected:
         overlay = Widget("Overlay", canvas, {0.0f, 1.0f}, {100, 100});
     }
 
-    GameObject* Widget(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {}) {
+    GameObject* Widget(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 size,
+                       glm::vec2 offset = {}) {
         GameObject* o = app.world().CreateObject(name, &parent->transform());
         o->AddComponent<UiRect>().Pin(anchor, size, offset);
         o->AddComponent<Image>();

@@ -52,8 +52,10 @@ TEST(UiFontAtlas, BakesBothFacesWithTheSignsTheGameShows) {
     ASSERT_TRUE(a && boldA);
     EXPECT_GT(a->boxMax.y - a->boxMin.y, 0.5f * FontAtlas::bakeEmPixels) << "a capital is most of an em tall";
     EXPECT_GT(boldA->advance, a->advance) << "bold is the wider face";
-    EXPECT_NE(atlas.Find(U'\u20AC', false)->uvMin, atlas.Find(U'?', false)->uvMin) << "the euro sign is baked";
-    EXPECT_EQ(atlas.Find(U'\u4E00', false)->uvMin, atlas.Find(U'?', false)->uvMin) << "unknown signs show as '?'";
+    EXPECT_NE(atlas.Find(U'\u20AC', false)->uvMin, atlas.Find(U'?', false)->uvMin)
+        << "the euro sign is baked";
+    EXPECT_EQ(atlas.Find(U'\u4E00', false)->uvMin, atlas.Find(U'?', false)->uvMin)
+        << "unknown signs show as '?'";
     EXPECT_GT(atlas.metrics(false).ascent, 0.0f);
     EXPECT_LT(atlas.metrics(false).descent, 0.0f);
     // The picture has ink where the glyph of 'A' sits.
@@ -98,11 +100,11 @@ TEST_F(UiText, AlignmentPlacesTheTextAgainstTheChosenEdges) {
         int column, row; // 0 left/top, 1 centre, 2 right/bottom
     };
     const Case cases[] = {
-        {TextAlign::UPPER_LEFT, 0, 0},   {TextAlign::UPPER_CENTER, 1, 0}, {TextAlign::UPPER_RIGHT, 2, 0},
-        {TextAlign::MIDDLE_LEFT, 0, 1},  {TextAlign::MIDDLE_CENTER, 1, 1}, {TextAlign::MIDDLE_RIGHT, 2, 1},
-        {TextAlign::LOWER_LEFT, 0, 2},   {TextAlign::LOWER_CENTER, 1, 2}, {TextAlign::LOWER_RIGHT, 2, 2},
+        {TextAlign::UPPER_LEFT, 0, 0},  {TextAlign::UPPER_CENTER, 1, 0},  {TextAlign::UPPER_RIGHT, 2, 0},
+        {TextAlign::MIDDLE_LEFT, 0, 1}, {TextAlign::MIDDLE_CENTER, 1, 1}, {TextAlign::MIDDLE_RIGHT, 2, 1},
+        {TextAlign::LOWER_LEFT, 0, 2},  {TextAlign::LOWER_CENTER, 1, 2},  {TextAlign::LOWER_RIGHT, 2, 2},
     };
-    text->SetText("Hxy"); // cap height and descenders
+    text->SetText("Hxy");     // cap height and descenders
     const float slack = 6.0f; // side bearings and the gap between the face's ascent and a capital
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.align));
@@ -110,14 +112,28 @@ TEST_F(UiText, AlignmentPlacesTheTextAgainstTheChosenEdges) {
         const Box b = Bounds();
         ASSERT_LT(b.min.x, b.max.x);
         switch (c.column) {
-        case 0: EXPECT_NEAR(b.min.x, 70.0f, slack); break;
-        case 1: EXPECT_NEAR((b.min.x + b.max.x) * 0.5f, 270.0f, slack); break;
-        case 2: EXPECT_NEAR(b.max.x, 470.0f, slack); break;
+        case 0:
+            EXPECT_NEAR(b.min.x, 70.0f, slack);
+            break;
+        case 1:
+            EXPECT_NEAR((b.min.x + b.max.x) * 0.5f, 270.0f, slack);
+            break;
+        case 2:
+            EXPECT_NEAR(b.max.x, 470.0f, slack);
+            break;
         }
         switch (c.row) {
-        case 0: EXPECT_NEAR(b.max.y, 580.0f, 2 * slack); EXPECT_LE(b.max.y, 580.0f); break;
-        case 1: EXPECT_NEAR((b.min.y + b.max.y) * 0.5f, 480.0f, 2 * slack); break;
-        case 2: EXPECT_NEAR(b.min.y, 380.0f, 2 * slack); EXPECT_GE(b.min.y, 380.0f); break;
+        case 0:
+            EXPECT_NEAR(b.max.y, 580.0f, 2 * slack);
+            EXPECT_LE(b.max.y, 580.0f);
+            break;
+        case 1:
+            EXPECT_NEAR((b.min.y + b.max.y) * 0.5f, 480.0f, 2 * slack);
+            break;
+        case 2:
+            EXPECT_NEAR(b.min.y, 380.0f, 2 * slack);
+            EXPECT_GE(b.min.y, 380.0f);
+            break;
         }
     }
 }
@@ -170,7 +186,8 @@ TEST_F(UiText, AnUnchangedLabelIsNotLaidOutAgain) {
     const uint32_t first = text->layoutCount();
     text->SetText("Lvl 3");
     text->SetFontSize(40.0f);
-    for (int i = 0; i < 5; ++i) app.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 5; ++i)
+        app.Frame(1.0f / 60.0f);
     EXPECT_EQ(text->layoutCount(), first);
 
     text->SetText("Lvl 4");

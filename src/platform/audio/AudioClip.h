@@ -14,7 +14,9 @@ struct AudioClip {
     std::vector<int16_t> samples;
 
     /// Length in seconds.
-    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f; }
+    float length() const {
+        return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+    }
 };
 
 } // namespace engine

@@ -47,7 +47,8 @@ public:
             phase += twoPi * f / rate;
             if (phase > twoPi) phase -= twoPi;
             float s = 0.0f;
-            for (int h = 1; h <= harmonics; ++h) s += std::sin(phase * static_cast<float>(h)) / static_cast<float>(h);
+            for (int h = 1; h <= harmonics; ++h)
+                s += std::sin(phase * static_cast<float>(h)) / static_cast<float>(h);
             buffer_[first + i] += amplitude * s * Envelope(t, length, decayPerSecond);
         }
     }
@@ -66,7 +67,8 @@ public:
             const float high = Noise() - low - 0.7f * band;
             band += f * high;
             low += f * band;
-            const float env = swell ? std::sin(std::numbers::pi_v<float> * u) : Envelope(t, length, decayPerSecond);
+            const float env =
+                swell ? std::sin(std::numbers::pi_v<float> * u) : Envelope(t, length, decayPerSecond);
             buffer_[first + i] += amplitude * band * env;
         }
     }
@@ -74,7 +76,8 @@ public:
     // Scales to `peak` and fades the very ends so nothing clicks.
     AudioClip Finish(std::string_view name, float peak) {
         float loudest = 0.0f;
-        for (float s : buffer_) loudest = std::max(loudest, std::abs(s));
+        for (float s : buffer_)
+            loudest = std::max(loudest, std::abs(s));
         const float gain = loudest > 0.0f ? peak / loudest : 0.0f;
         const size_t fade = std::min(size() / 2, static_cast<size_t>(0.002f * rate));
         AudioClip clip;
@@ -100,7 +103,9 @@ private:
     uint32_t noise_ = 0x9E3779B9u;
 };
 
-float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f); }
+float Note(int semitonesFromA4) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
+}
 
 AudioClip Blip() {
     Synth s(0.09f);
@@ -124,8 +129,8 @@ AudioClip Whoosh() {
 
 AudioClip Coin() {
     Synth s(0.4f);
-    s.Tone(0.0f, 0.08f, Note(14), Note(14), 0.8f, 4.0f, 3);   // B5
-    s.Tone(0.07f, 0.33f, Note(19), Note(19), 0.8f, 9.0f, 3);  // E6
+    s.Tone(0.0f, 0.08f, Note(14), Note(14), 0.8f, 4.0f, 3);  // B5
+    s.Tone(0.07f, 0.33f, Note(19), Note(19), 0.8f, 9.0f, 3); // E6
     return s.Finish("coin", 0.7f);
 }
 
@@ -181,7 +186,8 @@ AudioClip Music() {
         const float t0 = static_cast<float>(bar) * 4 * beat;
         const int root = roots[bar];
         for (int b = 0; b < 4; ++b) {
-            s.Tone(t0 + static_cast<float>(b) * beat, beat * 0.9f, Note(root - 12), Note(root - 12), 0.5f, 3.0f, 2);
+            s.Tone(t0 + static_cast<float>(b) * beat, beat * 0.9f, Note(root - 12), Note(root - 12), 0.5f,
+                   3.0f, 2);
         }
         for (int interval : {0, thirds[bar], 7}) {
             s.Tone(t0, 4 * beat - 0.02f, Note(root + interval), Note(root + interval), 0.16f, 0.4f, 3);
@@ -198,8 +204,8 @@ struct Recipe {
     AudioClip (*make)();
 };
 constexpr Recipe recipes[] = {
-    {"blip", Blip},   {"thud", Thud},         {"whoosh", Whoosh},     {"coin", Coin},
-    {"fanfare", Fanfare}, {"hit", Hit},       {"wallThud", WallThud}, {"mergePop", MergePop},
+    {"blip", Blip},           {"thud", Thud},   {"whoosh", Whoosh},     {"coin", Coin},
+    {"fanfare", Fanfare},     {"hit", Hit},     {"wallThud", WallThud}, {"mergePop", MergePop},
     {"levelFail", LevelFail}, {"music", Music},
 };
 
@@ -212,7 +218,8 @@ struct Library {
 Library& TheLibrary() {
     static Library library = [] {
         Library l;
-        for (const Recipe& r : recipes) l.clips.emplace(std::string(r.name), r.make());
+        for (const Recipe& r : recipes)
+            l.clips.emplace(std::string(r.name), r.make());
         l.silent.name = "silent";
         return l;
     }();
@@ -229,12 +236,15 @@ const AudioClip& AudioClips::Get(std::string_view name) {
     return l.silent;
 }
 
-bool AudioClips::Has(std::string_view name) { return TheLibrary().clips.count(name) > 0; }
+bool AudioClips::Has(std::string_view name) {
+    return TheLibrary().clips.count(name) > 0;
+}
 
 const std::vector<std::string_view>& AudioClips::Names() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> n;
-        for (const Recipe& r : recipes) n.push_back(r.name);
+        for (const Recipe& r : recipes)
+            n.push_back(r.name);
         return n;
     }();
     return names;

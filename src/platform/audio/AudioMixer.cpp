@@ -39,15 +39,18 @@ AudioMixer::AudioMixer(App& app) : app_(app) {
         if (app_.isPaused() == pausedDevice_) return;
         pausedDevice_ = app_.isPaused();
         if (!device_) return;
-        if (pausedDevice_) Mix_Pause(-1);
-        else Mix_Resume(-1);
+        if (pausedDevice_)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
     });
 }
 
 AudioMixer::~AudioMixer() {
     if (device_) {
         Mix_HaltChannel(-1);
-        for (const auto& c : chunks_) Mix_FreeChunk(c->chunk);
+        for (const auto& c : chunks_)
+            Mix_FreeChunk(c->chunk);
         Mix_CloseAudio();
     }
     if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -75,7 +78,9 @@ void AudioMixer::OpenDevice() {
     Info(std::string("sound through SDL_mixer on '") + (driver ? driver : "?") + "'");
 }
 
-AudioMixer& AudioMixer::Get() { return App::Get().Service<AudioMixer>(); }
+AudioMixer& AudioMixer::Get() {
+    return App::Get().Service<AudioMixer>();
+}
 
 float AudioMixer::DecibelsToGain(float decibels) {
     if (!(decibels > silentDecibels)) return 0.0f; // NaN reads as silent too
@@ -90,11 +95,13 @@ float AudioMixer::GainToDecibels(float gain) {
 bool AudioMixer::SetFloat(std::string_view name, float decibels) {
     const int i = ParameterIndex(name);
     if (i < 0) {
-        Warning("the audio mixer has no parameter '" + std::string(name) + "' (it has Master, musicVolume, sfxVolume)");
+        Warning("the audio mixer has no parameter '" + std::string(name) +
+                "' (it has Master, musicVolume, sfxVolume)");
         return false;
     }
     if (std::isnan(decibels)) {
-        Warning("the audio mixer parameter '" + std::string(name) + "' was given NaN decibels; it keeps its value");
+        Warning("the audio mixer parameter '" + std::string(name) +
+                "' was given NaN decibels; it keeps its value");
         return false;
     }
     decibels_[i] = std::min(decibels, loudestDecibels);
@@ -114,9 +121,12 @@ bool AudioMixer::GetFloat(std::string_view name, float& decibels) const {
 float AudioMixer::GroupGain(AudioGroup group) const {
     const float master = DecibelsToGain(decibels_[0]);
     switch (group) {
-    case AudioGroup::MASTER: return master;
-    case AudioGroup::MUSIC: return master * DecibelsToGain(decibels_[1]);
-    case AudioGroup::SFX: return master * DecibelsToGain(decibels_[2]);
+    case AudioGroup::MASTER:
+        return master;
+    case AudioGroup::MUSIC:
+        return master * DecibelsToGain(decibels_[1]);
+    case AudioGroup::SFX:
+        return master * DecibelsToGain(decibels_[2]);
     }
     return master;
 }
@@ -155,7 +165,8 @@ AudioMixer::Chunk* AudioMixer::ChunkFor(const AudioClip& clip) {
     const size_t frames = static_cast<size_t>(static_cast<double>(clip.samples.size()) / step);
     c->stereo.resize(frames * 2);
     for (size_t i = 0; i < frames; ++i) {
-        const int16_t s = clip.samples[std::min(clip.samples.size() - 1, static_cast<size_t>(static_cast<double>(i) * step))];
+        const int16_t s = clip.samples[std::min(clip.samples.size() - 1,
+                                                static_cast<size_t>(static_cast<double>(i) * step))];
         c->stereo[i * 2] = c->stereo[i * 2 + 1] = s;
     }
     c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->stereo.data()),
@@ -167,8 +178,10 @@ AudioMixer::Chunk* AudioMixer::ChunkFor(const AudioClip& clip) {
 AudioVoice AudioMixer::Play(const AudioClip& clip, AudioGroup group, float volume, bool loop) {
     volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     const double now = app_.time().unscaledTime;
-    if (played_.size() >= recordCapacity) played_.erase(played_.begin(), played_.begin() + recordCapacity / 2);
-    played_.push_back(AudioPlayRecord{&clip, group, volume, GroupGain(group) * volume, now, app_.time().frameCount});
+    if (played_.size() >= recordCapacity)
+        played_.erase(played_.begin(), played_.begin() + recordCapacity / 2);
+    played_.push_back(
+        AudioPlayRecord{&clip, group, volume, GroupGain(group) * volume, now, app_.time().frameCount});
     if (clip.samples.empty()) return {};
 
     int slot = 0;
@@ -204,11 +217,14 @@ void AudioMixer::Stop(AudioVoice voice) {
 }
 
 void AudioMixer::StopAll() {
-    for (Voice& v : voices_) v.active = false;
+    for (Voice& v : voices_)
+        v.active = false;
     if (device_) Mix_HaltChannel(-1);
 }
 
-bool AudioMixer::IsPlaying(AudioVoice voice) const { return Find(voice) != nullptr; }
+bool AudioMixer::IsPlaying(AudioVoice voice) const {
+    return Find(voice) != nullptr;
+}
 
 void AudioMixer::SetVolume(AudioVoice voice, float volume) {
     if (!Find(voice)) return;

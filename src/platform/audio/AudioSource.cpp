@@ -12,7 +12,9 @@ void AudioSource::SetVolume(float volume) {
     if (AudioMixer* mixer = App::Get().FindService<AudioMixer>()) mixer->SetVolume(voice_, volume_);
 }
 
-void AudioSource::SetClip(std::string_view name) { clip = &AudioClips::Get(name); }
+void AudioSource::SetClip(std::string_view name) {
+    clip = &AudioClips::Get(name);
+}
 
 void AudioSource::Play() {
     if (!clip) return;
@@ -39,6 +41,8 @@ void AudioSource::OnEnable() {
     if (playOnEnable) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 } // namespace engine

@@ -13,14 +13,17 @@ namespace {
 // Older impacts are dropped in one go when the record reaches this, so recording never reallocates.
 constexpr size_t recordCapacity = 4096;
 
-SDL_GameController* AsController(void* p) { return static_cast<SDL_GameController*>(p); }
+SDL_GameController* AsController(void* p) {
+    return static_cast<SDL_GameController*>(p);
+}
 } // namespace
 
 Haptics::Haptics(App& app) : app_(app) {
     played_.reserve(recordCapacity);
     if (app.config().headless) return;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        Warning(std::string("game controllers are unavailable (") + SDL_GetError() + "); impacts are not felt");
+        Warning(std::string("game controllers are unavailable (") + SDL_GetError() +
+                "); impacts are not felt");
         return;
     }
     subsystem_ = true;
@@ -31,13 +34,18 @@ Haptics::~Haptics() {
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-Haptics& Haptics::Get() { return App::Get().Service<Haptics>(); }
+Haptics& Haptics::Get() {
+    return App::Get().Service<Haptics>();
+}
 
 HapticRumble Haptics::RumbleFor(HapticImpact impact) {
     switch (impact) {
-    case HapticImpact::LIGHT: return {0.0f, 0.35f, 40};
-    case HapticImpact::MEDIUM: return {0.4f, 0.6f, 70};
-    case HapticImpact::HEAVY: return {1.0f, 1.0f, 110};
+    case HapticImpact::LIGHT:
+        return {0.0f, 0.35f, 40};
+    case HapticImpact::MEDIUM:
+        return {0.4f, 0.6f, 70};
+    case HapticImpact::HEAVY:
+        return {1.0f, 1.0f, 110};
     }
     return {0.0f, 0.0f, 0};
 }
@@ -46,7 +54,8 @@ void Haptics::PlayImpact(HapticImpact impact) {
     if (!enabled_) return;
     const HapticRumble rumble = RumbleFor(impact);
     const bool rumbled = Rumble(rumble);
-    if (played_.size() >= recordCapacity) played_.erase(played_.begin(), played_.begin() + recordCapacity / 2);
+    if (played_.size() >= recordCapacity)
+        played_.erase(played_.begin(), played_.begin() + recordCapacity / 2);
     played_.push_back(HapticRecord{impact, rumble, rumbled, app_.time().frameCount});
 }
 
@@ -63,8 +72,11 @@ bool Haptics::Rumble(const HapticRumble& rumble) {
     }
     controller_ = pad;
     if (!pad) return false;
-    auto motor = [](float strength) { return static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF)); };
-    return SDL_GameControllerRumble(pad, motor(rumble.lowFrequency), motor(rumble.highFrequency), rumble.milliseconds) == 0;
+    auto motor = [](float strength) {
+        return static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF));
+    };
+    return SDL_GameControllerRumble(pad, motor(rumble.lowFrequency), motor(rumble.highFrequency),
+                                    rumble.milliseconds) == 0;
 }
 
 } // namespace engine

@@ -31,20 +31,23 @@ constexpr int glyphPadding = 2;
 
 // Sorted: IndexOf relies on it past the Latin-1 block.
 constexpr char32_t extraCodepoints[] = {
-    0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
-    0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2665, 0x2713,
+    0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026,
+    0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2665, 0x2713,
 };
-constexpr int asciiCount = 0x7F - 0x20;   // ' ' .. '~'
-constexpr int latinCount = 0x100 - 0xA0;  // no-break space .. y with diaeresis
+constexpr int asciiCount = 0x7F - 0x20;  // ' ' .. '~'
+constexpr int latinCount = 0x100 - 0xA0; // no-break space .. y with diaeresis
 constexpr int glyphCount = asciiCount + latinCount + static_cast<int>(std::size(extraCodepoints));
 
 const std::array<int, glyphCount>& CodepointList() {
     static const std::array<int, glyphCount> list = [] {
         std::array<int, glyphCount> l{};
         int n = 0;
-        for (int c = 0x20; c < 0x7F; ++c) l[n++] = c;
-        for (int c = 0xA0; c < 0x100; ++c) l[n++] = c;
-        for (char32_t c : extraCodepoints) l[n++] = static_cast<int>(c);
+        for (int c = 0x20; c < 0x7F; ++c)
+            l[n++] = c;
+        for (int c = 0xA0; c < 0x100; ++c)
+            l[n++] = c;
+        for (char32_t c : extraCodepoints)
+            l[n++] = static_cast<int>(c);
         return l;
     }();
     return list;
@@ -106,7 +109,8 @@ bool FontAtlas::Bake(const std::filesystem::path& regular, const std::filesystem
         }
         const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
-            Warning("the UI font '" + paths[i].string() + "' is not a TrueType font; the other face stands in for it");
+            Warning("the UI font '" + paths[i].string() +
+                    "' is not a TrueType font; the other face stands in for it");
             continue;
         }
         face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, bakeEmPixels);
@@ -143,7 +147,8 @@ bool FontAtlas::Bake(const std::filesystem::path& regular, const std::filesystem
         // Signs this face lacks show as its '?'.
         const FontGlyph question = face->glyphs[static_cast<size_t>(IndexOf(U'?'))];
         for (int g = 0; g < glyphCount; ++g) {
-            if (!stbtt_FindGlyphIndex(&face->info, codepoints[static_cast<size_t>(g)])) face->glyphs[static_cast<size_t>(g)] = question;
+            if (!stbtt_FindGlyphIndex(&face->info, codepoints[static_cast<size_t>(g)]))
+                face->glyphs[static_cast<size_t>(g)] = question;
         }
         faces_[i] = std::move(face);
     }
@@ -154,7 +159,8 @@ bool FontAtlas::Bake(const std::filesystem::path& regular, const std::filesystem
     }
     width_ = atlasWidth;
     height_ = 64;
-    while (height_ < penY + rowHeight + glyphPadding && height_ < atlasMaxHeight) height_ *= 2;
+    while (height_ < penY + rowHeight + glyphPadding && height_ < atlasMaxHeight)
+        height_ *= 2;
     const float v = float(atlasMaxHeight) / float(height_);
     for (auto& face : faces_) {
         if (!face) continue;
@@ -176,8 +182,9 @@ const std::vector<uint8_t>& FontAtlas::rgba() const {
         for (int g = 0; g < glyphCount; ++g) {
             const glm::ivec4& p = face->places[static_cast<size_t>(g)];
             if (p.z <= 0) continue;
-            stbtt_MakeCodepointBitmap(&face->info, alpha.data() + static_cast<size_t>(p.y) * width_ + p.x, p.z, p.w,
-                                      width_, face->scale, face->scale, codepoints[static_cast<size_t>(g)]);
+            stbtt_MakeCodepointBitmap(&face->info, alpha.data() + static_cast<size_t>(p.y) * width_ + p.x,
+                                      p.z, p.w, width_, face->scale, face->scale,
+                                      codepoints[static_cast<size_t>(g)]);
         }
     }
     rgba_.resize(alpha.size() * 4);
@@ -188,7 +195,9 @@ const std::vector<uint8_t>& FontAtlas::rgba() const {
     return rgba_;
 }
 
-bool FontAtlas::valid() const { return faces_[0] || faces_[1]; }
+bool FontAtlas::valid() const {
+    return faces_[0] || faces_[1];
+}
 
 const FontAtlas::Face* FontAtlas::FaceFor(bool bold) const {
     const Face* wanted = faces_[bold ? 1 : 0].get();
@@ -215,7 +224,8 @@ const FontGlyph* FontAtlas::Find(char32_t codepoint, bool bold) const {
 float FontAtlas::Kerning(char32_t left, char32_t right, bool bold) const {
     const Face* face = FaceFor(bold);
     if (!face) return 0.0f;
-    return stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(left), static_cast<int>(right)) * face->scale;
+    return stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(left), static_cast<int>(right)) *
+           face->scale;
 }
 
 const FontMetrics& FontAtlas::metrics(bool bold) const {

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
 
 namespace {
 // Texture coordinates of a point of the rectangle given in 0..1 of its size (y up).
@@ -26,12 +28,16 @@ void Image::Paint(const UiFrame& frame, UiDrawWriter& out) {
         if (PaintSliced(frame, out, rgba)) return;
         break;
     case ImageFill::HORIZONTAL:
-        if (fillOrigin == FillOrigin::RIGHT) lo.x = 1.0f - fillAmount_;
-        else hi.x = fillAmount_;
+        if (fillOrigin == FillOrigin::RIGHT)
+            lo.x = 1.0f - fillAmount_;
+        else
+            hi.x = fillAmount_;
         break;
     case ImageFill::VERTICAL:
-        if (fillOrigin == FillOrigin::TOP) lo.y = 1.0f - fillAmount_;
-        else hi.y = fillAmount_;
+        if (fillOrigin == FillOrigin::TOP)
+            lo.y = 1.0f - fillAmount_;
+        else
+            hi.y = fillAmount_;
         break;
     case ImageFill::RADIAL_360:
         if (fillAmount_ < 1.0f) {
@@ -65,13 +71,16 @@ bool Image::PaintSliced(const UiFrame& frame, UiDrawWriter& out, uint32_t rgba) 
     const float u0 = uvRect.x, u1 = uvRect.x + uvRect.z;
     const float vTop = uvRect.y, vBottom = uvRect.y + uvRect.w;
     const float us[4] = {u0, u0 + b.x / texSize.x * uvRect.z, u1 - b.z / texSize.x * uvRect.z, u1};
-    const float vs[4] = {vBottom, vBottom - b.y / texSize.y * uvRect.w, vTop + b.w / texSize.y * uvRect.w, vTop};
+    const float vs[4] = {vBottom, vBottom - b.y / texSize.y * uvRect.w, vTop + b.w / texSize.y * uvRect.w,
+                         vTop};
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
             const glm::vec2 corners[4] = {frame.ToScreen({xs[i], ys[j]}), frame.ToScreen({xs[i + 1], ys[j]}),
-                                          frame.ToScreen({xs[i + 1], ys[j + 1]}), frame.ToScreen({xs[i], ys[j + 1]})};
-            const glm::vec2 uvs[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
+                                          frame.ToScreen({xs[i + 1], ys[j + 1]}),
+                                          frame.ToScreen({xs[i], ys[j + 1]})};
+            const glm::vec2 uvs[4] = {
+                {us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
             out.AddQuad(texture, corners, uvs, rgba);
         }
     }
@@ -86,10 +95,17 @@ void Image::PaintRadial(const UiFrame& frame, UiDrawWriter& out, uint32_t rgba) 
     constexpr float pi = std::numbers::pi_v<float>;
     float start = pi / 2; // twelve o'clock
     switch (fillOrigin) {
-    case FillOrigin::RIGHT: start = 0.0f; break;
-    case FillOrigin::BOTTOM: start = -pi / 2; break;
-    case FillOrigin::LEFT: start = pi; break;
-    default: break;
+    case FillOrigin::RIGHT:
+        start = 0.0f;
+        break;
+    case FillOrigin::BOTTOM:
+        start = -pi / 2;
+        break;
+    case FillOrigin::LEFT:
+        start = pi;
+        break;
+    default:
+        break;
     }
     const float dir = fillClockwise ? -1.0f : 1.0f;
     const float sweep = fillAmount_ * 2.0f * pi;
@@ -106,7 +122,8 @@ void Image::PaintRadial(const UiFrame& frame, UiDrawWriter& out, uint32_t rgba) 
     // Corners sit at odd multiples of 45 degrees; add those strictly inside the sweep, in order.
     const float firstCorner = [&] {
         const float q = pi / 4;
-        const float k = dir > 0 ? std::floor((start - q) / (pi / 2)) + 1 : std::ceil((start - q) / (pi / 2)) - 1;
+        const float k =
+            dir > 0 ? std::floor((start - q) / (pi / 2)) + 1 : std::ceil((start - q) / (pi / 2)) - 1;
         return q + k * (pi / 2);
     }();
     for (float a = firstCorner; std::abs(a - start) < sweep - 1e-5f && n < 7; a += dir * (pi / 2)) {

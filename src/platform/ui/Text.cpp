@@ -29,7 +29,9 @@ char32_t NextCodepoint(std::string_view s, size_t& i) {
 }
 } // namespace
 
-Text::Text() { raycastTarget = false; }
+Text::Text() {
+    raycastTarget = false;
+}
 
 Text::Text(std::string_view text, float fontSize) : Text() {
     text_ = text;
@@ -84,7 +86,9 @@ void Text::SetFontAtlas(const FontAtlas* atlas) {
     dirty_ = true;
 }
 
-const FontAtlas& Text::atlas() const { return atlas_ ? *atlas_ : FontAtlas::Shared(); }
+const FontAtlas& Text::atlas() const {
+    return atlas_ ? *atlas_ : FontAtlas::Shared();
+}
 
 glm::vec2 Text::ComputeTextSize(const glm::vec2& rectSize) {
     if (dirty_ || rectSize != laidOutFor_) Layout(rectSize);
@@ -101,7 +105,8 @@ void Text::Layout(const glm::vec2& rectSize) {
     constexpr float tolerance = 1.001f;
     for (int pass = 0; autoShrink_ && pass < 8 && size > 1.0f; ++pass) {
         if (textSize_.x <= rectSize.x * tolerance && textSize_.y <= rectSize.y * tolerance) break;
-        const float ratio = std::min(rectSize.x / std::max(textSize_.x, 1e-3f), rectSize.y / std::max(textSize_.y, 1e-3f));
+        const float ratio =
+            std::min(rectSize.x / std::max(textSize_.x, 1e-3f), rectSize.y / std::max(textSize_.y, 1e-3f));
         size = std::max(1.0f, size * std::clamp(ratio, 0.5f, 0.98f));
         LayoutAt(size, rectSize);
     }
@@ -120,9 +125,9 @@ void Text::LayoutAt(float size, const glm::vec2& rectSize) {
     // Quads are placed per line first (x from the line's start, y from its baseline) and moved into
     // the rectangle once the lines are known.
     size_t lineStart = 0;
-    size_t breakQuad = 0;     // first quad after the line's last space; 0 with lineStart: none
+    size_t breakQuad = 0; // first quad after the line's last space; 0 with lineStart: none
     bool haveBreak = false;
-    float breakX = 0.0f;      // pen at that quad
+    float breakX = 0.0f;       // pen at that quad
     float widthAtBreak = 0.0f; // line width up to the space
     float pen = 0.0f;
     char32_t prev = 0;
@@ -185,7 +190,9 @@ void Text::LayoutAt(float size, const glm::vec2& rectSize) {
     for (size_t l = 0; l < lines_.size(); ++l) {
         const Line& line = lines_[l];
         widest = std::max(widest, line.width);
-        const float x = column == 0 ? 0.0f : column == 1 ? (rectSize.x - line.width) * 0.5f : rectSize.x - line.width;
+        const float x = column == 0   ? 0.0f
+                        : column == 1 ? (rectSize.x - line.width) * 0.5f
+                                      : rectSize.x - line.width;
         const float baseline = top - m.ascent * s - static_cast<float>(l) * lineHeight;
         for (size_t q = line.firstQuad; q < line.firstQuad + line.quadCount; ++q) {
             quads_[q].min += glm::vec2(x, baseline);
@@ -195,7 +202,8 @@ void Text::LayoutAt(float size, const glm::vec2& rectSize) {
     textSize_ = {widest, blockHeight};
 }
 
-void Text::PaintQuads(const UiFrame& frame, UiDrawWriter& out, uint32_t texture, uint32_t rgba, const glm::vec2& shift) {
+void Text::PaintQuads(const UiFrame& frame, UiDrawWriter& out, uint32_t texture, uint32_t rgba,
+                      const glm::vec2& shift) {
     for (const Quad& q : quads_) {
         const glm::vec2 lo = q.min + shift, hi = q.max + shift;
         const glm::vec2 corners[4] = {frame.ToScreen(lo), frame.ToScreen({hi.x, lo.y}), frame.ToScreen(hi),
@@ -217,7 +225,8 @@ void Text::Paint(const UiFrame& frame, UiDrawWriter& out) {
             // Eight copies around the glyph read as an even outline at the widths labels use.
             constexpr float d = 0.70710678f;
             const glm::vec2 dirs[8] = {{1, 0}, {d, d}, {0, 1}, {-d, d}, {-1, 0}, {-d, -d}, {0, -1}, {d, -d}};
-            for (const glm::vec2& dir : dirs) PaintQuads(frame, out, texture, outline, dir * outlineWidth);
+            for (const glm::vec2& dir : dirs)
+                PaintQuads(frame, out, texture, outline, dir * outlineWidth);
         }
     }
     const uint32_t fill = PackRgba(color * frame.tint);

@@ -16,9 +16,15 @@ namespace engine {
 class FontAtlas;
 
 enum class TextAlign {
-    UPPER_LEFT, UPPER_CENTER, UPPER_RIGHT,
-    MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT,
-    LOWER_LEFT, LOWER_CENTER, LOWER_RIGHT,
+    UPPER_LEFT,
+    UPPER_CENTER,
+    UPPER_RIGHT,
+    MIDDLE_LEFT,
+    MIDDLE_CENTER,
+    MIDDLE_RIGHT,
+    LOWER_LEFT,
+    LOWER_CENTER,
+    LOWER_RIGHT,
 };
 
 class Text : public UiGraphic {
@@ -77,7 +83,8 @@ private:
     void Layout(const glm::vec2& rectSize);
     void LayoutAt(float size, const glm::vec2& rectSize);
     const FontAtlas& atlas() const;
-    void PaintQuads(const UiFrame& frame, UiDrawWriter& out, uint32_t texture, uint32_t rgba, const glm::vec2& shift);
+    void PaintQuads(const UiFrame& frame, UiDrawWriter& out, uint32_t texture, uint32_t rgba,
+                    const glm::vec2& shift);
 
     std::string text_;
     float fontSize_ = 32.0f;

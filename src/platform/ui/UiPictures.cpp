@@ -16,7 +16,8 @@ template <class Distance> std::vector<uint8_t> Shape(int width, int height, Dist
         for (int x = 0; x < width; ++x) {
             const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             const float coverage = std::clamp(0.5f - distance(p), 0.0f, 1.0f);
-            rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] = static_cast<uint8_t>(std::lround(coverage * 255.0f));
+            rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] =
+                static_cast<uint8_t>(std::lround(coverage * 255.0f));
         }
     }
     return rgba;
@@ -42,7 +43,9 @@ std::vector<uint8_t> UiPictures::Circle(int diameter) {
 std::vector<uint8_t> UiPictures::Ring(int diameter, float thickness) {
     const float r = std::max(diameter, 1) * 0.5f;
     const float band = std::clamp(thickness, 0.0f, r) * 0.5f;
-    return Shape(diameter, diameter, [&](const glm::vec2& p) { return std::abs(glm::length(p - glm::vec2(r)) - (r - band)) - band; });
+    return Shape(diameter, diameter, [&](const glm::vec2& p) {
+        return std::abs(glm::length(p - glm::vec2(r)) - (r - band)) - band;
+    });
 }
 
 } // namespace engine

@@ -10,7 +10,6 @@
 #include "platform/ui/UiGraphic.h"
 #include "platform/ui/UiRect.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -42,7 +41,9 @@ UiSystem::UiSystem(App& app) : app_(app) {
 
 UiSystem::~UiSystem() = default;
 
-UiSystem& UiSystem::Get() { return App::Get().Service<UiSystem>(); }
+UiSystem& UiSystem::Get() {
+    return App::Get().Service<UiSystem>();
+}
 
 glm::vec2 UiSystem::ScreenSize() const {
     return {static_cast<float>(app_.input().screenWidth()), static_cast<float>(app_.input().screenHeight())};
@@ -58,7 +59,9 @@ void UiSystem::RemoveCanvas(Canvas* canvas) {
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
 }
 
-void UiSystem::SetWorldToScreen(WorldToScreenFn fn) { worldToScreen_ = std::move(fn); }
+void UiSystem::SetWorldToScreen(WorldToScreenFn fn) {
+    worldToScreen_ = std::move(fn);
+}
 
 bool UiSystem::IsRootCanvas(const Canvas& canvas) const {
     for (const Transform* t = canvas.transform().parent(); t; t = t->parent()) {
@@ -90,7 +93,8 @@ bool UiSystem::RootFrame(Canvas& canvas, UiFrame& out) {
     const glm::vec3 scale = t.lossyScale();
     glm::vec3 sp, sx, sy;
     if (!Project(p, sp) || sp.z <= minimumDepth) return false;
-    if (!Project(p + t.right() * projectionProbe, sx) || !Project(p + t.up() * projectionProbe, sy)) return false;
+    if (!Project(p + t.right() * projectionProbe, sx) || !Project(p + t.up() * projectionProbe, sy))
+        return false;
     // Screen pixels per canvas unit along the canvas's own axes, linearised at the pivot.
     const glm::vec2 ax = (glm::vec2(sx) - glm::vec2(sp)) * (scale.x / projectionProbe);
     const glm::vec2 ay = (glm::vec2(sy) - glm::vec2(sp)) * (scale.y / projectionProbe);
@@ -164,7 +168,8 @@ template <class Visit> void UiSystem::Walk(bool includeWorld, Visit&& visit) {
         return a.tier != b.tier ? a.tier < b.tier : a.key < b.key;
     };
     for (size_t i = 1; i < order_.size(); ++i) {
-        for (size_t j = i; j > 0 && before(order_[j], order_[j - 1]); --j) std::swap(order_[j - 1], order_[j]);
+        for (size_t j = i; j > 0 && before(order_[j], order_[j - 1]); --j)
+            std::swap(order_[j - 1], order_[j]);
     }
     for (const OrderedCanvas& o : order_) {
         UiFrame root;
@@ -181,7 +186,8 @@ bool UiSystem::ComputeFrame(const GameObject& widget, UiFrame& out) {
     Canvas* root = nullptr;
     for (; t && depth < 64; t = t->parent()) {
         path[depth++] = t;
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled() && IsRootCanvas(*c)) {
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>();
+            c && c->isActiveAndEnabled() && IsRootCanvas(*c)) {
             root = c;
             break;
         }
@@ -219,9 +225,13 @@ void UiSystem::BuildDrawList() {
     });
 }
 
-const uint8_t* UiSystem::Texture::pixels() const { return font ? font->rgba().data() : owned.data(); }
+const uint8_t* UiSystem::Texture::pixels() const {
+    return font ? font->rgba().data() : owned.data();
+}
 
-uint32_t UiSystem::Upload(const Texture& t) const { return store_ ? store_->CreateTexture(t.width, t.height, t.pixels()) : 0; }
+uint32_t UiSystem::Upload(const Texture& t) const {
+    return store_ ? store_->CreateTexture(t.width, t.height, t.pixels()) : 0;
+}
 
 uint32_t UiSystem::AddTexture(Texture texture) {
     texture.handle = Upload(texture);
@@ -231,8 +241,8 @@ uint32_t UiSystem::AddTexture(Texture texture) {
 
 uint32_t UiSystem::CreateTexture(int width, int height, const uint8_t* rgba) {
     if (width <= 0 || height <= 0 || !rgba) {
-        Warning("UiSystem::CreateTexture needs a positive size and pixels (got " + std::to_string(width) + "x" +
-                std::to_string(height) + "); the image draws as a plain colour");
+        Warning("UiSystem::CreateTexture needs a positive size and pixels (got " + std::to_string(width) +
+                "x" + std::to_string(height) + "); the image draws as a plain colour");
         return 0;
     }
     Texture t{width, height, {}, nullptr, 0};
@@ -252,7 +262,8 @@ uint32_t UiSystem::FontTexture(const FontAtlas& atlas) {
 
 void UiSystem::SetTextureStore(UiTextureStore* store) {
     store_ = store;
-    for (Texture& t : textures_) t.handle = Upload(t);
+    for (Texture& t : textures_)
+        t.handle = Upload(t);
 }
 
 glm::ivec2 UiSystem::TextureSize(uint32_t texture) const {
@@ -283,9 +294,13 @@ GameObject* UiSystem::Raycast(const glm::vec2& screenPos) {
     return hit;
 }
 
-bool UiSystem::IsPointerOverUi(const glm::vec2& screenPos) { return Raycast(screenPos) != nullptr; }
+bool UiSystem::IsPointerOverUi(const glm::vec2& screenPos) {
+    return Raycast(screenPos) != nullptr;
+}
 
-bool UiSystem::IsPointerOverUi() { return IsPointerOverUi(app_.input().mousePosition()); }
+bool UiSystem::IsPointerOverUi() {
+    return IsPointerOverUi(app_.input().mousePosition());
+}
 
 Button* UiSystem::ButtonAt(const glm::vec2& screenPos) {
     GameObject* hit = Raycast(screenPos);
