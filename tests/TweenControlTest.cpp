@@ -192,11 +192,13 @@ TEST_F(TweenControl, ChainedJumpsEachTakeTheirFullDuration) {
 TEST_F(TweenControl, AStepMayKillOrCompleteOtherTweensAndItself) {
     Tween victim = Tweens::LocalMoveX(tr, 5.0f, 10.0f);
     Tween other = Tweens::LocalMoveY(tr, 2.0f, 10.0f);
-    Tween self;
-    self = Tweens::Float(nullptr, [] { return 0.0f; }, [&](float) {
-        victim.Kill();
-        other.Complete();
-        self.Complete(); // asked from its own setter: completes once the write returns
+    struct Handles {
+        Tween victim, other, self;
+    } h{victim, other, {}};
+    h.self = Tweens::Float(nullptr, [] { return 0.0f; }, [&h](float) {
+        h.victim.Kill();
+        h.other.Complete();
+        h.self.Complete(); // asked from its own setter: completes once the write returns
     }, 1.0f, 10.0f).OnComplete([&] { log.push_back("self done"); });
     Frames(1);
     EXPECT_FALSE(victim.IsRunning());

@@ -48,6 +48,7 @@ Tween& Tween::SetDelay(float seconds) {
         } else {
             r->delay = seconds;
         }
+        if (!r->started) r->position = -static_cast<double>(r->delay);
     }
     return *this;
 }

@@ -129,7 +129,7 @@ Tween Tweens::ShakeRotation(Transform& target, float duration, float strength, f
     return s.MakeHandle(slot);
 }
 
-Tween Tweens::Float(GameObject* target, InlineFunction<float(), 24> getter, InlineFunction<void(float), 24> setter,
+Tween Tweens::Float(GameObject* target, InlineFunction<float(), 24> getter, InlineFunction<void(float), 16> setter,
                     float to,
                     float duration) {
     Tweens& s = Get();

@@ -78,8 +78,8 @@ void BuildShake(const TweenRecord& r, const TweenExtras& x, ShakePath& path, Ran
     path.targets.push_back(path.startEuler);
 }
 
-void ApplyShake(const TweenRecord& r, const TweenExtras& x, const ShakePath& path, float fraction) {
-    Transform& t = x.target->transform();
+void ApplyShake(const TweenRecord& r, const ShakePath& path, float fraction) {
+    Transform& t = *r.transform;
     if (fraction >= 1.0f || path.targets.empty()) {
         t.SetLocalRotation(path.startRotation);
         return;
@@ -98,7 +98,7 @@ void ApplyShake(const TweenRecord& r, const TweenExtras& x, const ShakePath& pat
 
 void StartLeafTween(TweenRecord& r, TweenExtras& x, ShakePath* shake, Random& random) {
     r.started = true;
-    Transform* t = r.hasTarget && x.target ? &x.target->transform() : nullptr;
+    Transform* t = r.TargetGone() ? nullptr : r.transform;
     const bool local = r.kind == TweenKind::LOCAL_MOVE || r.kind == TweenKind::LOCAL_MOVE_AXIS ||
                        r.kind == TweenKind::LOCAL_JUMP || r.kind == TweenKind::LOCAL_ROTATE ||
                        r.kind == TweenKind::LOCAL_ROTATE_EULER;
@@ -159,9 +159,9 @@ void StartLeafTween(TweenRecord& r, TweenExtras& x, ShakePath* shake, Random& ra
 
 void ApplyLeafTween(TweenRecord& r, const TweenExtras& x, const ShakePath* shake, double position) {
     if (r.kind == TweenKind::CALL || r.kind == TweenKind::SEQUENCE) return;
-    if (r.hasTarget && !x.target) return;
+    if (r.TargetGone()) return;
     const float e = EasedFractionAt(r, position);
-    Transform* t = r.hasTarget ? &x.target->transform() : nullptr;
+    Transform* t = r.transform;
     switch (r.kind) {
     case TweenKind::MOVE: t->SetPosition(Lerp(r.from, r.to, e)); break;
     case TweenKind::LOCAL_MOVE: t->SetLocalPosition(Lerp(r.from, r.to, e)); break;
@@ -202,7 +202,7 @@ void ApplyLeafTween(TweenRecord& r, const TweenExtras& x, const ShakePath* shake
     case TweenKind::ROTATE_EULER: t->SetEulerAngles(Lerp(r.from, r.to, e)); break;
     case TweenKind::LOCAL_ROTATE_EULER: t->SetLocalEulerAngles(Lerp(r.from, r.to, e)); break;
     case TweenKind::SCALE: t->SetLocalScale(Lerp(r.from, r.to, e)); break;
-    case TweenKind::SHAKE_ROTATION: ApplyShake(r, x, *shake, e); break;
+    case TweenKind::SHAKE_ROTATION: ApplyShake(r, *shake, e); break;
     case TweenKind::FLOAT:
         if (r.setter) r.setter(Lerp(r.from.x, r.to.x, e));
         break;

@@ -85,14 +85,19 @@ struct alignas(64) TweenRecord {
     bool completeRequested = false; // Complete() called while inUpdate
     bool fadeOut = true;
     uint8_t axis = 0;
-    double delayElapsed = 0.0;
-    double position = 0.0; // seconds into the tween, loops included, delay excluded
+    /// Seconds into the tween, loops included; negative while the delay runs (it starts at -delay).
+    double position = 0.0;
     double inverseDuration = 0.0; // 1 / duration once started (0 for a zero duration)
+    const LifeToken* life = nullptr; // the target's, kept alive by TweenExtras::target
 
     // --- written from every update ---
     glm::vec3 from{0.0f};
     glm::vec3 to{0.0f};
-    InlineFunction<void(float), 24> setter;
+    InlineFunction<void(float), 16> setter;
+    Transform* transform = nullptr; // the target's; read only while `life` says it is alive
+
+    /// True once the target object of a tween that has one has been destroyed.
+    bool TargetGone() const { return hasTarget && !life->alive; }
 
     /// Seconds from start to end over all cycles; infinity for endless loops.
     double FullDuration() const {
@@ -105,7 +110,7 @@ static_assert(sizeof(TweenRecord) == 128, "the per-frame part of a tween should 
 /// The parts of a tween that the update of a float tween never reads, kept apart so that the
 /// per-frame walk over the records stays dense.
 struct TweenExtras {
-    Ref<GameObject> target;
+    Ref<GameObject> target; // holds the life token that TweenRecord::life points at
     glm::vec3 given{0.0f}; // the end value as given (an offset when relative)
     int32_t jumps = 1;
     float jumpHeight = 0.0f;

@@ -67,7 +67,9 @@ uint32_t Tweens::Acquire(TweenKind kind, Transform* target) {
     x = TweenExtras{};
     if (target) {
         r.hasTarget = true;
+        r.transform = target;
         x.target = Ref<GameObject>(&target->gameObject());
+        r.life = x.target.Get()->lifeToken().get();
     }
     active_.push_back(slot);
     return slot;
@@ -120,18 +122,15 @@ void Tweens::Update(float scaledDt, float realDt) {
 
 void Tweens::Advance(uint32_t slot, float dt) {
     TweenRecord& r = At(slot);
-    if (r.hasTarget && !Extras(slot).target) {
+    if (r.TargetGone()) {
         End(slot, false);
         return;
     }
-    double step = dt;
-    if (r.delayElapsed < r.delay) {
-        r.delayElapsed += dt;
-        if (r.delayElapsed < r.delay) return;
-        step = static_cast<double>(r.delayElapsed) - static_cast<double>(r.delay);
+    r.position += dt;
+    if (!r.started) {
+        if (r.position < 0.0) return; // still in its delay; what passes beyond it counts
+        Start(slot);
     }
-    if (!r.started) Start(slot);
-    r.position += step;
     const double full = r.FullDuration();
     const bool reached = r.position >= full;
     if (reached) r.position = full;
@@ -207,7 +206,7 @@ void Tweens::AdvanceSequence(uint32_t slot, double position) {
                 item.reachedEnd = item.completed = true; // killed on its own
                 break;
             }
-            if (child.hasTarget && !Extras(item.child).target) {
+            if (child.TargetGone()) {
                 End(item.child, false);
                 item.reachedEnd = item.completed = true;
                 break;
@@ -243,16 +242,15 @@ void Tweens::CompleteNow(uint32_t slot) {
         return;
     }
     r.completeRequested = false;
-    if (r.hasTarget && !Extras(slot).target) {
+    if (r.TargetGone()) {
         End(slot, false);
         return;
     }
-    r.delayElapsed = std::max(r.delayElapsed, static_cast<double>(r.delay));
     if (!r.started) Start(slot);
     if (r.loops < 0) {
         // An endless tween completes at the end of the cycle it is in.
         const double d = r.duration;
-        r.loops = d > 0.0 ? static_cast<int>(std::floor(r.position / d)) + 1 : 1;
+        r.loops = d > 0.0 ? static_cast<int>(std::floor(std::max(0.0, r.position) / d)) + 1 : 1;
     }
     r.position = r.FullDuration();
     r.inUpdate = true;

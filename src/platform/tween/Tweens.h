@@ -72,9 +72,9 @@ public:
     // --- any float ----------------------------------------------------------------------------
     /// Tweens a float read through `getter` at start-up and written through `setter` (a camera's field
     /// of view, a fill amount, a volume). With a `target` object the tween dies with it; without one
-    /// the setter's captures must outlive the tween (or kill it first). Captures of up to 24 bytes fit
-    /// (three pointers); point at a bigger state instead.
-    static Tween Float(GameObject* target, InlineFunction<float(), 24> getter, InlineFunction<void(float), 24> setter,
+    /// the setter's captures must outlive the tween (or kill it first). The setter may capture up to
+    /// 16 bytes (two pointers) and the getter 24; point at a bigger state instead.
+    static Tween Float(GameObject* target, InlineFunction<float(), 24> getter, InlineFunction<void(float), 16> setter,
                        float to, float duration);
 
     // --- delayed calls and sequences ----------------------------------------------------------
