@@ -150,3 +150,46 @@ TEST_F(PhysicsScene, ARigidbodyAddedAfterItsColliderCarriesIt) {
     Step(10);
     EXPECT_EQ(ball->transform().position().y, y);
 }
+
+namespace {
+
+/// Logs which of its own volumes a contact or a ray names, by the volume's size.
+class VolumeNamer : public Component {
+public:
+    explicit VolumeNamer(std::vector<float>* sizes) : sizes_(sizes) {}
+    void OnContactBegin(Collider& other) override {
+        if (auto* box = dynamic_cast<BoxCollider*>(&other)) sizes_->push_back(box->size.x);
+    }
+
+private:
+    std::vector<float>* sizes_;
+};
+
+} // namespace
+
+TEST_F(PhysicsScene, ABodyOfSeveralVolumesReportsWhichOneWasTouchedOrHit) {
+    // A hammer: a long handle at the centre and a wide head off to one side, falling flat onto two pads.
+    std::vector<float> touched;
+    GameObject* leftPad = Box("leftPad", {-1.5f, 0, 0}, {1, 1, 1}, true);
+    GameObject* rightPad = Box("rightPad", {2, 0, 0}, {1, 1, 1}, true);
+    leftPad->AddComponent<VolumeNamer>(&touched);
+    rightPad->AddComponent<VolumeNamer>(&touched);
+    GameObject* hammer = Object("hammer", {0, 3, 0}, Body::DYNAMIC);
+    hammer->GetComponent<Rigidbody>()->useGravity = true;
+    auto& handle = hammer->AddComponent<BoxCollider>();
+    handle.size = {2.8f, 0.2f, 0.2f};
+    auto& head = hammer->AddComponent<BoxCollider>();
+    head.size = {0.6f, 0.6f, 0.6f};
+    head.center = {2, 0, 0};
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({2, 10, 0}, {0, -1, 0}, 20, PhysicsWorld::ALL_LAYERS, hit, false));
+    EXPECT_EQ(hit.collider, &head);
+    ASSERT_TRUE(physics.Raycast({-1, 10, 0}, {0, -1, 0}, 20, PhysicsWorld::ALL_LAYERS, hit, false));
+    EXPECT_EQ(hit.collider, &handle);
+    Step(40);
+    // The handle's end reaches the left pad, the head the right one.
+    ASSERT_EQ(touched.size(), 2u);
+    EXPECT_EQ(std::count(touched.begin(), touched.end(), 2.8f), 1);
+    EXPECT_EQ(std::count(touched.begin(), touched.end(), 0.6f), 1);
+}

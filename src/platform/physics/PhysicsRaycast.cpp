@@ -44,9 +44,11 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
         } else {
             // A compound tells which child was hit through the triangle index of its shape info.
             auto* body = static_cast<BodyRecord*>(owner);
+            // (A body of one volume has no compound, and no index.)
             const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
-            if (child < 0 || static_cast<size_t>(child) >= body->children.size()) return m_closestHitFraction;
-            hit = body->children[static_cast<size_t>(child)];
+            if (body->children.size() == 1) hit = body->children.front();
+            else if (child < 0 || static_cast<size_t>(child) >= body->children.size()) return m_closestHitFraction;
+            else hit = body->children[static_cast<size_t>(child)];
         }
         // A volume around the origin is not hit, whatever Bullet makes of a ray starting inside it.
         if (ContainsOrigin(*hit, origin)) return m_closestHitFraction;

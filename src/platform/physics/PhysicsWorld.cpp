@@ -306,7 +306,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
         const btTransform local(btQuaternion::getIdentity(), ToBt(child->appliedCenter * child->appliedScale));
         b.compound->addChildShape(local, child->BulletShape());
     }
-    b.rigid->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(b.empty.get()) : b.compound.get());
+    // A lone centred volume is the body's shape itself: Bullet's box and sphere tests are far cheaper
+    // than going through a compound.
+    btCollisionShape* shape = b.compound.get();
+    if (b.children.empty()) shape = b.empty.get();
+    else if (b.children.size() == 1 && b.children[0]->appliedCenter == glm::vec3(0.0f)) shape = b.children[0]->BulletShape();
+    b.rigid->setCollisionShape(shape);
     b.layer = std::clamp(b.component->gameObject().layer, 0, LAYER_COUNT - 1);
     b.collidable = !b.children.empty();
     b.hasBody = true;
@@ -324,7 +329,7 @@ void PhysicsWorld::Impl::ApplyBodyProperties(BodyRecord& b) {
         rb.mass = 1.0f;
     }
     btVector3 inertia(0.1f * rb.mass, 0.1f * rb.mass, 0.1f * rb.mass); // a ball of 0.5 m when it has no shape
-    if (!b.children.empty()) b.compound->calculateLocalInertia(rb.mass, inertia);
+    if (!b.children.empty()) b.rigid->getCollisionShape()->calculateLocalInertia(rb.mass, inertia);
     b.rigid->setMassProps(rb.mass, inertia);
     b.rigid->updateInertiaTensor();
     // Our drag takes drag × step of the velocity each step; Bullet scales by (1 - damping)^step.
