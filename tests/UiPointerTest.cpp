@@ -1,6 +1,8 @@
 // The pointer ray cast over widgets and button clicks: what the game relies on to tell a press on
 // the interface from a swipe on the track.
 #include "platform/App.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -209,6 +211,43 @@ TEST_F(UiPointer, AButtonOnTheCanvasAboveAnotherTakesTheClick) {
     Release(onPlay);
     Frame();
     EXPECT_EQ(clicks, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A click handler that plays the run's first sound and opens the first popup canvas: both facilities
+// come into being inside the pointer step of the frame.
+class FirstClick : public Component {
+public:
+    void OnClick() {
+        App& app = App::Get();
+        AudioMixer::Get().Play(AudioClips::Get("blip"), AudioGroup::SFX);
+        GameObject* popup = app.world().CreateObject("Popup");
+        popup->AddComponent<Canvas>().sortingOrder = 3;
+        ++clicks;
+    }
+    int clicks = 0;
+};
+
+TEST(UiFacilities, FacilitiesMadeInsideAFrameStepJoinTheNextFrame) {
+    App app;
+    GameObject* canvas = app.world().CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* b = app.world().CreateObject("Button", &canvas->transform());
+    b->AddComponent<UiRect>().Pin({0.5f, 0.5f}, {100, 100});
+    b->AddComponent<Image>();
+    FirstClick& handler = b->AddComponent<FirstClick>();
+    b->AddComponent<Button>().onClick.Attach<&FirstClick::OnClick>(&handler);
+    app.input().Push({PointerEvent::Kind::DOWN, {270, 480}});
+    app.input().Push({PointerEvent::Kind::UP, {270, 480}});
+    app.Frame(1.0f / 60.0f);
+    app.input().Push({PointerEvent::Kind::DOWN, {270, 480}});
+    app.input().Push({PointerEvent::Kind::UP, {270, 480}});
+    app.Frame(1.0f / 60.0f);
+    EXPECT_EQ(handler.clicks, 2);
+    EXPECT_EQ(app.Service<AudioMixer>().played().size(), 2u);
 }
 
 } // namespace

@@ -34,15 +34,19 @@ struct AudioMixer::Chunk {
 AudioMixer::AudioMixer(App& app) : app_(app) {
     played_.reserve(recordCapacity);
     if (!app.config().headless) OpenDevice();
-    // A game sent to the background goes quiet and picks up where it was when it comes back.
-    app.AddHook(FramePhase::INPUT, [this](float, float) {
-        if (app_.isPaused() == pausedDevice_) return;
-        pausedDevice_ = app_.isPaused();
-        if (!device_) return;
-        if (pausedDevice_)
-            Mix_Pause(-1);
-        else
-            Mix_Resume(-1);
+    // A game sent to the background goes quiet and picks up where it was when it comes back. The
+    // first sound is often played from inside a hook (a click, a tween's end); joining at the start of
+    // the next frame never changes a hook list while it is being walked.
+    app.Post([this] {
+        app_.AddHook(FramePhase::INPUT, [this](float, float) {
+            if (app_.isPaused() == pausedDevice_) return;
+            pausedDevice_ = app_.isPaused();
+            if (!device_) return;
+            if (pausedDevice_)
+                Mix_Pause(-1);
+            else
+                Mix_Resume(-1);
+        });
     });
 }
 

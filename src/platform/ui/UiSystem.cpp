@@ -35,8 +35,12 @@ bool DefaultWorldToScreen(const glm::vec3& world, glm::vec3& screen) {
 UiSystem::UiSystem(App& app) : app_(app) {
     canvases_.reserve(16);
     order_.reserve(16);
-    app.AddHook(FramePhase::INPUT, [this](float, float) { HandlePointer(); });
-    app.AddHook(FramePhase::RENDER, [this](float, float) { drawList(); });
+    // The first canvas may be made from inside a frame step, even a hook of the phase we join;
+    // joining at the start of the next frame never changes a hook list while it is being walked.
+    app.Post([this] {
+        app_.AddHook(FramePhase::INPUT, [this](float, float) { HandlePointer(); });
+        app_.AddHook(FramePhase::RENDER, [this](float, float) { drawList(); });
+    });
 }
 
 UiSystem::~UiSystem() = default;
