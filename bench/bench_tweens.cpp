@@ -30,22 +30,42 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
 void* operator new(std::size_t size, std::align_val_t align) {
     ++gAllocations;
     const size_t a = static_cast<size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace engine;
 
@@ -64,7 +84,9 @@ void StartFloatTweens(std::vector<float>& values) {
     values.assign(kTweenCount, 0.0f);
     for (int i = 0; i < kTweenCount; ++i) {
         float* v = &values[static_cast<size_t>(i)];
-        Tweens::Float(nullptr, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0f + 0.0001f * static_cast<float>(i))
+        Tweens::Float(
+            nullptr, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f,
+            1.0f + 0.0001f * static_cast<float>(i))
             .SetLoops(-1);
     }
 }
@@ -90,14 +112,23 @@ void BM_Update10kTransformTweens(benchmark::State& state) {
         Transform& t = o->transform();
         const float f = static_cast<float>(i);
         switch (i % kinds) {
-        case 0: Tweens::Move(t, {f, 1, 2}, 1.0f).SetLoops(-1, LoopType::YOYO); break;
-        case 1: Tweens::Jump(t, {f, 0, 3}, 1.0f, 2, 1.0f).SetLoops(-1); break;
-        case 2: Tweens::Rotate(t, glm::angleAxis(1.0f, glm::vec3(0, 1, 0)), 1.0f).SetLoops(-1, LoopType::YOYO); break;
-        default: Tweens::Scale(t, 1.2f, 0.2f).SetEase(Ease::IN_BACK).SetLoops(-1, LoopType::YOYO); break;
+        case 0:
+            Tweens::Move(t, {f, 1, 2}, 1.0f).SetLoops(-1, LoopType::YOYO);
+            break;
+        case 1:
+            Tweens::Jump(t, {f, 0, 3}, 1.0f, 2, 1.0f).SetLoops(-1);
+            break;
+        case 2:
+            Tweens::Rotate(t, glm::angleAxis(1.0f, glm::vec3(0, 1, 0)), 1.0f).SetLoops(-1, LoopType::YOYO);
+            break;
+        default:
+            Tweens::Scale(t, 1.2f, 0.2f).SetEase(Ease::IN_BACK).SetLoops(-1, LoopType::YOYO);
+            break;
         }
     }
     Tweens& tweens = app.Service<Tweens>();
-    for (auto _ : state) tweens.Update(kFrame, kFrame);
+    for (auto _ : state)
+        tweens.Update(kFrame, kFrame);
     state.counters["tweens"] = kTweenCount;
 }
 BENCHMARK(BM_Update10kTransformTweens)->Unit(benchmark::kMicrosecond);
@@ -113,7 +144,8 @@ void BM_VersusTweeny(benchmark::State& state) {
     std::vector<tweeny::tween<float>> tweenies;
     tweenies.reserve(kTweenCount);
     for (int i = 0; i < kTweenCount; ++i) {
-        tweenies.push_back(tweeny::from(0.0f).to(1.0f).during(1000 + i / 10).via(tweeny::easing::quadraticOut));
+        tweenies.push_back(
+            tweeny::from(0.0f).to(1.0f).during(1000 + i / 10).via(tweeny::easing::quadraticOut));
     }
     const int32_t frameMs = 16;
 
@@ -155,11 +187,16 @@ protected:
         Tweens::Scale(t, 1.1f, 0.05f).SetEase(Ease::IN_BACK).SetLoops(2, LoopType::YOYO).OnComplete([this] {
             ++completions;
         });
-        Tweens::Jump(t, t.position() + glm::vec3(0.7f, 0, 0), 1.0f, 1, 0.1f).OnComplete([this] { ++completions; });
-        Tweens::DelayedCall(0.05f, [this] { ++completions; }, true);
+        Tweens::Jump(t, t.position() + glm::vec3(0.7f, 0, 0), 1.0f, 1, 0.1f).OnComplete([this] {
+            ++completions;
+        });
+        Tweens::DelayedCall(
+            0.05f, [this] { ++completions; }, true);
         Sequence s = Tweens::NewSequence();
-        s.Append(Tweens::LocalMoveY(t, 1.3f, 0.05f)).AppendCallback([this] { ++completions; })
-            .Append(Tweens::LocalMoveY(t, -0.7f, 0.05f)).SetEase(Ease::LINEAR);
+        s.Append(Tweens::LocalMoveY(t, 1.3f, 0.05f))
+            .AppendCallback([this] { ++completions; })
+            .Append(Tweens::LocalMoveY(t, -0.7f, 0.05f))
+            .SetEase(Ease::LINEAR);
         StartRoutine(*this, 0.05f, [this] { ++completions; });
     }
 };
@@ -167,8 +204,10 @@ protected:
 void BM_SteadyStateAllocationsPerFrame(benchmark::State& state) {
     App app(Quiet());
     constexpr int kChurners = 50;
-    for (int i = 0; i < kChurners; ++i) app.world().CreateObject("churner")->AddComponent<Churner>();
-    for (int i = 0; i < 120; ++i) app.Frame(kFrame); // warm the pools
+    for (int i = 0; i < kChurners; ++i)
+        app.world().CreateObject("churner")->AddComponent<Churner>();
+    for (int i = 0; i < 120; ++i)
+        app.Frame(kFrame); // warm the pools
     long frames = 0;
     const long before = gAllocations.load();
     for (auto _ : state) {
@@ -176,7 +215,8 @@ void BM_SteadyStateAllocationsPerFrame(benchmark::State& state) {
         ++frames;
     }
     const long allocations = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["running"] = Tweens::RunningCount();
 }
 BENCHMARK(BM_SteadyStateAllocationsPerFrame)->Unit(benchmark::kMicrosecond);

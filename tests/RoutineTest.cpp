@@ -27,7 +27,8 @@ private:
 class Routines_ : public ::testing::Test {
 protected:
     void Frames(int n, float dt = 0.25f) {
-        for (int i = 0; i < n; ++i) app.Frame(dt);
+        for (int i = 0; i < n; ++i)
+            app.Frame(dt);
     }
     std::vector<std::string> Steps() const {
         std::vector<std::string> out;
@@ -111,7 +112,8 @@ TEST_F(Routines_, StopCancelsAndStepsMayStartMoreRoutines) {
     stopped.Stop();
     EXPECT_FALSE(stopped.IsRunning());
     Frames(2);
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"first@0", "second@1"})) << "a zero wait started by a step runs next frame";
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"first@0", "second@1"}))
+        << "a zero wait started by a step runs next frame";
     stopped.Stop();
     Routine().Stop();
 }

@@ -16,7 +16,8 @@ constexpr float kFrame = 0.25f;
 class TweenControl : public ::testing::Test {
 protected:
     void Frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) app.Frame(dt);
+        for (int i = 0; i < n; ++i)
+            app.Frame(dt);
     }
     App app;
     GameObject* obj = app.world().CreateObject("target");
@@ -111,7 +112,8 @@ TEST_F(TweenControl, ATweenDiesSilentlyWithItsTarget) {
     int completions = 0;
     int writes = 0;
     Tweens::LocalMoveX(tr, 4.0f, 1.0f).OnComplete([&] { ++completions; });
-    Tweens::Float(obj, [] { return 0.0f; }, [&writes](float) { ++writes; }, 1.0f, 1.0f)
+    Tweens::Float(
+        obj, [] { return 0.0f; }, [&writes](float) { ++writes; }, 1.0f, 1.0f)
         .OnComplete([&] { ++completions; });
     Frames(2);
     app.world().Destroy(obj);
@@ -126,7 +128,8 @@ TEST_F(TweenControl, ATweenDiesSilentlyWithItsTarget) {
 
 TEST_F(TweenControl, DelayedCallsRunOnTheirClock) {
     app.time().timeScale = 0.0f;
-    Tweens::DelayedCall(1.0f, [&] { log.push_back("real"); }, true);
+    Tweens::DelayedCall(
+        1.0f, [&] { log.push_back("real"); }, true);
     Tweens::DelayedCall(1.0f, [&] { log.push_back("scaled"); });
     Frames(3);
     EXPECT_TRUE(log.empty());
@@ -195,11 +198,15 @@ TEST_F(TweenControl, AStepMayKillOrCompleteOtherTweensAndItself) {
     struct Handles {
         Tween victim, other, self;
     } h{victim, other, {}};
-    h.self = Tweens::Float(nullptr, [] { return 0.0f; }, [&h](float) {
-        h.victim.Kill();
-        h.other.Complete();
-        h.self.Complete(); // asked from its own setter: completes once the write returns
-    }, 1.0f, 10.0f).OnComplete([&] { log.push_back("self done"); });
+    h.self = Tweens::Float(
+                 nullptr, [] { return 0.0f; },
+                 [&h](float) {
+                     h.victim.Kill();
+                     h.other.Complete();
+                     h.self.Complete(); // asked from its own setter: completes once the write returns
+                 },
+                 1.0f, 10.0f)
+                 .OnComplete([&] { log.push_back("self done"); });
     Frames(1);
     EXPECT_FALSE(victim.IsRunning());
     EXPECT_FALSE(other.IsRunning());
@@ -233,7 +240,10 @@ TEST_F(TweenControl, BadArgumentsAreWarnedAndFallBackSafely) {
 TEST_F(TweenControl, StepsMayReturnAValueAndMayBeStandardFunctions) {
     std::function<void()> standard = [&] { log.push_back("std::function"); };
     Tweens::DelayedCall(0.0f, standard);
-    Tweens::DelayedCall(0.0f, [&] { log.push_back("returns"); return 42; });
+    Tweens::DelayedCall(0.0f, [&] {
+        log.push_back("returns");
+        return 42;
+    });
     Frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"std::function", "returns"}));
 }

@@ -17,7 +17,8 @@ constexpr float kFrame = 0.25f;
 class TweenKinds : public ::testing::Test {
 protected:
     void Frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) app.Frame(dt);
+        for (int i = 0; i < n; ++i)
+            app.Frame(dt);
     }
     App app;
     GameObject* parent = app.world().CreateObject("parent");
@@ -37,7 +38,7 @@ float AngleBetween(const glm::quat& a, const glm::quat& b) {
 
 struct KindCase {
     const char* name;
-    std::function<Tween(Transform&)> make;   // a 1 s linear tween from the pose set below
+    std::function<Tween(Transform&)> make; // a 1 s linear tween from the pose set below
     std::function<glm::vec3(Transform&)> read;
     glm::vec3 start, middle, end;
 };
@@ -47,18 +48,48 @@ struct KindCase {
 TEST_F(TweenKinds, EveryKindIsAtItsStartMiddleAndEndOnTime) {
     const glm::vec3 parentOffset(10.0f, 0.0f, 0.0f);
     const KindCase cases[] = {
-        {"world move", [](Transform& t) { return Tweens::Move(t, {12, 4, 0}, 1.0f); },
-         [](Transform& t) { return t.position(); }, {10, 0, 0}, {11, 2, 0}, {12, 4, 0}},
-        {"local move", [](Transform& t) { return Tweens::LocalMove(t, {2, 0, -4}, 1.0f); },
-         [](Transform& t) { return t.localPosition(); }, {0, 0, 0}, {1, 0, -2}, {2, 0, -4}},
-        {"world y", [](Transform& t) { return Tweens::MoveY(t, 3.0f, 1.0f); },
-         [](Transform& t) { return t.position(); }, {10, 0, 0}, {10, 1.5f, 0}, {10, 3, 0}},
-        {"local z", [](Transform& t) { return Tweens::LocalMoveZ(t, -2.0f, 1.0f); },
-         [](Transform& t) { return t.localPosition(); }, {0, 0, 0}, {0, 0, -1}, {0, 0, -2}},
-        {"scale", [](Transform& t) { return Tweens::Scale(t, 3.0f, 1.0f); },
-         [](Transform& t) { return t.localScale(); }, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}},
-        {"local euler", [](Transform& t) { return Tweens::LocalRotateEuler(t, {0, 90, 0}, 1.0f); },
-         [](Transform& t) { return t.localEulerAngles(); }, {0, 0, 0}, {0, 45, 0}, {0, 90, 0}},
+        {"world move",
+         [](Transform& t) {
+             return Tweens::Move(t, {12, 4, 0}, 1.0f);
+         },
+         [](Transform& t) { return t.position(); },
+         {10, 0, 0},
+         {11, 2, 0},
+         {12, 4, 0}},
+        {"local move",
+         [](Transform& t) {
+             return Tweens::LocalMove(t, {2, 0, -4}, 1.0f);
+         },
+         [](Transform& t) { return t.localPosition(); },
+         {0, 0, 0},
+         {1, 0, -2},
+         {2, 0, -4}},
+        {"world y",
+         [](Transform& t) { return Tweens::MoveY(t, 3.0f, 1.0f); },
+         [](Transform& t) { return t.position(); },
+         {10, 0, 0},
+         {10, 1.5f, 0},
+         {10, 3, 0}},
+        {"local z",
+         [](Transform& t) { return Tweens::LocalMoveZ(t, -2.0f, 1.0f); },
+         [](Transform& t) { return t.localPosition(); },
+         {0, 0, 0},
+         {0, 0, -1},
+         {0, 0, -2}},
+        {"scale",
+         [](Transform& t) { return Tweens::Scale(t, 3.0f, 1.0f); },
+         [](Transform& t) { return t.localScale(); },
+         {1, 1, 1},
+         {2, 2, 2},
+         {3, 3, 3}},
+        {"local euler",
+         [](Transform& t) {
+             return Tweens::LocalRotateEuler(t, {0, 90, 0}, 1.0f);
+         },
+         [](Transform& t) { return t.localEulerAngles(); },
+         {0, 0, 0},
+         {0, 45, 0},
+         {0, 90, 0}},
     };
     for (const KindCase& c : cases) {
         parent->transform().SetPosition(parentOffset);
@@ -83,7 +114,13 @@ TEST_F(TweenKinds, EveryKindIsAtItsStartMiddleAndEndOnTime) {
 TEST_F(TweenKinds, AFloatTweenReadsAtStartUpAndWritesEveryUpdate) {
     float fov = 50.0f;
     int writes = 0;
-    Tweens::Float(obj, [&fov] { return fov; }, [&fov, &writes](float v) { fov = v; ++writes; }, 70.0f, 1.0f)
+    Tweens::Float(
+        obj, [&fov] { return fov; },
+        [&fov, &writes](float v) {
+            fov = v;
+            ++writes;
+        },
+        70.0f, 1.0f)
         .SetEase(Ease::LINEAR);
     fov = 60.0f; // the start value is read at the first update, not when the tween is made
     Frames(2);
@@ -160,7 +197,8 @@ TEST_F(TweenKinds, RotationsTakeTheShortestWay) {
 }
 
 TEST_F(TweenKinds, AnOvershootingEaseIsClampedForRotationsOnly) {
-    Tweens::LocalRotate(tr, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)), 1.0f).SetEase(Ease::IN_BACK);
+    Tweens::LocalRotate(tr, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)), 1.0f)
+        .SetEase(Ease::IN_BACK);
     Tweens::LocalMoveX(tr, 1.0f, 1.0f).SetEase(Ease::IN_BACK);
     Frames(2);
     EXPECT_NEAR(AngleBetween(tr.localRotation(), glm::quat(1, 0, 0, 0)), 0.0f, 1e-3f)
@@ -181,7 +219,9 @@ TEST_F(TweenKinds, RelativeEndsAreOffsetsFromTheStartValue) {
 TEST_F(TweenKinds, ASpeedBasedTweenTakesItsDurationFromTheDistanceAtStartUp) {
     tr.SetLocalPosition({3, 4, 0});
     int completions = 0;
-    Tweens::LocalMove(tr, {0, 0, 0}, 5.0f).SetSpeedBased().SetEase(Ease::LINEAR).OnComplete([&] { ++completions; });
+    Tweens::LocalMove(tr, {0, 0, 0}, 5.0f).SetSpeedBased().SetEase(Ease::LINEAR).OnComplete([&] {
+        ++completions;
+    });
     Frames(2);
     ExpectVec(tr.localPosition(), {1.5f, 2.0f, 0}, "5 units at 5 per second: half way after 0.5 s");
     Frames(1);
@@ -220,7 +260,9 @@ TEST_F(TweenKinds, AZeroDurationTweenGoesStraightToItsEnd) {
 TEST_F(TweenKinds, YoyoGoesOutAndBackAndEndsExactlyOnTheStartWithOneCompletion) {
     tr.SetLocalScale(glm::vec3(0.3f));
     int completions = 0;
-    Tweens::Scale(tr, 0.37f, 0.2f).SetEase(Ease::IN_BACK).SetLoops(2, LoopType::YOYO).OnComplete([&] { ++completions; });
+    Tweens::Scale(tr, 0.37f, 0.2f).SetEase(Ease::IN_BACK).SetLoops(2, LoopType::YOYO).OnComplete([&] {
+        ++completions;
+    });
     app.Frame(0.15f);
     app.Frame(0.15f); // 0.3 s: half way back
     EXPECT_NEAR(tr.localScale().x, 0.3f + 0.07f * EvaluateEase(Ease::IN_BACK, 0.5f), 1e-5f);

@@ -15,7 +15,8 @@ constexpr float kFrame = 0.25f;
 class TweenSequence : public ::testing::Test {
 protected:
     void Frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) app.Frame(dt);
+        for (int i = 0; i < n; ++i)
+            app.Frame(dt);
     }
     float X() const { return tr.localPosition().x; }
     App app;
@@ -28,12 +29,15 @@ protected:
 
 TEST_F(TweenSequence, AnEasedTimelineWarpsTheItemsWhichStartLazily) {
     Sequence s = Tweens::NewSequence();
-    s.Append(Tweens::LocalMoveX(tr, 1.0f, 1.0f).SetEase(Ease::LINEAR).OnComplete([&] { log.push_back("first"); }))
-        .Append(Tweens::LocalMoveX(tr, -1.0f, 1.0f).SetEase(Ease::LINEAR).OnComplete([&] { log.push_back("second"); }))
+    s.Append(
+         Tweens::LocalMoveX(tr, 1.0f, 1.0f).SetEase(Ease::LINEAR).OnComplete([&] { log.push_back("first"); }))
+        .Append(Tweens::LocalMoveX(tr, -1.0f, 1.0f).SetEase(Ease::LINEAR).OnComplete([&] {
+            log.push_back("second");
+        }))
         .SetEase(Ease::IN_QUAD)
         .OnComplete([&] { log.push_back("sequence"); });
     tr.SetLocalPosition({0.5f, 0, 0}); // the first item reads its start when the timeline reaches it
-    Frames(4); // 1 s of 2: the timeline is at 2 * 0.5^2 = 0.5
+    Frames(4);                         // 1 s of 2: the timeline is at 2 * 0.5^2 = 0.5
     EXPECT_FLOAT_EQ(X(), 0.75f);
     Frames(2); // 1.5 s: timeline at 2 * 0.75^2 = 1.125, 0.125 into the second item
     EXPECT_FLOAT_EQ(X(), 1.0f - 2.0f * 0.125f) << "the second item started from where the first ended";
@@ -86,8 +90,10 @@ TEST_F(TweenSequence, KillingASequenceStopsItsItemsAndCompletingItFinishesThem) 
     EXPECT_FLOAT_EQ(X(), 0.5f);
 
     Sequence done = Tweens::NewSequence();
-    done.Append(Tweens::LocalMoveX(tr, 3.0f, 1.0f)).AppendCallback([&] { log.push_back("step"); })
-        .Append(Tweens::LocalMoveY(tr, 2.0f, 1.0f)).OnComplete([&] { ++completions; });
+    done.Append(Tweens::LocalMoveX(tr, 3.0f, 1.0f))
+        .AppendCallback([&] { log.push_back("step"); })
+        .Append(Tweens::LocalMoveY(tr, 2.0f, 1.0f))
+        .OnComplete([&] { ++completions; });
     done.Complete();
     EXPECT_EQ(tr.localPosition(), glm::vec3(3, 2, 0));
     EXPECT_EQ(log, std::vector<std::string>{"step"});
@@ -144,8 +150,9 @@ TEST_F(TweenSequence, ASequenceCanRunOnTheRealClockWithADelay) {
 
 TEST_F(TweenSequence, ASequenceCanHoldAnotherAndLoopedItems) {
     Sequence inner = Tweens::NewSequence();
-    inner.Append(Tweens::LocalMoveY(tr, 1.0f, 0.5f).SetEase(Ease::LINEAR))
-        .AppendCallback([&] { log.push_back("inner step"); });
+    inner.Append(Tweens::LocalMoveY(tr, 1.0f, 0.5f).SetEase(Ease::LINEAR)).AppendCallback([&] {
+        log.push_back("inner step");
+    });
     Sequence outer = Tweens::NewSequence();
     outer.Append(Tweens::LocalMoveX(tr, 1.0f, 0.25f).SetEase(Ease::LINEAR).SetLoops(2, LoopType::YOYO))
         .Append(inner)

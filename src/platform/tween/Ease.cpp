@@ -28,14 +28,22 @@ float OutBounce(float t) {
 float Evaluate(Ease ease, float t) {
     constexpr float s = kBackOvershoot;
     switch (ease) {
-    case Ease::LINEAR: return t;
-    case Ease::IN_SINE: return 1.0f - std::cos(t * kHalfPi);
-    case Ease::OUT_SINE: return std::sin(t * kHalfPi);
-    case Ease::IN_OUT_SINE: return -0.5f * (std::cos(std::numbers::pi_v<float> * t) - 1.0f);
-    case Ease::IN_QUAD: return t * t;
-    case Ease::OUT_QUAD: return 1.0f - (1.0f - t) * (1.0f - t);
-    case Ease::IN_OUT_QUAD: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-    case Ease::IN_CUBIC: return t * t * t;
+    case Ease::LINEAR:
+        return t;
+    case Ease::IN_SINE:
+        return 1.0f - std::cos(t * kHalfPi);
+    case Ease::OUT_SINE:
+        return std::sin(t * kHalfPi);
+    case Ease::IN_OUT_SINE:
+        return -0.5f * (std::cos(std::numbers::pi_v<float> * t) - 1.0f);
+    case Ease::IN_QUAD:
+        return t * t;
+    case Ease::OUT_QUAD:
+        return 1.0f - (1.0f - t) * (1.0f - t);
+    case Ease::IN_OUT_QUAD:
+        return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+    case Ease::IN_CUBIC:
+        return t * t * t;
     case Ease::OUT_CUBIC: {
         const float u = 1.0f - t;
         return 1.0f - u * u * u;
@@ -45,7 +53,8 @@ float Evaluate(Ease ease, float t) {
         const float u = 1.0f - t;
         return 1.0f - 4.0f * u * u * u;
     }
-    case Ease::IN_QUART: return t * t * t * t;
+    case Ease::IN_QUART:
+        return t * t * t * t;
     case Ease::OUT_QUART: {
         const float u = 1.0f - t;
         return 1.0f - u * u * u * u;
@@ -55,11 +64,15 @@ float Evaluate(Ease ease, float t) {
         const float u = 1.0f - t;
         return 1.0f - 8.0f * u * u * u * u;
     }
-    case Ease::IN_EXPO: return std::pow(2.0f, 10.0f * (t - 1.0f));
-    case Ease::OUT_EXPO: return 1.0f - std::pow(2.0f, -10.0f * t);
+    case Ease::IN_EXPO:
+        return std::pow(2.0f, 10.0f * (t - 1.0f));
+    case Ease::OUT_EXPO:
+        return 1.0f - std::pow(2.0f, -10.0f * t);
     case Ease::IN_OUT_EXPO:
-        return t < 0.5f ? 0.5f * std::pow(2.0f, 20.0f * t - 10.0f) : 1.0f - 0.5f * std::pow(2.0f, -20.0f * t + 10.0f);
-    case Ease::IN_CIRC: return 1.0f - std::sqrt(1.0f - t * t);
+        return t < 0.5f ? 0.5f * std::pow(2.0f, 20.0f * t - 10.0f)
+                        : 1.0f - 0.5f * std::pow(2.0f, -20.0f * t + 10.0f);
+    case Ease::IN_CIRC:
+        return 1.0f - std::sqrt(1.0f - t * t);
     case Ease::OUT_CIRC: {
         const float u = t - 1.0f;
         return std::sqrt(1.0f - u * u);
@@ -69,7 +82,8 @@ float Evaluate(Ease ease, float t) {
         const float u = 2.0f * t - 2.0f;
         return 0.5f * (std::sqrt(1.0f - u * u) + 1.0f);
     }
-    case Ease::IN_BACK: return t * t * ((s + 1.0f) * t - s);
+    case Ease::IN_BACK:
+        return t * t * ((s + 1.0f) * t - s);
     case Ease::OUT_BACK: {
         const float u = t - 1.0f;
         return u * u * ((s + 1.0f) * u + s) + 1.0f;
@@ -83,11 +97,15 @@ float Evaluate(Ease ease, float t) {
         const float u = 2.0f * t - 2.0f;
         return 0.5f * (u * u * ((s2 + 1.0f) * u + s2) + 2.0f);
     }
-    case Ease::IN_BOUNCE: return 1.0f - OutBounce(1.0f - t);
-    case Ease::OUT_BOUNCE: return OutBounce(t);
+    case Ease::IN_BOUNCE:
+        return 1.0f - OutBounce(1.0f - t);
+    case Ease::OUT_BOUNCE:
+        return OutBounce(t);
     case Ease::IN_OUT_BOUNCE:
-        return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t)) : 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;
-    case Ease::COUNT: break;
+        return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t))
+                        : 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;
+    case Ease::COUNT:
+        break;
     }
     return t;
 }
@@ -102,10 +120,11 @@ float EvaluateEaseCurve(Ease ease, float t) {
 
 std::string_view EaseName(Ease ease) {
     static constexpr std::string_view names[] = {
-        "LINEAR",    "IN_SINE",   "OUT_SINE",    "IN_OUT_SINE",   "IN_QUAD",   "OUT_QUAD",     "IN_OUT_QUAD",
-        "IN_CUBIC",  "OUT_CUBIC", "IN_OUT_CUBIC", "IN_QUART",     "OUT_QUART", "IN_OUT_QUART", "IN_EXPO",
-        "OUT_EXPO",  "IN_OUT_EXPO", "IN_CIRC",   "OUT_CIRC",      "IN_OUT_CIRC", "IN_BACK",    "OUT_BACK",
-        "IN_OUT_BACK", "IN_BOUNCE", "OUT_BOUNCE", "IN_OUT_BOUNCE"};
+        "LINEAR",      "IN_SINE",     "OUT_SINE",     "IN_OUT_SINE", "IN_QUAD",
+        "OUT_QUAD",    "IN_OUT_QUAD", "IN_CUBIC",     "OUT_CUBIC",   "IN_OUT_CUBIC",
+        "IN_QUART",    "OUT_QUART",   "IN_OUT_QUART", "IN_EXPO",     "OUT_EXPO",
+        "IN_OUT_EXPO", "IN_CIRC",     "OUT_CIRC",     "IN_OUT_CIRC", "IN_BACK",
+        "OUT_BACK",    "IN_OUT_BACK", "IN_BOUNCE",    "OUT_BOUNCE",  "IN_OUT_BOUNCE"};
     static_assert(std::size(names) == static_cast<size_t>(Ease::COUNT), "one name per ease");
     const auto i = static_cast<size_t>(ease);
     return i < std::size(names) ? names[i] : "UNKNOWN";

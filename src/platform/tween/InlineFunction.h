@@ -17,11 +17,11 @@ public:
     InlineFunction(std::nullptr_t) {}
 
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, InlineFunction> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
-    InlineFunction(F&& fn) {
+    requires(!std::is_same_v<std::decay_t<F>, InlineFunction> &&
+             std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) InlineFunction(F&& fn) {
         using Fn = std::decay_t<F>;
-        static_assert(sizeof(Fn) <= Capacity,
-                      "callable too big for InlineFunction: capture less (e.g. one pointer to the state) or raise Capacity");
+        static_assert(sizeof(Fn) <= Capacity, "callable too big for InlineFunction: capture less (e.g. one "
+                                              "pointer to the state) or raise Capacity");
         static_assert(alignof(Fn) <= kAlign, "callable needs more alignment than InlineFunction has");
         static_assert(std::is_nothrow_move_constructible_v<Fn>, "callable must be nothrow-movable");
         if constexpr (std::is_pointer_v<Fn> || std::is_member_pointer_v<Fn>) {
@@ -69,8 +69,10 @@ private:
     };
     template <class Fn> struct OpsFor {
         static R Invoke(void* p, Args&&... args) {
-            if constexpr (std::is_void_v<R>) (*static_cast<Fn*>(p))(std::forward<Args>(args)...); // drops a result
-            else return (*static_cast<Fn*>(p))(std::forward<Args>(args)...);
+            if constexpr (std::is_void_v<R>)
+                (*static_cast<Fn*>(p))(std::forward<Args>(args)...); // drops a result
+            else
+                return (*static_cast<Fn*>(p))(std::forward<Args>(args)...);
         }
         static void MoveTo(void* from, void* to) {
             ::new (to) Fn(std::move(*static_cast<Fn*>(from)));

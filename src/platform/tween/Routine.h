@@ -16,7 +16,8 @@ public:
 
 private:
     friend class Routines;
-    Routine(uint32_t slot, uint32_t generation, uint32_t owner) : slot_(slot), generation_(generation), owner_(owner) {}
+    Routine(uint32_t slot, uint32_t generation, uint32_t owner)
+        : slot_(slot), generation_(generation), owner_(owner) {}
 
     uint32_t slot_ = 0;
     uint32_t generation_ = 0; // 0: no routine

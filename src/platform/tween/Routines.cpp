@@ -10,7 +10,9 @@ namespace engine {
 namespace {
 uint32_t gNextSerial = 1;
 Routines* gInstance = nullptr; // the running App's, as for Tweens
-uint32_t NextGeneration(uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
+uint32_t NextGeneration(uint32_t g) {
+    return g + 1 == 0 ? 1 : g + 1;
+}
 } // namespace
 
 Routines::Routines(App& app) : app_(app), serial_(gNextSerial++) {
@@ -22,7 +24,9 @@ Routines::~Routines() {
     if (gInstance == this) gInstance = nullptr;
 }
 
-Routines* Routines::Find(uint32_t owner) { return gInstance && owner != 0 && gInstance->serial_ == owner ? gInstance : nullptr; }
+Routines* Routines::Find(uint32_t owner) {
+    return gInstance && owner != 0 && gInstance->serial_ == owner ? gInstance : nullptr;
+}
 
 Routines::Record* Routines::Resolve(uint32_t slot, uint32_t generation) {
     if (generation == 0 || slot >= records_.size()) return nullptr;
@@ -82,7 +86,8 @@ int Routines::StopAll(const Component& owner) {
 
 int Routines::RunningCount() const {
     int n = 0;
-    for (const uint32_t slot : order_) n += records_[slot].waiting ? 1 : 0;
+    for (const uint32_t slot : order_)
+        n += records_[slot].waiting ? 1 : 0;
     return n;
 }
 
@@ -108,8 +113,10 @@ void Routines::Update() {
     }
     size_t kept = 0;
     for (const uint32_t slot : order_) {
-        if (records_[slot].waiting) order_[kept++] = slot;
-        else free_.push_back(slot);
+        if (records_[slot].waiting)
+            order_[kept++] = slot;
+        else
+            free_.push_back(slot);
     }
     order_.resize(kept);
 }

@@ -24,10 +24,22 @@ public:
     Sequence& AppendCallback(Callback step);
 
     // The options of Tween, returning the sequence so that appending can go on.
-    Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-    Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-    Sequence& SetRealClock(bool realClock = true) { Tween::SetRealClock(realClock); return *this; }
-    Sequence& OnComplete(Callback step) { Tween::OnComplete(std::move(step)); return *this; }
+    Sequence& SetEase(Ease ease) {
+        Tween::SetEase(ease);
+        return *this;
+    }
+    Sequence& SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return *this;
+    }
+    Sequence& SetRealClock(bool realClock = true) {
+        Tween::SetRealClock(realClock);
+        return *this;
+    }
+    Sequence& OnComplete(Callback step) {
+        Tween::OnComplete(std::move(step));
+        return *this;
+    }
 
 private:
     friend class Tweens;

@@ -15,8 +15,10 @@ TweenRecord* Tween::Record() const {
 
 Tween& Tween::SetEase(Ease ease) {
     if (TweenRecord* r = Record()) {
-        if (ease >= Ease::COUNT) Warning("unknown ease: keeping the tween's ease");
-        else r->ease = ease;
+        if (ease >= Ease::COUNT)
+            Warning("unknown ease: keeping the tween's ease");
+        else
+            r->ease = ease;
     }
     return *this;
 }
@@ -55,7 +57,8 @@ Tween& Tween::SetDelay(float seconds) {
 
 Tween& Tween::SetRelative(bool relative) {
     if (TweenRecord* r = Record()) {
-        if (r->started) Warning("SetRelative on a tween that has started: it applies from its next start only");
+        if (r->started)
+            Warning("SetRelative on a tween that has started: it applies from its next start only");
         r->relative = relative;
     }
     return *this;
@@ -66,8 +69,9 @@ Tween& Tween::SetSpeedBased(bool speedBased) {
         const bool hasDistance = r->kind != TweenKind::CALL && r->kind != TweenKind::SEQUENCE &&
                                  r->kind != TweenKind::SHAKE_ROTATION;
         if (speedBased && (!hasDistance || r->parent != kNoSlot || r->started)) {
-            Warning("SetSpeedBased only applies to a move, turn, scale or float tween that is not in a sequence "
-                    "and has not started: ignored");
+            Warning(
+                "SetSpeedBased only applies to a move, turn, scale or float tween that is not in a sequence "
+                "and has not started: ignored");
         } else {
             r->speedBased = speedBased;
         }
@@ -94,7 +98,8 @@ void Tween::Kill() {
     if (Tweens* t = Tweens::Find(owner_)) t->HandleKill(*this);
 }
 
-bool Tween::IsRunning() const { return Record() != nullptr; }
-
+bool Tween::IsRunning() const {
+    return Record() != nullptr;
+}
 
 } // namespace engine

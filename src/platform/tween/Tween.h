@@ -58,7 +58,8 @@ public:
 
 protected:
     friend class Tweens;
-    Tween(uint32_t slot, uint32_t generation, uint32_t owner) : slot_(slot), generation_(generation), owner_(owner) {}
+    Tween(uint32_t slot, uint32_t generation, uint32_t owner)
+        : slot_(slot), generation_(generation), owner_(owner) {}
     /// The record behind the handle, or nullptr once the tween has ended (or its App is gone).
     TweenRecord* Record() const;
 

@@ -114,8 +114,8 @@ Tween Tweens::Scale(Transform& target, const glm::vec3& to, float duration) {
     return s.MakeHandle(slot);
 }
 
-Tween Tweens::ShakeRotation(Transform& target, float duration, float strength, float vibrato, float randomness,
-                            bool fadeOut) {
+Tween Tweens::ShakeRotation(Transform& target, float duration, float strength, float vibrato,
+                            float randomness, bool fadeOut) {
     Tweens& s = Get();
     const uint32_t slot = s.Acquire(TweenKind::SHAKE_ROTATION, &target);
     TweenRecord& r = s.At(slot);
@@ -129,9 +129,8 @@ Tween Tweens::ShakeRotation(Transform& target, float duration, float strength, f
     return s.MakeHandle(slot);
 }
 
-Tween Tweens::Float(GameObject* target, InlineFunction<float(), 24> getter, InlineFunction<void(float), 16> setter,
-                    float to,
-                    float duration) {
+Tween Tweens::Float(GameObject* target, InlineFunction<float(), 24> getter,
+                    InlineFunction<void(float), 16> setter, float to, float duration) {
     Tweens& s = Get();
     const uint32_t slot = s.Acquire(TweenKind::FLOAT, target ? &target->transform() : nullptr);
     TweenRecord& r = s.At(slot);

@@ -12,8 +12,12 @@ namespace engine {
 namespace {
 
 // Exact at both ends: e == 0 gives a, e == 1 gives b, whatever the rounding of (b - a).
-float Lerp(float a, float b, float e) { return e == 1.0f ? b : a + (b - a) * e; }
-glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float e) { return e == 1.0f ? b : a + (b - a) * e; }
+float Lerp(float a, float b, float e) {
+    return e == 1.0f ? b : a + (b - a) * e;
+}
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float e) {
+    return e == 1.0f ? b : a + (b - a) * e;
+}
 
 float WrapDegrees(float d) {
     d = std::fmod(d, 360.0f);
@@ -27,10 +31,14 @@ float AngleDegrees(const glm::quat& a, const glm::quat& b) {
     return glm::degrees(2.0f * std::acos(d));
 }
 
-glm::vec3 ReadPosition(const Transform& t, bool local) { return local ? t.localPosition() : t.position(); }
+glm::vec3 ReadPosition(const Transform& t, bool local) {
+    return local ? t.localPosition() : t.position();
+}
 void WritePosition(Transform& t, bool local, const glm::vec3& p) {
-    if (local) t.SetLocalPosition(p);
-    else t.SetPosition(p);
+    if (local)
+        t.SetLocalPosition(p);
+    else
+        t.SetPosition(p);
 }
 
 void ResolveSpeed(TweenRecord& r, float distance) {
@@ -56,8 +64,9 @@ void BuildShake(const TweenRecord& r, const TweenExtras& x, ShakePath& path, Ran
     if (n > kMaxSegments) Warning("rotation shake with " + std::to_string(n) + " segments: capped at 1000");
     float end = 0.0f;
     for (int i = 0; i < segments; ++i) {
-        const float len = r.fadeOut ? 2.0f * d * static_cast<float>(i + 1) / static_cast<float>(segments * (segments + 1))
-                                    : d / static_cast<float>(segments);
+        const float len =
+            r.fadeOut ? 2.0f * d * static_cast<float>(i + 1) / static_cast<float>(segments * (segments + 1))
+                      : d / static_cast<float>(segments);
         end += len;
         path.ends.push_back(end);
     }
@@ -69,7 +78,8 @@ void BuildShake(const TweenRecord& r, const TweenExtras& x, ShakePath& path, Ran
     float a = random.Range(0.0f, 360.0f);
     for (int i = 0; i < segments - 1; ++i) {
         if (i > 0) a = a - 180.0f + random.Range(-rnd, rnd);
-        const glm::quat twist = glm::angleAxis(glm::radians(random.Range(-rnd, rnd)), glm::vec3(0.0f, 1.0f, 0.0f));
+        const glm::quat twist =
+            glm::angleAxis(glm::radians(random.Range(-rnd, rnd)), glm::vec3(0.0f, 1.0f, 0.0f));
         const float rad = glm::radians(a);
         const glm::vec3 offset = twist * glm::vec3(m * std::cos(rad), m * std::sin(rad), 0.0f);
         path.targets.push_back(path.startEuler + offset);
@@ -86,7 +96,8 @@ void ApplyShake(const TweenRecord& r, const ShakePath& path, float fraction) {
     }
     const float time = fraction * r.duration;
     size_t i = 0;
-    while (i + 1 < path.ends.size() && time > path.ends[i]) ++i;
+    while (i + 1 < path.ends.size() && time > path.ends[i])
+        ++i;
     const float segStart = i == 0 ? 0.0f : path.ends[i - 1];
     const float segLen = path.ends[i] - segStart;
     const float f = segLen > 0.0f ? std::clamp((time - segStart) / segLen, 0.0f, 1.0f) : 1.0f;
@@ -163,8 +174,12 @@ void ApplyLeafTween(TweenRecord& r, const TweenExtras& x, const ShakePath* shake
     const float e = EasedFractionAt(r, position);
     Transform* t = r.transform;
     switch (r.kind) {
-    case TweenKind::MOVE: t->SetPosition(Lerp(r.from, r.to, e)); break;
-    case TweenKind::LOCAL_MOVE: t->SetLocalPosition(Lerp(r.from, r.to, e)); break;
+    case TweenKind::MOVE:
+        t->SetPosition(Lerp(r.from, r.to, e));
+        break;
+    case TweenKind::LOCAL_MOVE:
+        t->SetLocalPosition(Lerp(r.from, r.to, e));
+        break;
     case TweenKind::MOVE_AXIS:
     case TweenKind::LOCAL_MOVE_AXIS: {
         const bool local = r.kind == TweenKind::LOCAL_MOVE_AXIS;
@@ -195,19 +210,30 @@ void ApplyLeafTween(TweenRecord& r, const TweenExtras& x, const ShakePath* shake
     case TweenKind::LOCAL_ROTATE: {
         const float f = std::clamp(e, 0.0f, 1.0f);
         const glm::quat q = f == 1.0f ? x.toRotation : glm::slerp(x.fromRotation, x.toRotation, f);
-        if (r.kind == TweenKind::LOCAL_ROTATE) t->SetLocalRotation(q);
-        else t->SetRotation(q);
+        if (r.kind == TweenKind::LOCAL_ROTATE)
+            t->SetLocalRotation(q);
+        else
+            t->SetRotation(q);
         break;
     }
-    case TweenKind::ROTATE_EULER: t->SetEulerAngles(Lerp(r.from, r.to, e)); break;
-    case TweenKind::LOCAL_ROTATE_EULER: t->SetLocalEulerAngles(Lerp(r.from, r.to, e)); break;
-    case TweenKind::SCALE: t->SetLocalScale(Lerp(r.from, r.to, e)); break;
-    case TweenKind::SHAKE_ROTATION: ApplyShake(r, *shake, e); break;
+    case TweenKind::ROTATE_EULER:
+        t->SetEulerAngles(Lerp(r.from, r.to, e));
+        break;
+    case TweenKind::LOCAL_ROTATE_EULER:
+        t->SetLocalEulerAngles(Lerp(r.from, r.to, e));
+        break;
+    case TweenKind::SCALE:
+        t->SetLocalScale(Lerp(r.from, r.to, e));
+        break;
+    case TweenKind::SHAKE_ROTATION:
+        ApplyShake(r, *shake, e);
+        break;
     case TweenKind::FLOAT:
         if (r.setter) r.setter(Lerp(r.from.x, r.to.x, e));
         break;
     case TweenKind::CALL:
-    case TweenKind::SEQUENCE: break;
+    case TweenKind::SEQUENCE:
+        break;
     }
 }
 

@@ -17,15 +17,20 @@ namespace engine {
 class Random;
 
 enum class TweenKind : uint8_t {
-    MOVE, LOCAL_MOVE,          // whole position
-    MOVE_AXIS, LOCAL_MOVE_AXIS, // one coordinate; the others are read live and left alone
-    JUMP, LOCAL_JUMP,
-    ROTATE, LOCAL_ROTATE,      // towards a rotation, shortest arc
-    ROTATE_EULER, LOCAL_ROTATE_EULER,
-    SCALE,                     // local scale
-    SHAKE_ROTATION,            // local rotation
-    FLOAT,                     // any float through a getter and a setter
-    CALL,                      // a delayed call: nothing to write, the completion is the point
+    MOVE,
+    LOCAL_MOVE, // whole position
+    MOVE_AXIS,
+    LOCAL_MOVE_AXIS, // one coordinate; the others are read live and left alone
+    JUMP,
+    LOCAL_JUMP,
+    ROTATE,
+    LOCAL_ROTATE, // towards a rotation, shortest arc
+    ROTATE_EULER,
+    LOCAL_ROTATE_EULER,
+    SCALE,          // local scale
+    SHAKE_ROTATION, // local rotation
+    FLOAT,          // any float through a getter and a setter
+    CALL,           // a delayed call: nothing to write, the completion is the point
     SEQUENCE,
 };
 
@@ -87,7 +92,7 @@ struct alignas(64) TweenRecord {
     uint8_t axis = 0;
     /// Seconds into the tween, loops included; negative while the delay runs (it starts at -delay).
     double position = 0.0;
-    double inverseDuration = 0.0; // 1 / duration once started (0 for a zero duration)
+    double inverseDuration = 0.0;    // 1 / duration once started (0 for a zero duration)
     const LifeToken* life = nullptr; // the target's, kept alive by TweenExtras::target
 
     // --- written from every update ---
@@ -111,7 +116,7 @@ static_assert(sizeof(TweenRecord) == 128, "the per-frame part of a tween should 
 /// per-frame walk over the records stays dense.
 struct TweenExtras {
     Ref<GameObject> target; // holds the life token that TweenRecord::life points at
-    glm::vec3 given{0.0f}; // the end value as given (an offset when relative)
+    glm::vec3 given{0.0f};  // the end value as given (an offset when relative)
     int32_t jumps = 1;
     float jumpHeight = 0.0f;
     float strength = 0.0f;

@@ -16,7 +16,9 @@ uint32_t gNextSerial = 1;
 // type-keyed look-up on every call.
 Tweens* gInstance = nullptr;
 
-uint32_t NextGeneration(uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
+uint32_t NextGeneration(uint32_t g) {
+    return g + 1 == 0 ? 1 : g + 1;
+}
 
 } // namespace
 
@@ -32,9 +34,13 @@ Tweens::~Tweens() {
     if (gInstance == this) gInstance = nullptr;
 }
 
-Tweens& Tweens::Get() { return gInstance ? *gInstance : App::Get().Service<Tweens>(); }
+Tweens& Tweens::Get() {
+    return gInstance ? *gInstance : App::Get().Service<Tweens>();
+}
 
-Tweens* Tweens::Find(uint32_t owner) { return gInstance && owner != 0 && gInstance->serial_ == owner ? gInstance : nullptr; }
+Tweens* Tweens::Find(uint32_t owner) {
+    return gInstance && owner != 0 && gInstance->serial_ == owner ? gInstance : nullptr;
+}
 
 TweenRecord* Tweens::Resolve(const Tween& handle) {
     if (handle.generation_ == 0 || handle.slot_ >= slotCount_) return nullptr;
@@ -43,7 +49,9 @@ TweenRecord* Tweens::Resolve(const Tween& handle) {
     return &r;
 }
 
-Tween Tweens::MakeHandle(uint32_t slot) { return Tween(slot, At(slot).generation, serial_); }
+Tween Tweens::MakeHandle(uint32_t slot) {
+    return Tween(slot, At(slot).generation, serial_);
+}
 
 uint32_t Tweens::Acquire(TweenKind kind, Transform* target) {
     uint32_t slot;
@@ -116,7 +124,8 @@ void Tweens::Update(float scaledDt, float realDt) {
         }
         active_.resize(kept);
     }
-    for (const uint32_t slot : endedThisUpdate_) Release(slot);
+    for (const uint32_t slot : endedThisUpdate_)
+        Release(slot);
     endedThisUpdate_.clear();
 }
 
@@ -138,8 +147,10 @@ void Tweens::Advance(uint32_t slot, float dt) {
     ApplyAt(slot, r.position);
     r.inUpdate = false;
     if (r.state != TweenState::ACTIVE) return; // a step it ran killed or completed it
-    if (r.completeRequested) CompleteNow(slot);
-    else if (reached) End(slot, true);
+    if (r.completeRequested)
+        CompleteNow(slot);
+    else if (reached)
+        End(slot, true);
 }
 
 void Tweens::Start(uint32_t slot) {
@@ -174,7 +185,8 @@ void Tweens::ApplyAt(uint32_t slot, double position) {
     } else if (r.kind == TweenKind::SEQUENCE) {
         AdvanceSequence(slot, position);
     } else {
-        ApplyLeafTween(r, Extras(slot), r.kind == TweenKind::SHAKE_ROTATION ? shakes_[r.aux].get() : nullptr, position);
+        ApplyLeafTween(r, Extras(slot), r.kind == TweenKind::SHAKE_ROTATION ? shakes_[r.aux].get() : nullptr,
+                       position);
     }
 }
 
@@ -184,14 +196,17 @@ void Tweens::AdvanceSequence(uint32_t slot, double position) {
     const double total = seq.duration;
     // At the end every item is taken to its end, whatever the rounding of the summed item lengths.
     double t = std::numeric_limits<double>::infinity();
-    if (position < total) t = static_cast<double>(EvaluateEase(seq.ease, static_cast<float>(position / total))) * total;
+    if (position < total)
+        t = static_cast<double>(EvaluateEase(seq.ease, static_cast<float>(position / total))) * total;
 
     for (size_t k = 0; k < timeline.items.size(); ++k) {
         SequenceItem& item = timeline.items[k];
         if (t < item.start || (item.reachedEnd && t >= item.end)) continue;
         const bool atEnd = t >= item.end;
         switch (item.kind) {
-        case SequenceItem::Kind::INTERVAL: item.reachedEnd = atEnd; break;
+        case SequenceItem::Kind::INTERVAL:
+            item.reachedEnd = atEnd;
+            break;
         case SequenceItem::Kind::CALLBACK:
             item.reachedEnd = true;
             if (!item.completed) {
@@ -348,7 +363,8 @@ int Tweens::KillTweensOf(GameObject& object) {
     for (size_t i = 0; i < s.active_.size(); ++i) {
         const uint32_t slot = s.active_[i];
         const TweenRecord& r = s.At(slot);
-        if (r.state == TweenState::ACTIVE && r.parent == kNoSlot && r.hasTarget && s.Extras(slot).target.Get() == &object) {
+        if (r.state == TweenState::ACTIVE && r.parent == kNoSlot && r.hasTarget &&
+            s.Extras(slot).target.Get() == &object) {
             s.End(slot, false);
             ++killed;
         }

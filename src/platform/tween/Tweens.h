@@ -52,7 +52,8 @@ public:
     /// Moves in a straight line to `to` while `jumps` parabolic hops, each peaking `jumpHeight` above
     /// its baseline, are added to the height; ends exactly at `to`.
     static Tween Jump(Transform& target, const glm::vec3& to, float jumpHeight, int jumps, float duration);
-    static Tween LocalJump(Transform& target, const glm::vec3& to, float jumpHeight, int jumps, float duration);
+    static Tween LocalJump(Transform& target, const glm::vec3& to, float jumpHeight, int jumps,
+                           float duration);
 
     // --- rotations and scale ------------------------------------------------------------------
     /// Turns towards a rotation along the shortest arc.
@@ -63,19 +64,21 @@ public:
     static Tween LocalRotateEuler(Transform& target, const glm::vec3& degrees, float duration);
     /// Changes the local scale.
     static Tween Scale(Transform& target, const glm::vec3& to, float duration);
-    static Tween Scale(Transform& target, float to, float duration) { return Scale(target, glm::vec3(to), duration); }
+    static Tween Scale(Transform& target, float to, float duration) {
+        return Scale(target, glm::vec3(to), duration);
+    }
     /// Shakes the local rotation and ends exactly on the start rotation: `strength` degrees on every
     /// axis, `vibrato` segments per second (at least 2 segments), `randomness` degrees of spread.
-    static Tween ShakeRotation(Transform& target, float duration, float strength = 90.0f, float vibrato = 10.0f,
-                               float randomness = 90.0f, bool fadeOut = true);
+    static Tween ShakeRotation(Transform& target, float duration, float strength = 90.0f,
+                               float vibrato = 10.0f, float randomness = 90.0f, bool fadeOut = true);
 
     // --- any float ----------------------------------------------------------------------------
     /// Tweens a float read through `getter` at start-up and written through `setter` (a camera's field
     /// of view, a fill amount, a volume). With a `target` object the tween dies with it; without one
     /// the setter's captures must outlive the tween (or kill it first). The setter may capture up to
     /// 16 bytes (two pointers) and the getter 24; point at a bigger state instead.
-    static Tween Float(GameObject* target, InlineFunction<float(), 24> getter, InlineFunction<void(float), 16> setter,
-                       float to, float duration);
+    static Tween Float(GameObject* target, InlineFunction<float(), 24> getter,
+                       InlineFunction<void(float), 16> setter, float to, float duration);
 
     // --- delayed calls and sequences ----------------------------------------------------------
     /// Runs `step` during the tween update of the first frame in which `delay` seconds have passed on
