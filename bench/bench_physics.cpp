@@ -9,12 +9,25 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 using namespace engine;
+
+// Counts the engine's own heap allocations (Bullet allocates through malloc and is not counted).
+static std::atomic<size_t> gAllocations{0};
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -134,10 +147,12 @@ void BM_PhysicsStep(benchmark::State& state) {
     Level& level = SharedLevel();
     gCalls = 0;
     size_t steps = 0;
+    const size_t allocationsBefore = gAllocations.load();
     for (auto _ : state) {
         level.Advance();
         ++steps;
     }
+    state.counters["allocs/step"] = static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(steps);
     state.counters["contacts"] = static_cast<double>(level.physics->contactCount());
     state.counters["calls/step"] = static_cast<double>(gCalls) / static_cast<double>(steps);
     state.counters["colliders"] = static_cast<double>(level.physics->colliderCount());

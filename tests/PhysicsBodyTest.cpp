@@ -193,3 +193,16 @@ TEST_F(PhysicsScene, ABodyOfSeveralVolumesReportsWhichOneWasTouchedOrHit) {
     EXPECT_EQ(std::count(touched.begin(), touched.end(), 2.8f), 1);
     EXPECT_EQ(std::count(touched.begin(), touched.end(), 0.6f), 1);
 }
+
+TEST_F(PhysicsScene, ABodyAsleepOnAFloorThatIsSwitchedOffFalls) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10}, false);
+    GameObject* brick = Box("brick", {0, 0.5f, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+    auto* body = brick->GetComponent<Rigidbody>();
+    body->useGravity = true;
+    Step(200);
+    ASSERT_TRUE(body->IsSleeping());
+    floor->GetComponent<Collider>()->SetEnabled(false);
+    Step(10);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_LT(brick->transform().position().y, 0.3f);
+}

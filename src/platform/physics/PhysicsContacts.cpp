@@ -116,7 +116,15 @@ void PhysicsWorld::Impl::GatherContacts() {
 }
 
 void PhysicsWorld::Impl::ForgetPairsOf(const ColliderRecord* r) {
-    std::erase_if(touching, [r](const ContactPair& p) { return p.a == r || p.b == r; });
+    std::erase_if(touching, [r](const ContactPair& p) {
+        if (p.a != r && p.b != r) return false;
+        // A body resting on a volume that vanishes must fall: Bullet would leave it asleep in the air.
+        const ColliderRecord* other = p.a == r ? p.b : p.a;
+        if (other->inCompound || (other->body && !other->body->kinematic)) {
+            if (btRigidBody* rigid = other->body->rigid.get()) rigid->activate(true);
+        }
+        return true;
+    });
 }
 
 namespace {

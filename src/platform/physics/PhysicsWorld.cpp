@@ -320,6 +320,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     ApplyBodyProperties(b);
     world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
+    b.rigid->activate(true); // its shape or mass changed: let it settle again
 }
 
 void PhysicsWorld::Impl::ApplyBodyProperties(BodyRecord& b) {
