@@ -41,7 +41,8 @@ public:
     /// Default false: scaled game time.
     Tween& SetRealClock(bool realClock = true);
     /// Step run once when the tween completes (on its own or through Complete); never after Kill or
-    /// when the target object died. Runs during the tween update. Replaces an earlier step.
+    /// when the target object died. Runs inside the tween update, or inside Complete. Replaces an earlier
+    /// step. The step may capture up to 48 bytes (a Ref and a few values); a bigger one does not compile.
     Tween& OnComplete(Callback step);
 
     /// Jumps to the end of the last cycle, writes the final value and runs the completion step once.
