@@ -1,6 +1,7 @@
 // Audio sources on objects, and the synthesized clip library they play.
 #include "platform/audio/AudioSource.h"
 #include "platform/App.h"
+#include "platform/Json.h"
 #include "platform/audio/AudioClips.h"
 
 #include <algorithm>
@@ -87,6 +88,17 @@ TEST_F(AudioSources, ASourceWithoutAClipOrWithAnUnknownOneStaysQuiet) {
     EXPECT_EQ(err.find("'trumpet'"), err.rfind("'trumpet'")) << "reported once";
     empty.Play();
     EXPECT_FALSE(empty.isPlaying());
+}
+
+TEST_F(AudioSources, LevelFilesNameTheClipAndTheGroup) {
+    std::vector<JsonProblem> problems;
+    ASSERT_TRUE(LoadFromJsonText(*source, R"({"clip": "wallThud", "group": 1, "volume": 0.3, "loop": true})",
+                                 problems));
+    EXPECT_EQ(source->clip, &AudioClips::Get("wallThud"));
+    EXPECT_EQ(source->group, AudioGroup::MUSIC);
+    EXPECT_FLOAT_EQ(source->volume(), 0.3f);
+    EXPECT_TRUE(source->loop);
+    EXPECT_EQ(ToJson(*source)["clip"], "wallThud");
 }
 
 TEST(AudioClipLibrary, EveryClipIsAudibleCleanAndTheSameEachTime) {

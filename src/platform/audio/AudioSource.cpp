@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace engine {
 
@@ -35,6 +36,18 @@ void AudioSource::Stop() {
 bool AudioSource::isPlaying() const {
     const AudioMixer* mixer = App::Get().FindService<AudioMixer>();
     return mixer && mixer->IsPlaying(voice_);
+}
+
+void AudioSource::Reflect(FieldVisitor& v) {
+    std::string clipName = clip ? clip->name : std::string();
+    float vol = volume_;
+    v.Field("clip", clipName);
+    v.Field("group", group);
+    v.Field("volume", vol);
+    v.Field("loop", loop);
+    v.Field("playOnEnable", playOnEnable);
+    if (!clipName.empty() && (!clip || clip->name != clipName)) SetClip(clipName);
+    volume_ = std::isnan(vol) ? 0.0f : std::clamp(vol, 0.0f, 1.0f);
 }
 
 void AudioSource::OnEnable() {

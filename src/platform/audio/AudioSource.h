@@ -41,6 +41,9 @@ public:
     /// The mixer's handle of the clip started by Play (for volume checks and tools).
     AudioVoice voice() const { return voice_; }
 
+    /// Authored fields: "clip" (a clip name), "group", "volume", "loop", "playOnEnable".
+    void Reflect(FieldVisitor& v) override;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -143,7 +143,9 @@ void Image::Reflect(FieldVisitor& v) {
     v.Field("fillMethod", fillMethod);
     v.Field("fillOrigin", fillOrigin);
     v.Field("fillClockwise", fillClockwise);
-    v.Field("fillAmount", fillAmount_);
+    float amount = fillAmount_;
+    v.Field("fillAmount", amount);
+    SetFillAmount(amount);
     v.Field("raycastTarget", raycastTarget);
 }
 
