@@ -1,5 +1,15 @@
 // Registration of colliders and bodies, their sync with Bullet, and the step itself.
 // Contacts live in PhysicsContacts.cpp, ray casts in PhysicsRaycast.cpp.
+//
+// Index:
+//   Impl: set-up             the Bullet world, the pair filter, the near callback
+//   shapes                   Bullet shapes built and resized in place from the authored fields
+//   placing colliders        own Bullet object (static, kinematic, trigger) or a slot in a body's shape
+//   bodies                   the rigid body of a dynamic Rigidbody, its properties, teleports, write-back
+//   per-step sync            noticing moves (pose versions), edits, layer and trigger changes
+//   registration             OnEnable / OnDisable of the components
+//   the step                 sync, Bullet step, write-back, contacts
+//   PhysicsWorld             the public face
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/GameObject.h"
