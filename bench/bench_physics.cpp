@@ -147,6 +147,14 @@ struct Level {
             p.x += 0.02f * std::sin(t * 3.0f + static_cast<float>(i));
             tr.SetPosition(p);
         }
+        // Bricks kicked off the floor come back, as the game recycles its debris.
+        for (Rigidbody* b : bricks) {
+            Transform& tr = b->transform();
+            if (tr.position().y < -5.0f) {
+                tr.SetPosition({tr.position().x, 1.0f, 10.0f});
+                b->SetVelocity(glm::vec3(0.0f));
+            }
+        }
         for (int k = 0; k < 10; ++k) {
             Rigidbody* b = bricks[static_cast<size_t>((frame * 10 + k) % BRICK_COUNT)];
             b->AddForce({0.0f, 1.2f, 0.3f}, ForceMode::IMPULSE);
