@@ -11,8 +11,10 @@
 //      object first. Every live component of both objects is told.
 //
 // A pair is a contact when its layers collide, at least one side is a trigger or a dynamic body, and at
-// least one side has a body (a kinematic one counts). Triggers are tested exactly, against the shapes'
-// current poses; solid contacts with a dynamic body are those Bullet's solver is handling.
+// least one side has a body (a kinematic one counts). Parts of one body never touch each other.
+// Triggers are tested exactly, against the shapes' current poses; solid contacts with a dynamic body
+// are those Bullet's solver is handling (Bullet finds them before it moves the bodies, so they, and a
+// fast dynamic body reaching a trigger it was not near, may show one step late).
 //
 // Handlers may create, move, switch off, deactivate or destroy anything: calls are made outside
 // Bullet, and before each call both colliders are checked to be still registered. A collider that
