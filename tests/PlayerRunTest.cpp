@@ -225,7 +225,8 @@ TEST_F(PlayerRun, TheCameraFollowsOnlyOnceTheRunHasStarted) {
     // Each frame the rig closes followSpeed x frame time of the sideways gap: a thirtieth at 60 fps.
     EXPECT_NEAR(gapAfter, gapBefore * (1.0f - 2.0f / 60.0f), 1e-3f);
     EXPECT_NEAR(camera().transform().position().y, hand().position().y + 5.2f, 1e-4f);
-    EXPECT_NEAR(hand().position().z - camera().transform().position().z, 5.6f, 1e-3f);
+    EXPECT_NEAR(hand().position().z - camera().transform().position().z, camera().initialZ, 1e-3f);
+    EXPECT_NEAR(camera().initialZ, -camera().startPos.z, 1e-4f); // the rig's authored distance
 }
 
 TEST_F(PlayerRun, TheMergeAreaFlagFreezesSteeringAndStackContacts) {

@@ -23,8 +23,9 @@ using engine::Transform;
 
 namespace {
 constexpr int kSlotCount = 12;
-constexpr float kSlotSpacing = 0.95f; // along -z, behind the leader
-const glm::vec3 kRigStart{0.0f, 5.2f, -5.6f};
+constexpr float kSlotSpacing = 0.85f; // along -z, behind the leader
+// Far enough behind the start that the whole formation trailing its leader stays in view.
+const glm::vec3 kRigStart{0.0f, 5.2f, -9.5f};
 } // namespace
 
 MainPlayer& BuildPlayer(engine::World& w, Transform& parent) {
