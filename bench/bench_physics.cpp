@@ -68,6 +68,7 @@ struct Level {
     PhysicsWorld* physics = nullptr;
     std::vector<GameObject*> soldiers;
     std::vector<Rigidbody*> bricks;
+    std::vector<glm::vec3> brickHomes;
     int frame = 0;
 
     Level() {
@@ -109,8 +110,9 @@ struct Level {
         for (int i = 0; i < BRICK_COUNT; ++i) {
             GameObject* brick = world.CreateObject("brick");
             brick->layer = DEBRIS;
-            brick->transform().SetPosition(
+            brickHomes.push_back(
                 {-8.0f + static_cast<float>(i % 16), 0.13f + 0.26f * static_cast<float>((i / 16) % 2), 5.0f + 6.0f * static_cast<float>(i / 32)});
+            brick->transform().SetPosition(brickHomes.back());
             brick->AddComponent<BoxCollider>().size = {0.5f, 0.25f, 1.0f};
             auto& body = brick->AddComponent<Rigidbody>();
             body.mass = 0.3f;
@@ -148,11 +150,11 @@ struct Level {
             tr.SetPosition(p);
         }
         // Bricks kicked off the floor come back, as the game recycles its debris.
-        for (Rigidbody* b : bricks) {
-            Transform& tr = b->transform();
+        for (size_t i = 0; i < bricks.size(); ++i) {
+            Transform& tr = bricks[i]->transform();
             if (tr.position().y < -5.0f) {
-                tr.SetPosition({tr.position().x, 1.0f, 10.0f});
-                b->SetVelocity(glm::vec3(0.0f));
+                tr.SetPosition(brickHomes[i] + glm::vec3(0, 1, 0));
+                bricks[i]->SetVelocity(glm::vec3(0.0f));
             }
         }
         for (int k = 0; k < 10; ++k) {
