@@ -9,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "soldiers/SoldierRunPose.h"
 #include "soldiers/Solider.h"
 #include "soldiers/SoliderStack.h"
 #include "soldiers/SoliderStackResult.h"
@@ -44,6 +45,7 @@ GameObject* BuildStack(World& w, Transform& parent) {
     soldierObject->transform().SetLocalPosition({0.0f, -kHover, 0.0f});
     soldierObject->AddComponent<engine::Animator>();
     auto& soldier = soldierObject->AddComponent<Solider>();
+    soldierObject->AddComponent<SoldierRunPose>();
     for (int tier = 0; tier < kTierCount; ++tier) {
         GameObject* model = w.CreateObject("Tier" + std::to_string(tier), &soldierObject->transform());
         model->AddComponent<engine::MeshRenderer>(SoldierModel(static_cast<SOLIDER_TYPE>(tier)));
