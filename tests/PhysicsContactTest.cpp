@@ -186,6 +186,14 @@ TEST_F(PhysicsScene, KinematicMovesStartAndEndContacts) {
     body->MovePosition({0, 0, 6.2f});
     Step();
     EXPECT_EQ(TakeLog(), (Log{"pad-runner", "runner-pad"}));
+
+    // A barrier lying along x swings round to lie along z and reaches the pad.
+    GameObject* barrier = Box("barrier", {0, 0, 7.2f}, {4, 0.2f, 0.2f}, false, Body::KINEMATIC);
+    Step();
+    EXPECT_TRUE(TakeLog().empty());
+    barrier->GetComponent<Rigidbody>()->MoveRotation(EulerToQuat({0, 90, 0}));
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"pad+barrier", "barrier+pad"}));
 }
 
 TEST_F(PhysicsScene, TriggersTouchTheMeshFloorOnlyWhereTheyReachIt) {
