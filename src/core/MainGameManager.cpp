@@ -44,32 +44,23 @@ void MainGameManager::LevelStartFunc() {
     engine::App::Get().Service<engine::PublisherSdk>().LevelStarted(realLevel, "");
 }
 
-void MainGameManager::AddMoney(float val) {
+void MainGameManager::ChangeMoney(float delta) {
     PlayerData& p = *MyGameDataManager::ins->playerData;
-    p.moneyVal += val;
+    p.moneyVal += delta;
     EventManager::ChangeMoneyValue.Raise(p.moneyVal);
 }
 
-void MainGameManager::DecMoney(float val) {
+void MainGameManager::ChangeDiamonds(int delta) {
     PlayerData& p = *MyGameDataManager::ins->playerData;
-    p.moneyVal -= val;
-    EventManager::ChangeMoneyValue.Raise(p.moneyVal);
+    p.diamontVal += delta;
+    EventManager::ChangeDiamondCount.Raise(p.diamontVal);
 }
 
+void MainGameManager::AddMoney(float val) { ChangeMoney(val); }
+void MainGameManager::DecMoney(float val) { ChangeMoney(-val); }
 float MainGameManager::GetMoneyCount() const { return MyGameDataManager::ins->playerData->moneyVal; }
-
-void MainGameManager::DiamondAdd(int val) {
-    PlayerData& p = *MyGameDataManager::ins->playerData;
-    p.diamontVal += val;
-    EventManager::ChangeDiamondCount.Raise(p.diamontVal);
-}
-
-void MainGameManager::DecDiamont(int val) {
-    PlayerData& p = *MyGameDataManager::ins->playerData;
-    p.diamontVal -= val;
-    EventManager::ChangeDiamondCount.Raise(p.diamontVal);
-}
-
+void MainGameManager::DiamondAdd(int val) { ChangeDiamonds(val); }
+void MainGameManager::DecDiamont(int val) { ChangeDiamonds(-val); }
 int MainGameManager::GetDiamontCount() const { return MyGameDataManager::ins->playerData->diamontVal; }
 
 engine::GameObject* MainGameManager::CreateSolider() {

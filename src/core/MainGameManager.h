@@ -76,4 +76,9 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+private:
+    /// Every currency change goes through these, so each raises its event with the new balance.
+    void ChangeMoney(float delta);
+    void ChangeDiamonds(int delta);
 };
