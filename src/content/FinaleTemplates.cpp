@@ -41,8 +41,8 @@ GameObject* BuildMergeTable(World& w, Transform& parent) {
     land->transform().SetLocalPosition({1.4f, 0.95f, kTableLength * 0.5f});
     w.CreateObject("TableEnd", &o->transform())->transform().SetLocalPosition({0.0f, 0.0f, kTableLength});
     GameObject* cam = w.CreateObject("CamPos", &o->transform());
-    cam->transform().SetLocalPosition({0.0f, 7.0f, -3.0f});
-    cam->transform().SetLocalEulerAngles({52.0f, 0.0f, 0.0f});
+    cam->transform().SetLocalPosition({0.0f, 6.5f, -6.0f});
+    cam->transform().SetLocalEulerAngles({42.0f, 0.0f, 0.0f});
     return o;
 }
 
