@@ -17,34 +17,11 @@
 #include <new>
 #include <vector>
 
+#include "support/AllocationCounter.h"
+
 using namespace engine;
 
 // Counts the engine's own heap allocations (Bullet allocates through malloc and is not counted).
-// GCC pairs the inlined malloc/free below with the operators they replace and warns of a mismatch that
-// is not there: every new in this program ends in these mallocs.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<size_t> gAllocations{0};
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++gAllocations;
-    const size_t a = static_cast<size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -174,12 +151,12 @@ void BM_PhysicsStep(benchmark::State& state) {
     Level& level = SharedLevel();
     gCalls = 0;
     size_t steps = 0;
-    const size_t allocationsBefore = gAllocations.load();
+    const size_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state) {
         level.Advance();
         ++steps;
     }
-    state.counters["allocs/step"] = static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(steps);
+    state.counters["allocs/step"] = static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(steps);
     state.counters["contacts"] = static_cast<double>(level.physics->contactCount());
     state.counters["calls/step"] = static_cast<double>(gCalls) / static_cast<double>(steps);
     state.counters["colliders"] = static_cast<double>(level.physics->colliderCount());

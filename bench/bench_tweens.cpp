@@ -15,57 +15,7 @@
 #include <new>
 #include <vector>
 
-// --- heap allocation counter for the whole executable ------------------------------------------
-
-// GCC pairs the inlined malloc/free below with the operators it replaces and warns of a mismatch
-// that is not there: every new in this program ends in this malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++gAllocations;
-    const size_t a = static_cast<size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -209,12 +159,12 @@ void BM_SteadyStateAllocationsPerFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i)
         app.Frame(kFrame); // warm the pools
     long frames = 0;
-    const long before = gAllocations.load();
+    const long before = static_cast<long>(bench::AllocationCount());
     for (auto _ : state) {
         app.Frame(kFrame);
         ++frames;
     }
-    const long allocations = gAllocations.load() - before;
+    const long allocations = static_cast<long>(bench::AllocationCount()) - before;
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["running"] = Tweens::RunningCount();
