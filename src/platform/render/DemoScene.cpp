@@ -52,22 +52,6 @@ private:
     int clicks_ = 0;
 };
 
-MeshHandle SoldierModel(const glm::vec3& uniform) {
-    const MeshHandle body = MeshBuilder::Capsule(0.28f, 0.9f, 16);
-    const MeshHandle head = MeshBuilder::Sphere(0.2f, 16);
-    const MeshHandle gun = MeshBuilder::Box({0.1f, 0.1f, 0.5f});
-    const MeshHandle helmet = MeshBuilder::Sphere(0.22f, 16);
-    const glm::vec4 skin{1.0f, 0.84f, 0.68f, 1.0f};
-    const MeshPart parts[] = {
-        {body, glm::translate(glm::mat4(1.0f), {0.0f, 0.45f, 0.0f}), glm::vec4(uniform, 1.0f)},
-        {head, glm::translate(glm::mat4(1.0f), {0.0f, 1.08f, 0.0f}), skin},
-        {helmet, glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 1.17f, 0.0f}), {1.0f, 0.55f, 1.0f}),
-         glm::vec4(uniform * 0.7f, 1.0f)},
-        {gun, glm::translate(glm::mat4(1.0f), {0.22f, 0.62f, 0.25f}), glm::vec4(0.25f, 0.25f, 0.3f, 1.0f)},
-    };
-    return MeshBuilder::Merge(parts);
-}
-
 MeshRenderer& Place(World& world, const char* name, const MeshHandle& mesh, const glm::vec3& color,
                     const glm::vec3& position, Transform* parent = nullptr) {
     GameObject* o = world.CreateObject(name, parent);
@@ -76,6 +60,23 @@ MeshRenderer& Place(World& world, const char* name, const MeshHandle& mesh, cons
 }
 
 } // namespace
+
+MeshHandle DemoSoldierModel(const glm::vec3& uniform) {
+    // Few segments: smooth normals round off the shading, and only the outline shows the facets.
+    const MeshHandle body = MeshBuilder::Capsule(0.28f, 0.9f, 8);
+    const MeshHandle head = MeshBuilder::Sphere(0.2f, 6);
+    const MeshHandle helmet = MeshBuilder::Sphere(0.23f, 6);
+    const MeshHandle gun = MeshBuilder::Box({0.1f, 0.1f, 0.5f});
+    const glm::vec4 skin{1.0f, 0.84f, 0.68f, 1.0f};
+    const MeshPart parts[] = {
+        {body, glm::translate(glm::mat4(1.0f), {0.0f, 0.45f, 0.0f}), glm::vec4(uniform, 1.0f)},
+        {head, glm::translate(glm::mat4(1.0f), {0.0f, 1.08f, 0.0f}), skin},
+        {helmet, glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 1.16f, 0.0f}), {1.0f, 0.6f, 1.0f}),
+         glm::vec4(uniform * 0.7f, 1.0f)},
+        {gun, glm::translate(glm::mat4(1.0f), {0.22f, 0.62f, 0.25f}), glm::vec4(0.25f, 0.25f, 0.3f, 1.0f)},
+    };
+    return MeshBuilder::Merge(parts);
+}
 
 DemoSceneLayout BuildDemoScene(App& app) {
     DemoSceneLayout layout;
@@ -106,8 +107,8 @@ DemoSceneLayout BuildDemoScene(App& app) {
     }
 
     // The player's squad and the enemy squad: one merged model each, drawn instanced.
-    const MeshHandle blue = SoldierModel({0.20f, 0.48f, 1.0f});
-    const MeshHandle red = SoldierModel({0.95f, 0.25f, 0.25f});
+    const MeshHandle blue = DemoSoldierModel({0.20f, 0.48f, 1.0f});
+    const MeshHandle red = DemoSoldierModel({0.95f, 0.25f, 0.25f});
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             Place(world, "Soldier", blue, glm::vec3(1.0f), {-0.8f + 0.8f * col, 0.0f, 1.4f - 0.8f * row});
@@ -121,21 +122,21 @@ DemoSceneLayout BuildDemoScene(App& app) {
     }
 
     // Gates: a green and a red panel between white posts.
-    const MeshHandle panel = MeshBuilder::RoundedBox({2.6f, 1.7f, 0.2f}, 0.18f, 4);
-    const MeshHandle post = MeshBuilder::Cylinder(0.12f, 2.6f, 16);
+    const MeshHandle panel = MeshBuilder::RoundedBox({2.6f, 1.7f, 0.2f}, 0.18f, 3);
+    const MeshHandle post = MeshBuilder::Cylinder(0.12f, 2.6f, 10);
     Place(world, "Gate +", panel, layout.greenGateColor, layout.greenGate);
     Place(world, "Gate -", panel, layout.redGateColor, layout.redGate);
     for (float x : {-2.9f, 0.0f, 2.9f}) Place(world, "Post", post, {1.0f, 1.0f, 1.0f}, {x, 1.3f, layout.greenGate.z});
 
-    const MeshHandle cone = MeshBuilder::Cone(0.28f, 0.7f, 20);
+    const MeshHandle cone = MeshBuilder::Cone(0.28f, 0.7f, 12);
     for (float z : {6.0f, 16.0f, 28.0f}) {
         for (float x : {-2.5f, 2.5f}) Place(world, "Cone", cone, {1.0f, 0.55f, 0.12f}, {x, 0.35f, z});
     }
     GameObject* coin = world.CreateObject("Coin");
     coin->transform().SetPosition({0.0f, 0.9f, 6.5f});
-    coin->AddComponent<MeshRenderer>(MeshBuilder::Cylinder(0.38f, 0.1f, 28), glm::vec4(1.0f, 0.80f, 0.15f, 1.0f));
+    coin->AddComponent<MeshRenderer>(MeshBuilder::Cylinder(0.38f, 0.1f, 16), glm::vec4(1.0f, 0.80f, 0.15f, 1.0f));
     coin->AddComponent<DemoSpinner>(120.0f);
-    Place(world, "Ball", MeshBuilder::Sphere(0.45f, 24), {0.98f, 0.42f, 0.70f}, {-1.9f, 0.45f, 16.0f});
+    Place(world, "Ball", MeshBuilder::Sphere(0.45f, 16), {0.98f, 0.42f, 0.70f}, {-1.9f, 0.45f, 16.0f});
     Place(world, "Crate", MeshBuilder::RoundedBox(glm::vec3(0.9f), 0.1f), {0.62f, 0.45f, 0.95f}, {1.9f, 0.45f, 16.5f});
 
     // The button.

@@ -3,6 +3,7 @@
 // a pair of gates, a red squad ahead, cones and a spinning coin, lit and shadowed, under a sky
 // gradient, plus a button at the bottom that changes colour and counts each click.
 #include "platform/App.h"
+#include "platform/render/MeshBuilder.h"
 
 #include <glm/glm.hpp>
 
@@ -22,6 +23,10 @@ struct DemoSceneLayout {
     glm::vec2 buttonSize{320.0f, 96.0f};
     float buttonBottom = 70.0f;
 };
+
+/// The demo's soldier: a merged low-poly model (body, head, helmet, gun; about 110 triangles) with
+/// the uniform in the given colour, standing on the origin and facing +z.
+MeshHandle DemoSoldierModel(const glm::vec3& uniform);
 
 /// Builds the demo in the App's world (a camera, meshes, a screen canvas with the button) and makes
 /// sure the Renderer and UiSystem facilities exist. Returns where things are.

@@ -12,14 +12,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace engine {
 
 namespace {
 
-/// Frames between sweeps of GPU meshes whose Mesh is gone.
-constexpr uint64_t SWEEP_INTERVAL_FRAMES = 240;
 /// How far above the shadowed region (towards the sun) casters still count, world units.
 constexpr float SHADOW_CASTER_REACH = 40.0f;
 
@@ -27,7 +26,6 @@ GLint U(uint32_t program, const char* name) { return gl::GetUniformLocation(prog
 
 void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 } // namespace
 
@@ -46,21 +44,24 @@ bool GlRenderer::Init(std::string& error) {
     description_ = std::string(reinterpret_cast<const char*>(gl::GetString(GL_VERSION))) + " on " +
                    reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     const std::pair<ShaderProgramKind, uint32_t*> programs[] = {{ShaderProgramKind::LIT, &litProgram_},
+                                                                {ShaderProgramKind::LIT_SHADOWED, &litShadowedProgram_},
                                                                 {ShaderProgramKind::SHADOW_DEPTH, &shadowProgram_},
+                                                                {ShaderProgramKind::BLOB, &blobProgram_},
                                                                 {ShaderProgramKind::SKY, &skyProgram_},
                                                                 {ShaderProgramKind::UI, &uiProgram_}};
     for (auto& [kind, slot] : programs) {
         *slot = BuildShaderProgram(kind, error);
         if (!*slot) return false;
     }
-    gl::UseProgram(litProgram_);
-    gl::Uniform1i(U(litProgram_, "uShadowMap"), 0);
+    gl::UseProgram(litShadowedProgram_);
+    gl::Uniform1i(U(litShadowedProgram_, "uShadowMap"), 0);
     gl::UseProgram(uiProgram_);
     gl::Uniform1i(U(uiProgram_, "uTexture"), 0);
     gl::UseProgram(0);
 
     gl::GenVertexArrays(1, &emptyVao_);
-    gl::GenBuffers(1, &instanceVbo_);
+    InitBatch(main_, true);
+    InitBatch(shadow_, false);
 
     gl::GenVertexArrays(1, &uiVao_);
     gl::GenBuffers(1, &uiVbo_);
@@ -76,6 +77,18 @@ bool GlRenderer::Init(std::string& error) {
     gl::VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), Offset(offsetof(UiVertex, rgba)));
     gl::BindVertexArray(0);
 
+    gl::GenVertexArrays(1, &blobVao_);
+    gl::GenBuffers(1, &blobVbo_);
+    gl::GenBuffers(1, &blobIbo_);
+    gl::BindVertexArray(blobVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, blobVbo_);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, blobIbo_);
+    gl::EnableVertexAttribArray(ATTR_POSITION);
+    gl::VertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), Offset(offsetof(BlobVertex, position)));
+    gl::EnableVertexAttribArray(ATTR_CORNER);
+    gl::VertexAttribPointer(ATTR_CORNER, 2, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), Offset(offsetof(BlobVertex, corner)));
+    gl::BindVertexArray(0);
+
     const uint8_t white[4] = {255, 255, 255, 255};
     SetUiTexture(0, 1, 1, white);
 
@@ -87,18 +100,19 @@ bool GlRenderer::Init(std::string& error) {
 }
 
 GlRenderer::~GlRenderer() {
-    for (auto& [mesh, gm] : meshes_) FreeMesh(gm);
+    FreeBatch(main_);
+    FreeBatch(shadow_);
     for (uint32_t t : uiTextures_) {
         if (t) gl::DeleteTextures(1, &t);
     }
-    const uint32_t programs[] = {litProgram_, shadowProgram_, skyProgram_, uiProgram_};
+    const uint32_t programs[] = {litProgram_, litShadowedProgram_, shadowProgram_, blobProgram_, skyProgram_, uiProgram_};
     for (uint32_t p : programs) {
         if (p) gl::DeleteProgram(p);
     }
-    const uint32_t vaos[] = {emptyVao_, uiVao_};
-    gl::DeleteVertexArrays(2, vaos);
-    const uint32_t buffers[] = {uiVbo_, uiIbo_, instanceVbo_};
-    gl::DeleteBuffers(3, buffers);
+    const uint32_t vaos[] = {emptyVao_, uiVao_, blobVao_};
+    gl::DeleteVertexArrays(3, vaos);
+    const uint32_t buffers[] = {uiVbo_, uiIbo_, blobVbo_, blobIbo_};
+    gl::DeleteBuffers(4, buffers);
     if (sceneFbo_) gl::DeleteFramebuffers(1, &sceneFbo_);
     const uint32_t rbs[] = {sceneColor_, sceneDepth_};
     gl::DeleteRenderbuffers(2, rbs);
@@ -120,83 +134,86 @@ void GlRenderer::SetUiTexture(uint32_t handle, int width, int height, const uint
     gl::BindTexture(GL_TEXTURE_2D, 0);
 }
 
-// --- meshes -------------------------------------------------------------------
+// --- batches ------------------------------------------------------------------
 
-GlRenderer::GpuMesh* GlRenderer::Resolve(const MeshHandle& mesh) {
-    auto it = meshes_.find(mesh.get());
-    if (it == meshes_.end()) it = meshes_.emplace(mesh.get(), GpuMesh{}).first;
-    GpuMesh& gm = it->second;
-    // An expired owner at this address is a different mesh that happens to live where a dead one did.
-    if (!gm.vao || gm.owner.expired() || gm.version != mesh->version()) {
-        gm.owner = mesh;
-        Upload(gm, *mesh);
-    }
-    return &gm;
-}
-
-void GlRenderer::Upload(GpuMesh& gm, const Mesh& mesh) {
-    if (!gm.vao) {
-        gl::GenVertexArrays(1, &gm.vao);
-        gl::GenBuffers(1, &gm.vbo);
-        gl::GenBuffers(1, &gm.ibo);
-    }
-    gl::BindVertexArray(gm.vao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                   mesh.vertices.data(), GL_STATIC_DRAW);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                   mesh.indices.data(), GL_STATIC_DRAW);
+void GlRenderer::InitBatch(Batch& b, bool withNormalsAndColour) {
+    gl::GenVertexArrays(1, &b.vao);
+    gl::GenBuffers(1, &b.vbo);
+    gl::GenBuffers(1, &b.ibo);
+    gl::BindVertexArray(b.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     gl::EnableVertexAttribArray(ATTR_POSITION);
-    gl::VertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                            Offset(offsetof(MeshVertex, position)));
-    gl::EnableVertexAttribArray(ATTR_NORMAL);
-    gl::VertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
-    gl::EnableVertexAttribArray(ATTR_COLOR);
-    gl::VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, rgba)));
-    for (uint32_t a : {ATTR_MODEL_ROW0, ATTR_MODEL_ROW1, ATTR_MODEL_ROW2, ATTR_TINT, ATTR_PARAMS}) {
-        gl::EnableVertexAttribArray(a);
-        gl::VertexAttribDivisor(a, 1);
+    gl::VertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), Offset(offsetof(BatchVertex, position)));
+    if (withNormalsAndColour) {
+        gl::EnableVertexAttribArray(ATTR_NORMAL);
+        gl::VertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), Offset(offsetof(BatchVertex, normal)));
+        gl::EnableVertexAttribArray(ATTR_COLOR);
+        gl::VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), Offset(offsetof(BatchVertex, rgba)));
     }
     gl::BindVertexArray(0);
-    gm.indexCount = static_cast<int32_t>(mesh.indices.size());
-    gm.version = mesh.version();
 }
 
-void GlRenderer::FreeMesh(GpuMesh& gm) {
-    if (gm.vao) gl::DeleteVertexArrays(1, &gm.vao);
-    const uint32_t buffers[] = {gm.vbo, gm.ibo};
+void GlRenderer::FreeBatch(Batch& b) {
+    if (b.vao) gl::DeleteVertexArrays(1, &b.vao);
+    const uint32_t buffers[] = {b.vbo, b.ibo};
     gl::DeleteBuffers(2, buffers);
-    gm.vao = gm.vbo = gm.ibo = 0;
+    b.vao = b.vbo = b.ibo = 0;
 }
 
-void GlRenderer::SweepDeadMeshes() {
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (it->second.owner.expired()) {
-            FreeMesh(it->second);
-            it = meshes_.erase(it);
+void GlRenderer::Append(Batch& b, const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint, uint8_t flags,
+                        bool withNormalsAndColour) {
+    const uint32_t base = static_cast<uint32_t>(b.vertices.size());
+    const glm::mat3 linear(model);
+    // The cofactor matrix is the inverse transpose times the determinant: stretched models keep true
+    // normals, and flipping it for a negative determinant keeps mirrored ones pointing out.
+    const float det = glm::determinant(linear);
+    const glm::mat3 cofactor(glm::cross(linear[1], linear[2]), glm::cross(linear[2], linear[0]),
+                             glm::cross(linear[0], linear[1]));
+    const glm::mat3 normalMatrix = det < 0.0f ? -cofactor : cofactor;
+    const glm::vec3 t = glm::clamp(glm::vec3(tint), 0.0f, 1.0f);
+    for (const MeshVertex& v : mesh.vertices) {
+        BatchVertex out;
+        out.position = glm::vec3(model * glm::vec4(v.position, 1.0f));
+        if (withNormalsAndColour) {
+            out.normal = normalMatrix * v.normal;
+            out.rgba[0] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 24 & 0xFF) * t.r + 0.5f);
+            out.rgba[1] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 16 & 0xFF) * t.g + 0.5f);
+            out.rgba[2] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 8 & 0xFF) * t.b + 0.5f);
+            out.rgba[3] = flags;
         } else {
-            ++it;
+            out.normal = glm::vec3(0.0f);
+            out.rgba[0] = out.rgba[1] = out.rgba[2] = out.rgba[3] = 0;
         }
+        b.vertices.push_back(out);
+    }
+    // A mirroring transform turns the winding inside out; swap two corners to keep faces pointing out.
+    const bool mirrored = det < 0.0f;
+    const auto& idx = mesh.indices;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        b.indices.push_back(base + idx[i]);
+        b.indices.push_back(base + idx[i + (mirrored ? 2 : 1)]);
+        b.indices.push_back(base + idx[i + (mirrored ? 1 : 2)]);
     }
 }
 
-void GlRenderer::BindInstances(uint32_t first) {
-    const size_t base = static_cast<size_t>(first) * sizeof(Instance);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (int row = 0; row < 3; ++row) {
-        gl::VertexAttribPointer(ATTR_MODEL_ROW0 + static_cast<uint32_t>(row), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                Offset(base + offsetof(Instance, rows) + sizeof(float) * 4 * static_cast<size_t>(row)));
-    }
-    gl::VertexAttribPointer(ATTR_TINT, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Instance), Offset(base + offsetof(Instance, tint)));
-    gl::VertexAttribPointer(ATTR_PARAMS, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Instance),
-                            Offset(base + offsetof(Instance, params)));
+void GlRenderer::Upload(Batch& b) {
+    gl::BindVertexArray(b.vao);
+    const size_t vb = b.vertices.size() * sizeof(BatchVertex), ib = b.indices.size() * sizeof(uint32_t);
+    gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    if (vb > b.vboBytes) b.vboBytes = vb + vb / 2;
+    // Orphaning lets the driver hand out fresh memory instead of waiting for the last frame's draws.
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vboBytes), nullptr, GL_STREAM_DRAW);
+    if (vb) gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), b.vertices.data());
+    if (ib > b.iboBytes) b.iboBytes = ib + ib / 2;
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.iboBytes), nullptr, GL_STREAM_DRAW);
+    if (ib) gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), b.indices.data());
 }
 
 // --- targets --------------------------------------------------------------------
 
-void GlRenderer::EnsureTargets(int width, int height, int shadowSize) {
-    if (width != sceneWidth_ || height != sceneHeight_ || !sceneFbo_) {
+void GlRenderer::EnsureTargets(int width, int height, int shadowSize, bool keepFrame) {
+    if (keepFrame && (width != sceneWidth_ || height != sceneHeight_ || !sceneFbo_)) {
         if (!sceneFbo_) {
             gl::GenFramebuffers(1, &sceneFbo_);
             gl::GenRenderbuffers(1, &sceneColor_);
@@ -247,13 +264,13 @@ void GlRenderer::EnsureTargets(int width, int height, int shadowSize) {
 
 // --- frame ----------------------------------------------------------------------
 
-void GlRenderer::Draw(const RenderSettings& settings, const UiDrawList& ui, int width, int height, RenderStats& stats) {
+void GlRenderer::Draw(const RenderSettings& settings, const UiDrawList& ui, int width, int height, bool keepFrame,
+                      RenderStats& stats) {
     stats = RenderStats{};
-    ++frame_;
-    if (frame_ % SWEEP_INTERVAL_FRAMES == 0) SweepDeadMeshes();
-    EnsureTargets(width, height, std::clamp(settings.shadowMapSize, 256, 4096));
+    EnsureTargets(width, height, std::clamp(settings.shadowMapSize, 256, 4096), keepFrame);
+    frameTarget_ = keepFrame ? sceneFbo_ : 0;
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
     gl::Viewport(0, 0, width, height);
     gl::DepthMask(GL_TRUE);
     gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -263,12 +280,14 @@ void GlRenderer::Draw(const RenderSettings& settings, const UiDrawList& ui, int 
     DrawScene(settings, width, height, stats);
     DrawUi(ui, width, height, stats);
 
-    // Show it: the off-screen frame stays as it is for screenshots.
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (keepFrame) {
+        // Show it: the off-screen frame stays as it is for screenshots.
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    hasFrame_ = true;
+    hasFrame_ = keepFrame;
 }
 
 void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height, RenderStats& stats) {
@@ -278,15 +297,17 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     const Frustum frustum(viewProj);
     const Transform& camT = cam->transform();
     const glm::vec3 camPos = camT.position();
-    const bool shadows = settings.shadows && settings.shadowStrength > 0.0f;
+    const bool shadows = settings.shadowMode == ShadowMode::MAP && settings.shadowStrength > 0.0f;
+    const bool blobs = settings.shadowMode == ShadowMode::BLOB && settings.shadowStrength > 0.0f;
+    blobVertices_.clear();
+    blobIndices_.clear();
     const ShadowBox box =
         FitShadowBox(settings.lightDirection, camPos, glm::mat3_cast(camT.rotation()),
                      std::tan(glm::radians(std::clamp(cam->fieldOfView, 0.01f, 179.0f)) * 0.5f), cam->aspect(),
                      std::max(cam->nearClipPlane, 0.0f), std::min(settings.shadowDistance, cam->farClipPlane), shadowSize_,
                      SHADOW_CASTER_REACH);
 
-    // Gather: one group per distinct mesh, each renderer tested against the view and the shadow box.
-    groups_.clear();
+    // Gather: each renderer is tested against the view and the shadow box.
     items_.clear();
     for (const MeshRenderer* r : MeshRenderer::EnabledRenderers()) {
         const MeshHandle& mesh = r->mesh;
@@ -297,44 +318,51 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
                                       glm::length(glm::vec3(model[2]))});
         const float radius = mesh->boundsRadius * scale;
         const bool inView = frustum.IntersectsSphere(centre, radius);
+        if (blobs && inView && r->castShadows && !r->material.unlit) {
+            // A disc under the bounds, as wide as the wider horizontal half-extent.
+            const glm::vec3 half = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
+            const float rx = half.x * glm::length(glm::vec3(model[0])), rz = half.z * glm::length(glm::vec3(model[2]));
+            const float blob = std::max(rx, rz) * 1.15f;
+            if (blob > 0.0f && blob <= settings.blobMaxRadius) {
+                const glm::vec3 foot =
+                    glm::vec3(model * glm::vec4(mesh->boundsCenter.x, mesh->boundsMin.y, mesh->boundsCenter.z, 1.0f));
+                const glm::vec3 c = foot + glm::vec3(0.0f, 0.02f, 0.0f);
+                const uint32_t base = static_cast<uint32_t>(blobVertices_.size());
+                const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+                for (const auto& k : corners) {
+                    blobVertices_.push_back({c + glm::vec3(k[0], 0.0f, k[1]) * blob, glm::vec2(k[0], k[1])});
+                }
+                blobIndices_.insert(blobIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            }
+        }
         const bool casts = shadows && r->castShadows && !r->material.unlit && box.MayCastInto(centre, radius);
         if (!inView && !casts) continue;
-        GpuMesh* gm = Resolve(mesh);
-        if (gm->frameStamp != frame_) {
-            gm->frameStamp = frame_;
-            gm->group = static_cast<int32_t>(groups_.size());
-            groups_.push_back(Group{gm, 0, 0, 0, 0, 0, 0});
-        }
-        Group& g = groups_[static_cast<size_t>(gm->group)];
-        g.mainCount += inView ? 1u : 0u;
-        g.shadowCount += casts ? 1u : 0u;
-        items_.push_back(Item{r, gm->group, inView, casts});
+        items_.push_back(Item{r, glm::distance(centre, camPos) - radius, inView, casts});
     }
-    uint32_t cursor = 0;
-    for (Group& g : groups_) g.mainFirst = g.mainCursor = cursor, cursor += g.mainCount;
-    for (Group& g : groups_) g.shadowFirst = g.shadowCursor = cursor, cursor += g.shadowCount;
-    instances_.resize(cursor);
+    // Near things first, so the depth test spares the pixels they hide (most of the ground).
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    // One batch per pass, in world space: software GL runs instanced draws far slower than a single
+    // draw of the same triangles, and the CPU transform costs less than the difference.
+    main_.vertices.clear();
+    main_.indices.clear();
+    shadow_.vertices.clear();
+    shadow_.indices.clear();
+    int castCount = 0;
     for (const Item& it : items_) {
-        const glm::mat4& m = it.renderer->transform().localToWorldMatrix();
-        Instance inst;
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 4; ++col) inst.rows[row][col] = m[col][row];
+        const MeshRenderer& r = *it.renderer;
+        const glm::mat4& model = r.transform().localToWorldMatrix();
+        if (it.inView) {
+            // Colour alpha carries the lighting mode: 0 unlit, 128 lit, 255 lit and shadowed.
+            const uint8_t flags = r.material.unlit ? 0 : (r.receiveShadows && shadows ? 255 : 128);
+            Append(main_, *r.mesh, model, r.material.color, flags, true);
+            ++stats.meshesDrawn;
         }
-        const glm::vec4& c = it.renderer->material.color;
-        inst.tint[0] = Byte(c.r), inst.tint[1] = Byte(c.g), inst.tint[2] = Byte(c.b), inst.tint[3] = 255;
-        inst.params[0] = it.renderer->material.unlit ? 255 : 0;
-        inst.params[1] = it.renderer->receiveShadows && shadows ? 255 : 0;
-        inst.params[2] = inst.params[3] = 0;
-        Group& g = groups_[static_cast<size_t>(it.group)];
-        if (it.inView) instances_[g.mainCursor++] = inst;
-        if (it.castsShadow) instances_[g.shadowCursor++] = inst;
+        if (it.castsShadow) {
+            Append(shadow_, *r.mesh, model, glm::vec4(1.0f), 0, false);
+            ++castCount;
+        }
     }
-    const size_t bytes = instances_.size() * sizeof(Instance);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    if (bytes > instanceBytes_) instanceBytes_ = std::max(bytes + bytes / 2, sizeof(Instance) * 256);
-    // Orphaning lets the driver hand out fresh memory instead of waiting for the last frame's draws.
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes_), nullptr, GL_STREAM_DRAW);
-    if (bytes) gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    stats.triangles = static_cast<int>(main_.indices.size() / 3);
 
     // Shadow map: depth from the sun's side; the map is cleared even without casters so it reads "lit".
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -343,58 +371,57 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
     if (shadows) {
-        gl::Disable(GL_CULL_FACE); // planes and open shapes cast from either side
+        // Back faces only: half the triangles are dropped before setup (the costly part of software
+        // rasterisers), and the depth stored is the far side's, which keeps lit faces free of acne.
+        // Single-sided planes therefore cast no shadow from above.
+        gl::Enable(GL_CULL_FACE);
+        gl::CullFace(GL_FRONT);
+        gl::FrontFace(GL_CW);
         gl::Enable(GL_POLYGON_OFFSET_FILL);
         gl::PolygonOffset(1.5f, 2.0f);
         gl::UseProgram(shadowProgram_);
         gl::UniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(box.viewProjection));
-        for (const Group& g : groups_) {
-            if (!g.shadowCount) continue;
-            gl::BindVertexArray(g.mesh->vao);
-            BindInstances(g.shadowFirst);
-            gl::DrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                      static_cast<GLsizei>(g.shadowCount));
+        if (!shadow_.indices.empty()) {
+            Upload(shadow_);
+            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadow_.indices.size()), GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
-            stats.shadowCasters += static_cast<int>(g.shadowCount);
+            stats.shadowCasters += castCount;
         }
         gl::Disable(GL_POLYGON_OFFSET_FILL);
     }
 
     // Lit meshes.
-    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
     gl::Viewport(0, 0, width, height);
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     // Our triangles are wound so that cross(b - a, c - a) points out; through the left-handed view that
     // reads clockwise on screen.
     gl::FrontFace(GL_CW);
-    gl::UseProgram(litProgram_);
+    const uint32_t lit = shadows ? litShadowedProgram_ : litProgram_;
+    gl::UseProgram(lit);
     const glm::vec3 toLight = -glm::normalize(glm::length(settings.lightDirection) > 1e-6f ? settings.lightDirection
                                                                                          : glm::vec3(0, -1, 0));
-    gl::UniformMatrix4fv(U(litProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl::UniformMatrix4fv(U(litProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(box.viewProjection));
-    gl::Uniform1f(U(litProgram_, "uShadowNormalOffset"), box.texelWorldSize * 1.5f);
-    gl::Uniform3fv(U(litProgram_, "uToLight"), 1, glm::value_ptr(toLight));
-    gl::Uniform3fv(U(litProgram_, "uLightColor"), 1, glm::value_ptr(settings.lightColor));
-    gl::Uniform3fv(U(litProgram_, "uAmbientSky"), 1, glm::value_ptr(settings.ambientSkyColor));
-    gl::Uniform3fv(U(litProgram_, "uAmbientGround"), 1, glm::value_ptr(settings.ambientGroundColor));
-    gl::Uniform3fv(U(litProgram_, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
-    gl::Uniform2f(U(litProgram_, "uFogRange"), settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 0.01f));
-    gl::Uniform3fv(U(litProgram_, "uCameraPos"), 1, glm::value_ptr(camPos));
-    gl::Uniform1f(U(litProgram_, "uShadowStrength"), shadows ? std::clamp(settings.shadowStrength, 0.0f, 1.0f) : 0.0f);
-    gl::Uniform1f(U(litProgram_, "uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+    gl::UniformMatrix4fv(U(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::UniformMatrix4fv(U(lit, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(box.viewProjection));
+    gl::Uniform1f(U(lit, "uShadowNormalOffset"), box.texelWorldSize * 1.5f);
+    gl::Uniform3fv(U(lit, "uToLight"), 1, glm::value_ptr(toLight));
+    gl::Uniform3fv(U(lit, "uLightColor"), 1, glm::value_ptr(settings.lightColor));
+    gl::Uniform3fv(U(lit, "uAmbientSky"), 1, glm::value_ptr(settings.ambientSkyColor));
+    gl::Uniform3fv(U(lit, "uAmbientGround"), 1, glm::value_ptr(settings.ambientGroundColor));
+    gl::Uniform3fv(U(lit, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
+    gl::Uniform2f(U(lit, "uFogRange"), settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 0.01f));
+    gl::Uniform3fv(U(lit, "uCameraPos"), 1, glm::value_ptr(camPos));
+    gl::Uniform1f(U(lit, "uShadowStrength"), shadows ? std::clamp(settings.shadowStrength, 0.0f, 1.0f) : 0.0f);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
-    for (const Group& g : groups_) {
-        if (!g.mainCount) continue;
-        gl::BindVertexArray(g.mesh->vao);
-        BindInstances(g.mainFirst);
-        gl::DrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                  static_cast<GLsizei>(g.mainCount));
+    if (!main_.indices.empty()) {
+        Upload(main_);
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(main_.indices.size()), GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
-        stats.meshesDrawn += static_cast<int>(g.mainCount);
-        stats.triangles += g.mesh->indexCount / 3 * static_cast<int>(g.mainCount);
     }
+
+    if (blobs) DrawBlobs(settings, viewProj, camPos, stats);
 
     // Sky where nothing was drawn.
     gl::Disable(GL_CULL_FACE);
@@ -412,6 +439,36 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     gl::DepthMask(GL_TRUE);
     gl::DepthFunc(GL_LESS);
     gl::BindVertexArray(0);
+}
+
+void GlRenderer::DrawBlobs(const RenderSettings& settings, const glm::mat4& viewProj, const glm::vec3& camPos,
+                           RenderStats& stats) {
+    if (blobIndices_.empty()) return;
+    gl::BindVertexArray(blobVao_);
+    const size_t vb = blobVertices_.size() * sizeof(BlobVertex), ib = blobIndices_.size() * sizeof(uint32_t);
+    gl::BindBuffer(GL_ARRAY_BUFFER, blobVbo_);
+    if (vb > blobVboBytes_) blobVboBytes_ = vb + vb / 2;
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobVboBytes_), nullptr, GL_STREAM_DRAW);
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), blobVertices_.data());
+    if (ib > blobIboBytes_) blobIboBytes_ = ib + ib / 2;
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobIboBytes_), nullptr, GL_STREAM_DRAW);
+    gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), blobIndices_.data());
+    gl::UseProgram(blobProgram_);
+    gl::UniformMatrix4fv(U(blobProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::Uniform1f(U(blobProgram_, "uStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f) * 0.8f);
+    gl::Uniform3fv(U(blobProgram_, "uCameraPos"), 1, glm::value_ptr(camPos));
+    gl::Uniform2f(U(blobProgram_, "uFogRange"), settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 0.01f));
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    gl::DepthMask(GL_FALSE);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(blobIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.shadowCasters += static_cast<int>(blobIndices_.size() / 6);
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    gl::DepthFunc(GL_LESS);
 }
 
 void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats) {

@@ -1,5 +1,5 @@
 #pragma once
-// The OpenGL side of the Renderer: GPU copies of meshes and textures, the off-screen frame, the
+// The OpenGL side of the Renderer: per-frame batches of world-space triangles, UI textures, the off-screen frame, the
 // shadow map and the passes of a frame. Every call needs the context it was created on to be current.
 // Internal to the platform layer.
 #include "platform/render/MeshBuilder.h"
@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -27,9 +26,11 @@ public:
 
     /// Uploads an RGBA8 texture (rows from the top) for UI handle `handle` (> 0).
     void SetUiTexture(uint32_t handle, int width, int height, const uint8_t* rgba);
-    /// Draws the scene from Camera::main() and the UI list into the frame (width x height pixels) and
-    /// copies it to the window's framebuffer.
-    void Draw(const RenderSettings& settings, const UiDrawList& ui, int width, int height, RenderStats& stats);
+    /// Draws the scene from Camera::main() and the UI list, width x height pixels. With `keepFrame` it
+    /// goes into an off-screen frame (kept for ReadPixels) that is then copied to the window;
+    /// otherwise straight into the window's framebuffer.
+    void Draw(const RenderSettings& settings, const UiDrawList& ui, int width, int height, bool keepFrame,
+              RenderStats& stats);
     /// The frame last drawn, rows from the top.
     bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height) const;
     void Finish() const;
@@ -38,55 +39,57 @@ public:
 
 private:
     GlRenderer() = default;
-    struct GpuMesh {
-        std::weak_ptr<const Mesh> owner; // expired: the mesh is gone and the address may be reused
-        uint32_t vao = 0, vbo = 0, ibo = 0;
-        int32_t indexCount = 0;
-        uint32_t version = 0;
-        uint64_t frameStamp = 0;
-        int32_t group = -1;
+    /// World-space triangles of one pass, rebuilt every frame (capacity kept).
+    struct BatchVertex {
+        glm::vec3 position;
+        glm::vec3 normal;
+        uint8_t rgba[4]; // colour times tint; alpha: lighting flags
     };
-    struct Group {
-        GpuMesh* mesh;
-        uint32_t mainCount, shadowCount;
-        uint32_t mainFirst, shadowFirst, mainCursor, shadowCursor;
+    struct Batch {
+        std::vector<BatchVertex> vertices;
+        std::vector<uint32_t> indices;
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+        size_t vboBytes = 0, iboBytes = 0;
     };
     struct Item {
         const MeshRenderer* renderer;
-        int32_t group;
+        float distance; // from the camera to the near side of the bounds
         bool inView, castsShadow;
-    };
-    struct Instance {
-        float rows[3][4];
-        uint8_t tint[4];
-        uint8_t params[4];
     };
 
     bool Init(std::string& error);
-    GpuMesh* Resolve(const MeshHandle& mesh);
-    void Upload(GpuMesh& gm, const Mesh& mesh);
-    void FreeMesh(GpuMesh& gm);
-    void SweepDeadMeshes();
-    void EnsureTargets(int width, int height, int shadowSize);
-    void BindInstances(uint32_t first);
+    static void InitBatch(Batch& b, bool withNormalsAndColour);
+    static void FreeBatch(Batch& b);
+    static void Append(Batch& b, const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint, uint8_t flags,
+                       bool withNormalsAndColour);
+    static void Upload(Batch& b);
+    void EnsureTargets(int width, int height, int shadowSize, bool keepFrame);
     void DrawScene(const RenderSettings& settings, int width, int height, RenderStats& stats);
+    void DrawBlobs(const RenderSettings& settings, const glm::mat4& viewProj, const glm::vec3& camPos,
+                   RenderStats& stats);
     void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
 
     std::string description_;
-    uint32_t litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
-    uint32_t emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, instanceVbo_ = 0;
-    size_t uiVboBytes_ = 0, uiIboBytes_ = 0, instanceBytes_ = 0;
+    uint32_t litProgram_ = 0, litShadowedProgram_ = 0, shadowProgram_ = 0, blobProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+    uint32_t emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    uint32_t blobVao_ = 0, blobVbo_ = 0, blobIbo_ = 0;
+    size_t blobVboBytes_ = 0, blobIboBytes_ = 0;
+    size_t uiVboBytes_ = 0, uiIboBytes_ = 0;
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneWidth_ = 0, sceneHeight_ = 0;
+    uint32_t frameTarget_ = 0; // sceneFbo_ or the window's framebuffer (0)
     uint32_t shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
     bool hasFrame_ = false;
     std::vector<uint32_t> uiTextures_; // by handle; 0 is white
-    std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    uint64_t frame_ = 0;
-    std::vector<Group> groups_;
+    Batch main_, shadow_;
+    struct BlobVertex {
+        glm::vec3 position;
+        glm::vec2 corner;
+    };
+    std::vector<BlobVertex> blobVertices_;
+    std::vector<uint32_t> blobIndices_;
     std::vector<Item> items_;
-    std::vector<Instance> instances_;
     bool warnedTexture_ = false;
 };
 

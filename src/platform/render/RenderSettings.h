@@ -5,6 +5,17 @@
 
 namespace engine {
 
+/// How objects darken the ground under the sun.
+enum class ShadowMode {
+    NONE,
+    /// A soft dark disc on the ground under each caster (at the bottom of its bounds): the classic
+    /// look of mobile runners, and nearly free. The default.
+    BLOB,
+    /// A shadow map from the sun: true shapes on every surface, at the price of drawing the casters
+    /// twice (costly on software GL).
+    MAP,
+};
+
 struct RenderSettings {
     /// Sky colour straight up and at the horizon; the fog fades distant things into the horizon colour.
     glm::vec3 skyTopColor{0.33f, 0.60f, 0.96f};
@@ -20,12 +31,15 @@ struct RenderSettings {
     /// Fog ramps from none at fogStart to full at fogEnd, world units from the camera.
     float fogStart = 35.0f;
     float fogEnd = 140.0f;
-    /// Shadow map on or off. Default on.
-    bool shadows = true;
-    /// Shadows are drawn up to this distance in front of the camera, world units. Default 45.
+    ShadowMode shadowMode = ShadowMode::BLOB;
+    /// Map shadows are drawn up to this distance in front of the camera, world units. Default 45.
     float shadowDistance = 45.0f;
-    /// 0 (no shadow) .. 1 (shadowed faces get ambient light only). Default 0.75.
+    /// 0 (no shadow) .. 1 (shadowed faces get ambient light only; a blob's centre turns 60% dark).
+    /// Default 0.75.
     float shadowStrength = 0.75f;
+    /// Casters wider than this (radius, world units) get no blob: a blob under a whole track would
+    /// only darken the ground. Default 2.5.
+    float blobMaxRadius = 2.5f;
     /// Side of the square shadow map in texels, 256..4096. Default 1024.
     int shadowMapSize = 1024;
 };
@@ -35,7 +49,7 @@ struct RenderStats {
     int drawCalls = 0;
     /// Meshes drawn in the main pass after culling.
     int meshesDrawn = 0;
-    /// Meshes drawn into the shadow map.
+    /// Meshes drawn into the shadow map, or blobs drawn.
     int shadowCasters = 0;
     int triangles = 0;
     int uiCommands = 0;

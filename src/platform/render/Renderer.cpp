@@ -103,7 +103,7 @@ void Renderer::RenderFrame() {
     }
     const int w = std::clamp(app_.input().screenWidth(), 1, MAX_FRAME_SIDE);
     const int h = std::clamp(app_.input().screenHeight(), 1, MAX_FRAME_SIDE);
-    gpu_->Draw(settings_, ui, w, h, stats_);
+    gpu_->Draw(settings_, ui, w, h, keepFrame_, stats_);
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height, std::string& error) {
@@ -112,7 +112,8 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& he
         return false;
     }
     if (!gpu_->ReadPixels(rgbaTopDown, width, height)) {
-        error = "no frame has been drawn yet";
+        error = keepFrame_ ? "no frame has been drawn yet"
+                           : "frames go straight to the window; SetKeepFrame(true) before drawing keeps them";
         return false;
     }
     return true;

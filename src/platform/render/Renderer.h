@@ -50,6 +50,11 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height, std::string& error);
     /// The last frame drawn as a PNG.
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+    /// Whether frames are drawn off screen and kept for ReadPixels and screenshots (true, the default)
+    /// or drawn straight into the window, which saves a full-screen copy per frame on software GL.
+    /// The game turns it off when no screenshot is asked for.
+    void SetKeepFrame(bool keep) { keepFrame_ = keep; }
+    bool keepFrame() const { return keepFrame_; }
     /// Blocks until the GPU has finished every frame issued so far (benchmarks time whole frames).
     void WaitForGpu();
     /// Frees every GPU object while the context is still current; the window backend calls this
@@ -72,6 +77,7 @@ private:
     std::unique_ptr<GlRenderer> gpu_;
     bool gpuFailed_ = false;
     bool uiWired_ = false;
+    bool keepFrame_ = true;
 };
 
 } // namespace engine

@@ -8,40 +8,32 @@ namespace engine {
 
 namespace {
 
-// Vertex colours arrive as the bytes of 0xRRGGBBAA in little-endian order (A, B, G, R), hence .wzyx.
+// Vertices arrive in world space (the renderer batches every mesh of a pass into one draw); colour
+// alpha carries the lighting mode: 0 unlit, 0.5 lit, 1 lit and shadowed.
 const char* LIT_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aRow0;
-layout(location = 4) in vec4 aRow1;
-layout(location = 5) in vec4 aRow2;
-layout(location = 6) in vec4 aTint;
-layout(location = 7) in vec4 aParams;
 uniform mat4 uViewProj;
+// Each varying costs setup work per triangle on software GL, so the shadow ones exist only when used.
+#ifdef LR_SHADOWS
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;
+out vec4 vShadowPos;
+out float vReceive;
+#endif
 out vec3 vNormal;
 out vec3 vWorld;
-out vec4 vColor;
-out vec4 vShadowPos;
-out vec2 vParams;
+out vec4 vColor; // alpha 0: unlit
 void main() {
-    vec4 p = vec4(aPosition, 1.0);
-    vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
-    vec3 c0 = vec3(aRow0.x, aRow1.x, aRow2.x);
-    vec3 c1 = vec3(aRow0.y, aRow1.y, aRow2.y);
-    vec3 c2 = vec3(aRow0.z, aRow1.z, aRow2.z);
-    // The cofactor matrix is the inverse transpose up to the determinant, so stretched models keep
-    // correct normals without a per-instance normal matrix; the sign keeps mirrored ones pointing out.
-    vec3 n = cross(c1, c2) * aNormal.x + cross(c2, c0) * aNormal.y + cross(c0, c1) * aNormal.z;
-    n *= sign(dot(c0, cross(c1, c2)));
-    vNormal = n;
-    vWorld = world;
-    vColor = aColor.wzyx * aTint;
-    vParams = aParams.xy;
-    vShadowPos = uLightViewProj * vec4(world + normalize(n) * uShadowNormalOffset, 1.0);
-    gl_Position = uViewProj * vec4(world, 1.0);
+    vNormal = aNormal;
+    vWorld = aPosition;
+    vColor = vec4(aColor.rgb, step(0.25, aColor.a));
+#ifdef LR_SHADOWS
+    vReceive = step(0.75, aColor.a);
+    vShadowPos = uLightViewProj * vec4(aPosition + normalize(aNormal) * uShadowNormalOffset, 1.0);
+#endif
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
@@ -49,8 +41,12 @@ const char* LIT_FRAGMENT = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
+#ifdef LR_SHADOWS
 in vec4 vShadowPos;
-in vec2 vParams;
+in float vReceive;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+#endif
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -58,29 +54,27 @@ uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPos;
-uniform float uShadowStrength;
-uniform float uShadowTexel;
-uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 
+#ifdef LR_SHADOWS
 float Shadow() {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Four bilinear-filtered comparisons: a 3x3 texel footprint, soft enough for a toy-like look.
-    float d = uShadowTexel * 0.75;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(d, -d), p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-d, d), p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(d, d), p.z));
-    return s * 0.25;
+    // One comparison with linear filtering is a 2x2 percentage-closer filter in the sampler itself;
+    // software rasterisers pay dearly for each extra tap.
+    float lit = texture(uShadowMap, p);
+    float outside = step(1.0, max(max(p.x, p.y), p.z)) + step(min(p.x, p.y), 0.0);
+    return max(lit, min(outside, 1.0));
 }
+#endif
 
 void main() {
     vec3 color = vColor.rgb;
-    if (vParams.x < 0.5) {
+    if (vColor.a > 0.5) {
         vec3 n = normalize(vNormal);
         float direct = max(dot(n, uToLight), 0.0);
-        if (vParams.y > 0.5 && direct > 0.0) direct *= 1.0 - uShadowStrength * (1.0 - Shadow());
+#ifdef LR_SHADOWS
+        direct *= 1.0 - uShadowStrength * vReceive * (1.0 - Shadow());
+#endif
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         color *= ambient + uLightColor * direct;
     }
@@ -91,13 +85,9 @@ void main() {
 
 const char* SHADOW_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 aRow0;
-layout(location = 4) in vec4 aRow1;
-layout(location = 5) in vec4 aRow2;
 uniform mat4 uLightViewProj;
 void main() {
-    vec4 p = vec4(aPosition, 1.0);
-    gl_Position = uLightViewProj * vec4(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p), 1.0);
+    gl_Position = uLightViewProj * vec4(aPosition, 1.0);
 }
 )";
 
@@ -105,30 +95,58 @@ const char* SHADOW_FRAGMENT = R"(
 void main() {}
 )";
 
+// A soft disc lying on the ground; blended over what is drawn, hidden where the caster stands.
+const char* BLOB_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 10) in vec2 aCorner;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec3 vWorld;
+void main() {
+    vCorner = aCorner;
+    vWorld = aPosition;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* BLOB_FRAGMENT = R"(
+in vec2 vCorner;
+in vec3 vWorld;
+uniform float uStrength;
+uniform vec3 uCameraPos;
+uniform vec2 uFogRange;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float a = uStrength * (1.0 - smoothstep(0.1, 1.0, dot(vCorner, vCorner)));
+    a *= 1.0 - smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPos));
+    fragColor = vec4(0.10, 0.12, 0.22, a);
+}
+)";
+
 // One triangle over the whole screen at the far plane; drawn after the meshes, so only pixels that
 // nothing covers pay for it.
 const char* SKY_VERTEX = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The view ray is linear across the screen, so it can be interpolated and normalised per pixel.
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = far.xyz / far.w - uCameraPos;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* SKY_FRAGMENT = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
+in vec3 vDir;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-    float up = clamp(dir.y, 0.0, 1.0);
-    vec3 color = mix(uSkyHorizon, uSkyTop, pow(up, 0.6));
-    fragColor = vec4(color, 1.0);
+    float up = clamp(normalize(vDir).y, 0.0, 1.0);
+    // sqrt lifts the blue quickly above the horizon and keeps a bright band along it.
+    fragColor = vec4(mix(uSkyHorizon, uSkyTop, sqrt(up)), 1.0);
 }
 )";
 
@@ -156,16 +174,18 @@ void main() {
 }
 )";
 
-std::string Header() {
+std::string Header(ShaderProgramKind kind) {
+    const char* defines = kind == ShaderProgramKind::LIT_SHADOWED ? "#define LR_SHADOWS 1\n" : "";
     if (gl::IsEs()) {
-        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
-               "precision mediump sampler2D;\n";
+        return std::string("#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+               "precision mediump sampler2D;\n") +
+               defines;
     }
-    return "#version 330 core\n";
+    return std::string("#version 330 core\n") + defines;
 }
 
-uint32_t Compile(GLenum stage, const char* body, std::string& error) {
-    const std::string source = Header() + body;
+uint32_t Compile(ShaderProgramKind kind, GLenum stage, const char* body, std::string& error) {
+    const std::string source = Header(kind) + body;
     const GLuint shader = gl::CreateShader(stage);
     const char* text = source.c_str();
     gl::ShaderSource(shader, 1, &text, nullptr);
@@ -190,14 +210,16 @@ uint32_t BuildShaderProgram(ShaderProgramKind kind, std::string& error) {
     const char* vs = nullptr;
     const char* fs = nullptr;
     switch (kind) {
-    case ShaderProgramKind::LIT: vs = LIT_VERTEX, fs = LIT_FRAGMENT; break;
+    case ShaderProgramKind::LIT:
+    case ShaderProgramKind::LIT_SHADOWED: vs = LIT_VERTEX, fs = LIT_FRAGMENT; break;
     case ShaderProgramKind::SHADOW_DEPTH: vs = SHADOW_VERTEX, fs = SHADOW_FRAGMENT; break;
+    case ShaderProgramKind::BLOB: vs = BLOB_VERTEX, fs = BLOB_FRAGMENT; break;
     case ShaderProgramKind::SKY: vs = SKY_VERTEX, fs = SKY_FRAGMENT; break;
     case ShaderProgramKind::UI: vs = UI_VERTEX, fs = UI_FRAGMENT; break;
     }
-    const uint32_t v = Compile(GL_VERTEX_SHADER, vs, error);
+    const uint32_t v = Compile(kind, GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
-    const uint32_t f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    const uint32_t f = Compile(kind, GL_FRAGMENT_SHADER, fs, error);
     if (!f) {
         gl::DeleteShader(v);
         return 0;

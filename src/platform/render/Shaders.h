@@ -11,15 +11,12 @@ enum ShaderAttribute : uint32_t {
     ATTR_POSITION = 0,
     ATTR_NORMAL = 1,
     ATTR_COLOR = 2,
-    ATTR_MODEL_ROW0 = 3, ///< rows 0..2 of the instance's 3x4 model matrix
-    ATTR_MODEL_ROW1 = 4,
-    ATTR_MODEL_ROW2 = 5,
-    ATTR_TINT = 6,   ///< material colour
-    ATTR_PARAMS = 7, ///< x: unlit, y: receives shadows
     ATTR_UV = 8,
+    ATTR_CORNER = 10, ///< where a blob vertex lies on its disc, -1..1
 };
 
-enum class ShaderProgramKind { LIT, SHADOW_DEPTH, SKY, UI };
+/// LIT_SHADOWED is LIT plus the shadow-map lookup; frames without shadows use the cheaper LIT.
+enum class ShaderProgramKind { LIT, LIT_SHADOWED, SHADOW_DEPTH, BLOB, SKY, UI };
 
 /// Compiles and links a program; 0 with the compiler's log in `error` on failure.
 uint32_t BuildShaderProgram(ShaderProgramKind kind, std::string& error);

@@ -51,8 +51,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        // The scene is drawn into our own frame with its own depth; the window needs colour only.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        // Depth for frames drawn straight into the window (Renderer::SetKeepFrame(false)).
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         // A window's pixel format is fixed at creation, so each profile gets a window of its own.
         SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          b->options_.width, b->options_.height, flags);
