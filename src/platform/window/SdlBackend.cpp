@@ -42,7 +42,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::string why;
-    for (const GlProfile& p : PROFILES) {
+    const GlProfile order[2] = {PROFILES[options.preferGles ? 1 : 0], PROFILES[options.preferGles ? 0 : 1]};
+    for (const GlProfile& p : order) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, p.mask);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, p.major);

@@ -18,6 +18,8 @@ struct WindowOptions {
     bool hidden = false;
     /// Sleeps so that frames do not run faster than Clock::targetFrameRate. Benchmarks turn it off.
     bool capFrameRate = true;
+    /// Tries OpenGL ES 3.0 before OpenGL 3.3 core (tests of the ES path; phones). Default off.
+    bool preferGles = false;
     std::string title = "Legion Rush";
 };
 

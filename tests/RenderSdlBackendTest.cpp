@@ -1,0 +1,294 @@
+// The window backend under SDL's offscreen driver: how SDL's events reach the game (pointer, touch,
+// pause, quit), and that the renderer survives the context going away and coming back.
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DemoScene.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/window/SdlBackend.h"
+
+// Tests drive the backend with the events SDL would deliver.
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<bool>* gPauses = nullptr;
+
+class PauseRecorder : public Component {
+protected:
+    void OnAppPause(bool paused) override {
+        if (gPauses) gPauses->push_back(paused);
+    }
+};
+
+std::unique_ptr<SdlBackend> MakeBackend(bool preferGles = false) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions options;
+    options.hidden = true;
+    options.capFrameRate = false;
+    options.preferGles = preferGles;
+    std::string error;
+    auto backend = SdlBackend::Create(options, error);
+    EXPECT_TRUE(backend) << error;
+    return backend;
+}
+
+class SdlEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetInfoEnabled(false);
+        gPauses = &pauses;
+        AppConfig config;
+        config.headless = false;
+        app = std::make_unique<App>(config);
+        backend = MakeBackend();
+        ASSERT_TRUE(backend);
+        app->world().CreateObject("listener")->AddComponent<PauseRecorder>();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        Step();
+    }
+    void TearDown() override {
+        gPauses = nullptr;
+        backend.reset();
+        app.reset();
+    }
+    /// One frame: the backend pumps what was pushed, the App applies it.
+    void Step() {
+        backend->PumpEvents(*app);
+        app->Frame(1.0f / 60.0f);
+    }
+    void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    void Window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = backend->windowId();
+        SDL_PushEvent(&e);
+    }
+    const Input& input() { return app->input(); }
+
+    std::vector<bool> pauses;
+    std::unique_ptr<App> app;
+    std::unique_ptr<SdlBackend> backend;
+};
+
+} // namespace
+
+TEST_F(SdlEvents, ScreenIsTheDrawableAndMouseYIsFlippedToTheBottomLeft) {
+    EXPECT_EQ(input().screenWidth(), backend->drawableWidth());
+    EXPECT_EQ(input().screenHeight(), backend->drawableHeight());
+    ASSERT_EQ(input().screenHeight(), 960);
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    Step();
+    EXPECT_TRUE(input().GetMouseButtonDown(0));
+    EXPECT_TRUE(input().GetMouseButton(0));
+    EXPECT_EQ(input().mousePosition(), glm::vec2(100.0f, 760.0f));
+    Mouse(SDL_MOUSEMOTION, 300, 0);
+    Step();
+    EXPECT_FALSE(input().GetMouseButtonDown(0));
+    EXPECT_EQ(input().mousePosition(), glm::vec2(300.0f, 960.0f));
+    Mouse(SDL_MOUSEBUTTONUP, 300, 960);
+    Step();
+    EXPECT_TRUE(input().GetMouseButtonUp(0));
+    EXPECT_FALSE(input().GetMouseButton(0));
+    EXPECT_EQ(input().mousePosition(), glm::vec2(300.0f, 0.0f));
+}
+
+TEST_F(SdlEvents, ATouchIsOnePressAndTheMouseEventsSdlMakesFromItAreDropped) {
+    // What SDL sends for a tap: the finger, then a synthetic mouse press from the touch device.
+    Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f);
+    Mouse(SDL_MOUSEBUTTONDOWN, 135, 240, SDL_TOUCH_MOUSEID);
+    Step();
+    EXPECT_TRUE(input().GetMouseButtonDown(0));
+    EXPECT_EQ(input().mousePosition(), glm::vec2(135.0f, 720.0f)) << "finger coordinates are 0..1 of the window";
+    // A synthetic release alone must not end the touch.
+    Mouse(SDL_MOUSEBUTTONUP, 135, 240, SDL_TOUCH_MOUSEID);
+    Mouse(SDL_MOUSEMOTION, 500, 500, SDL_TOUCH_MOUSEID);
+    Step();
+    EXPECT_TRUE(input().GetMouseButton(0));
+    EXPECT_FALSE(input().GetMouseButtonUp(0));
+    EXPECT_EQ(input().mousePosition(), glm::vec2(135.0f, 720.0f));
+    Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+    Step();
+    EXPECT_EQ(input().mousePosition(), glm::vec2(270.0f, 480.0f));
+    Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    Step();
+    EXPECT_TRUE(input().GetMouseButtonUp(0));
+    EXPECT_FALSE(input().GetMouseButton(0));
+}
+
+TEST_F(SdlEvents, OnlyTheFirstFingerSteers) {
+    Finger(SDL_FINGERDOWN, 1, 0.1f, 0.9f);
+    Step();
+    Finger(SDL_FINGERDOWN, 2, 0.9f, 0.1f);
+    Finger(SDL_FINGERMOTION, 2, 0.8f, 0.1f);
+    Finger(SDL_FINGERUP, 2, 0.8f, 0.1f);
+    Step();
+    EXPECT_TRUE(input().GetMouseButton(0));
+    EXPECT_FALSE(input().GetMouseButtonUp(0));
+    EXPECT_FALSE(input().GetMouseButtonDown(0));
+    EXPECT_NEAR(input().mousePosition().x, 54.0f, 1e-3f);
+    Finger(SDL_FINGERUP, 1, 0.1f, 0.9f);
+    Step();
+    EXPECT_TRUE(input().GetMouseButtonUp(0));
+}
+
+TEST_F(SdlEvents, FocusMinimiseAndBackgroundPauseOnceAndResumeWhenAllAreOver) {
+    struct Case {
+        const char* name;
+        std::vector<Uint32> events; // SDL_WINDOWEVENT_* values, or SDL_APP_* event types
+        std::vector<bool> pauses;
+        bool minimised;
+    };
+    const Case cases[] = {
+        {"focus lost and back", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {true, false}, false},
+        {"minimised (with the focus loss it brings)",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED},
+         {true},
+         true},
+        {"restored but still without focus",
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED},
+         {true},
+         false},
+        {"minimised and fully back",
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {true, false},
+         false},
+        {"sent to the background and back", {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND}, {true, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Back to a plain running state between cases.
+        Window(SDL_WINDOWEVENT_RESTORED);
+        Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        SDL_Event fg{};
+        fg.type = SDL_APP_DIDENTERFOREGROUND;
+        SDL_PushEvent(&fg);
+        Step();
+        pauses.clear();
+        Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+        Step();
+        ASSERT_TRUE(input().GetMouseButton(0));
+        for (Uint32 ev : c.events) {
+            if (ev == SDL_APP_WILLENTERBACKGROUND || ev == SDL_APP_DIDENTERFOREGROUND) {
+                SDL_Event e{};
+                e.type = ev;
+                SDL_PushEvent(&e);
+            } else {
+                Window(static_cast<Uint8>(ev));
+            }
+        }
+        Step();
+        EXPECT_EQ(pauses, c.pauses);
+        EXPECT_EQ(app->isMinimised(), c.minimised);
+        EXPECT_FALSE(input().GetMouseButton(0)) << "a pause lets go of the pointer";
+    }
+}
+
+TEST_F(SdlEvents, ClosingTheWindowOrQuittingEndsTheLoop) {
+    for (bool close : {true, false}) {
+        AppConfig config;
+        config.headless = false;
+        EXPECT_FALSE(app->quitRequested());
+        if (close) {
+            Window(SDL_WINDOWEVENT_CLOSE);
+        } else {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+        EXPECT_EQ(RunMainLoop(*app, *backend, 100), 0u) << "the loop stops before running a frame";
+        EXPECT_TRUE(app->quitRequested());
+        backend.reset();
+        app.reset();
+        app = std::make_unique<App>(config);
+        backend = MakeBackend();
+        ASSERT_TRUE(backend);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+}
+
+TEST(SdlRenderer, DrawsOnGlesAndSurvivesANewContext) {
+    SetInfoEnabled(false);
+    AppConfig config;
+    config.headless = false;
+    App app(config);
+    auto backend = MakeBackend(true);
+    ASSERT_TRUE(backend);
+    EXPECT_EQ(backend->glProfile(), "OpenGL ES 3.0");
+    BuildDemoScene(app);
+    Renderer& renderer = app.Service<Renderer>();
+    RunMainLoop(app, *backend, 2);
+    ASSERT_TRUE(renderer.hasGpu());
+    EXPECT_GT(renderer.lastFrameStats().meshesDrawn, 20);
+    EXPECT_LT(renderer.lastFrameStats().drawCalls, 20) << "the whole scene is a handful of batches";
+    std::vector<uint8_t> first, second;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(renderer.ReadPixels(first, w, h, error)) << error;
+
+    // The window goes away (its GPU objects with it) and a new one on desktop GL takes over.
+    backend.reset();
+    EXPECT_FALSE(renderer.hasGpu());
+    EXPECT_FALSE(renderer.ReadPixels(second, w, h, error));
+    backend = MakeBackend(false);
+    ASSERT_TRUE(backend);
+    RunMainLoop(app, *backend, 2);
+    ASSERT_TRUE(renderer.hasGpu());
+    ASSERT_TRUE(renderer.ReadPixels(second, w, h, error)) << error;
+    // Both profiles draw the same picture, give or take rounding and the coin's spin.
+    size_t differ = 0;
+    for (size_t i = 0; i < first.size(); ++i) differ += std::abs(first[i] - second[i]) > 24;
+    EXPECT_LT(differ, first.size() / 50);
+}
+
+TEST(SdlRenderer, HeadlessAppKeepsComponentsAndDrawsNothing) {
+    App app; // headless, no backend, no GL context
+    Renderer& renderer = app.Service<Renderer>();
+    GameObject* o = app.world().CreateObject("box");
+    o->AddComponent<Camera>();
+    MeshRenderer& r = o->AddComponent<MeshRenderer>(MeshBuilder::Box());
+    r.SetEnabled(false);
+    r.SetEnabled(true);
+    for (int i = 0; i < 3; ++i) app.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(renderer.hasGpu());
+    EXPECT_EQ(renderer.lastFrameStats().drawCalls, 0);
+    const uint8_t pixels[16] = {};
+    const uint32_t a = renderer.CreateTexture(2, 2, pixels), b = renderer.CreateTexture(2, 2, pixels);
+    EXPECT_GT(a, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(renderer.CreateTexture(0, 5, pixels), 0u) << "a bad size falls back to plain white";
+    std::string error;
+    EXPECT_FALSE(renderer.SaveScreenshot("/tmp/never.png", error));
+    EXPECT_NE(error.find("headless"), std::string::npos) << error;
+}
