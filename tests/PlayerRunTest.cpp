@@ -276,3 +276,23 @@ TEST_F(PlayerRun, TheFirstTouchOfTheMergeTableStopsTheRunClearsTheTrackAndFliesT
     const engine::Transform& camPos = MainGameManager::ins->level->mergeTable->mergeAreaCamPos->transform();
     EXPECT_NEAR(glm::distance(camera().mainCam->transform().position(), camPos.position()), 0.0f, 1e-3f);
 }
+
+TEST_F(PlayerRun, SlotsTrailTheOneBeforeThemSidewaysByAThirdEachPhysicsStep) {
+    BootOn(Floor(-8, 100));
+    FrontStackPositionManager& slots = *roster().positionManager;
+    const double fixedBefore = app->time().fixedTime;
+    hand().SetPosition({1.0f, 0.0f, 0.0f});
+    Frame(3);
+    const int steps = static_cast<int>(std::lround((app->time().fixedTime - fixedBefore) / 0.02));
+    ASSERT_GE(steps, 2);
+    // t = clamp(0.02 x 16, 0, 1) = 0.32: slot 0 closes 32% of its gap to the manager per step, and
+    // slot 1 follows slot 0 as it stood after that step.
+    float s0 = 0.0f, s1 = 0.0f;
+    for (int i = 0; i < steps; ++i) {
+        s0 += (1.0f - s0) * 0.32f;
+        s1 += (s0 - s1) * 0.32f;
+    }
+    EXPECT_NEAR(slots.GetStackPos(0)->position().x, s0, 1e-4f);
+    EXPECT_NEAR(slots.GetStackPos(1)->position().x, s1, 1e-4f);
+    EXPECT_FLOAT_EQ(slots.GetStackPos(1)->position().z, slots.GetStackPos(1)->localPosition().z); // only x moves
+}
