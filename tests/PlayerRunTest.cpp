@@ -296,3 +296,36 @@ TEST_F(PlayerRun, SlotsTrailTheOneBeforeThemSidewaysByAThirdEachPhysicsStep) {
     EXPECT_NEAR(slots.GetStackPos(1)->position().x, s1, 1e-4f);
     EXPECT_FLOAT_EQ(slots.GetStackPos(1)->position().z, slots.GetStackPos(1)->localPosition().z); // only x moves
 }
+
+TEST_F(PlayerRun, AWallHitWhileBoostedKnocksBackThenResumesAtNormalSpeed) {
+    BootOn(Floor(-8, 100));
+    StartRun();
+    Frame(60);
+    player().SpeedUp();
+    EXPECT_EQ(steering().speed, SwaypeController::kBoostSpeed);
+    player().HitWall();
+    const float z0 = player().transform().position().z;
+    Frame(30); // 0.5 s backwards at 4 units a second
+    EXPECT_NEAR(player().transform().position().z, z0 - 2.0f, 0.01f);
+    Frame(10); // the recovery comes after 0.6 s on the real clock
+    EXPECT_EQ(steering().speed, SwaypeController::kNormalSpeed);
+}
+
+TEST_F(PlayerRun, WhilePausedNeitherTheRunNorSteeringAdvancesAndAReleaseIsNotSeen) {
+    BootOn(Floor(-8, 100));
+    StartRun();
+    Frame(10);
+    GameStatus::GamePause(true);
+    const glm::vec3 at = player().transform().position();
+    const float x = hand().position().x;
+    finger->Move(500, 300);
+    Frame(5);
+    finger->Up(500, 300);
+    Frame(5);
+    EXPECT_EQ(player().transform().position(), at);
+    EXPECT_EQ(hand().position().x, x);
+    GameStatus::GamePause(false);
+    Frame();
+    EXPECT_TRUE(steering().isSwaypControl) << "the release happened during the pause";
+    EXPECT_GT(player().transform().position().z, at.z);
+}
