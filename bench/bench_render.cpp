@@ -38,14 +38,17 @@ void BuildScene(App& app, int count) {
     };
     place(MeshBuilder::Plane(600, 600), {0.56f, 0.8f, 0.5f}, {0, -0.8f, 150}).castShadows = false;
     place(MeshBuilder::Box({6, 0.8f, 240}), {0.93f, 0.93f, 0.97f}, {0, -0.4f, 110});
-    const MeshHandle kinds[] = {DemoSoldierModel({0.2f, 0.48f, 1}), DemoSoldierModel({0.95f, 0.25f, 0.25f}),
+    const glm::vec3 blue{0.2f, 0.48f, 1}, red{0.95f, 0.25f, 0.25f};
+    const MeshHandle farSoldiers[] = {DemoSoldierModel(blue, true), DemoSoldierModel(red, true)};
+    const MeshHandle kinds[] = {DemoSoldierModel(blue), DemoSoldierModel(red),
                                 MeshBuilder::RoundedBox({0.9f, 0.9f, 0.9f}, 0.1f, 1), MeshBuilder::Cone(0.28f, 0.7f),
                                 MeshBuilder::Cylinder(0.38f, 0.1f, 16), MeshBuilder::Sphere(0.45f, 10)};
     for (int i = 0; i < count; ++i) {
         const int kind = i % 10 < 6 ? i % 2 : 2 + i % 4; // mostly soldiers, as in a level
         const float x = -2.4f + 0.6f * static_cast<float>(i % 9);
         const float z = 0.5f + 1.2f * static_cast<float>(i / 9);
-        place(kinds[kind], glm::vec3(1.0f), {x, 0.0f, z});
+        MeshRenderer& r = place(kinds[kind], glm::vec3(1.0f), {x, 0.0f, z});
+        if (kind < 2) r.farMesh = farSoldiers[kind];
     }
 }
 
@@ -109,8 +112,10 @@ void BM_Frame300LitMeshes(benchmark::State& state) {
 } // namespace
 
 // shadows: 0 none, 1 blobs (the default look), 2 shadow map; kept: 1 draws off screen for screenshots.
+// meshes 0 is the floor of the frame: track, ground, sky and present.
 BENCHMARK(BM_Frame300LitMeshes)
     ->Args({300, 1, 0})
+    ->Args({0, 1, 0})
     ->Args({300, 2, 0})
     ->Args({300, 0, 0})
     ->Args({300, 1, 1})

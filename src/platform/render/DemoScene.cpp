@@ -61,13 +61,20 @@ MeshRenderer& Place(World& world, const char* name, const MeshHandle& mesh, cons
 
 } // namespace
 
-MeshHandle DemoSoldierModel(const glm::vec3& uniform) {
+MeshHandle DemoSoldierModel(const glm::vec3& uniform, bool far) {
+    const glm::vec4 skin{1.0f, 0.84f, 0.68f, 1.0f};
+    if (far) {
+        const MeshPart parts[] = {
+            {MeshBuilder::Capsule(0.28f, 0.9f, 5), glm::translate(glm::mat4(1.0f), {0.0f, 0.45f, 0.0f}), glm::vec4(uniform, 1.0f)},
+            {MeshBuilder::Sphere(0.21f, 5), glm::translate(glm::mat4(1.0f), {0.0f, 1.1f, 0.0f}), skin},
+        };
+        return MeshBuilder::Merge(parts);
+    }
     // Few segments: smooth normals round off the shading, and only the outline shows the facets.
     const MeshHandle body = MeshBuilder::Capsule(0.28f, 0.9f, 8);
     const MeshHandle head = MeshBuilder::Sphere(0.2f, 6);
     const MeshHandle helmet = MeshBuilder::Sphere(0.23f, 6);
     const MeshHandle gun = MeshBuilder::Box({0.1f, 0.1f, 0.5f});
-    const glm::vec4 skin{1.0f, 0.84f, 0.68f, 1.0f};
     const MeshPart parts[] = {
         {body, glm::translate(glm::mat4(1.0f), {0.0f, 0.45f, 0.0f}), glm::vec4(uniform, 1.0f)},
         {head, glm::translate(glm::mat4(1.0f), {0.0f, 1.08f, 0.0f}), skin},
@@ -107,17 +114,19 @@ DemoSceneLayout BuildDemoScene(App& app) {
     }
 
     // The player's squad and the enemy squad: one merged model each, drawn instanced.
-    const MeshHandle blue = DemoSoldierModel({0.20f, 0.48f, 1.0f});
-    const MeshHandle red = DemoSoldierModel({0.95f, 0.25f, 0.25f});
+    const glm::vec3 blueUniform{0.20f, 0.48f, 1.0f}, redUniform{0.95f, 0.25f, 0.25f};
+    const MeshHandle blue = DemoSoldierModel(blueUniform), blueFar = DemoSoldierModel(blueUniform, true);
+    const MeshHandle red = DemoSoldierModel(redUniform), redFar = DemoSoldierModel(redUniform, true);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            Place(world, "Soldier", blue, glm::vec3(1.0f), {-0.8f + 0.8f * col, 0.0f, 1.4f - 0.8f * row});
+            Place(world, "Soldier", blue, glm::vec3(1.0f), {-0.8f + 0.8f * col, 0.0f, 1.4f - 0.8f * row}).farMesh = blueFar;
         }
     }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 4; ++col) {
             MeshRenderer& e = Place(world, "Enemy", red, glm::vec3(1.0f), {-1.2f + 0.8f * col, 0.0f, 22.0f + 0.8f * row});
             e.transform().SetEulerAngles({0.0f, 180.0f, 0.0f});
+            e.farMesh = redFar;
         }
     }
 

@@ -310,9 +310,12 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     // Gather: each renderer is tested against the view and the shadow box.
     items_.clear();
     for (const MeshRenderer* r : MeshRenderer::EnabledRenderers()) {
-        const MeshHandle& mesh = r->mesh;
-        if (!mesh || mesh->indices.empty()) continue;
+        if (!r->mesh || r->mesh->indices.empty()) continue;
         const glm::mat4& model = r->transform().localToWorldMatrix();
+        // Far away, the simpler mesh: a soldier 30 units off is a few pixels tall.
+        const bool far = r->farMesh && !r->farMesh->indices.empty() &&
+                         glm::distance(glm::vec3(model[3]), camPos) > r->farMeshDistance;
+        const Mesh* mesh = far ? r->farMesh.get() : r->mesh.get();
         const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                       glm::length(glm::vec3(model[2]))});
@@ -337,7 +340,7 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
         }
         const bool casts = shadows && r->castShadows && !r->material.unlit && box.MayCastInto(centre, radius);
         if (!inView && !casts) continue;
-        items_.push_back(Item{r, glm::distance(centre, camPos) - radius, inView, casts});
+        items_.push_back(Item{r, mesh, glm::distance(centre, camPos) - radius, inView, casts});
     }
     // Near things first, so the depth test spares the pixels they hide (most of the ground).
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
@@ -354,11 +357,11 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
         if (it.inView) {
             // Colour alpha carries the lighting mode: 0 unlit, 128 lit, 255 lit and shadowed.
             const uint8_t flags = r.material.unlit ? 0 : (r.receiveShadows && shadows ? 255 : 128);
-            Append(main_, *r.mesh, model, r.material.color, flags, true);
+            Append(main_, *it.mesh, model, r.material.color, flags, true);
             ++stats.meshesDrawn;
         }
         if (it.castsShadow) {
-            Append(shadow_, *r.mesh, model, glm::vec4(1.0f), 0, false);
+            Append(shadow_, *it.mesh, model, glm::vec4(1.0f), 0, false);
             ++castCount;
         }
     }

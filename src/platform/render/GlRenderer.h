@@ -53,6 +53,7 @@ private:
     };
     struct Item {
         const MeshRenderer* renderer;
+        const Mesh* mesh; // the renderer's mesh or, far away, its farMesh
         float distance; // from the camera to the near side of the bounds
         bool inView, castsShadow;
     };

@@ -27,6 +27,11 @@ public:
 
     /// Shared geometry; an empty handle draws nothing.
     MeshHandle mesh;
+    /// A simpler version of `mesh`, drawn instead when the object is more than farMeshDistance world
+    /// units from the camera; empty (the default) always draws `mesh`. Software GL pays per triangle,
+    /// so crowds of soldiers should have one.
+    MeshHandle farMesh;
+    float farMeshDistance = 18.0f;
     Material material;
     /// Whether this mesh darkens what lies under it. Default true; ground planes turn it off.
     bool castShadows = true;

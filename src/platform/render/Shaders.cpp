@@ -10,53 +10,60 @@ namespace {
 
 // Vertices arrive in world space (the renderer batches every mesh of a pass into one draw); colour
 // alpha carries the lighting mode: 0 unlit, 0.5 lit, 1 lit and shadowed.
+// Without a shadow map the light is worked out per vertex: our meshes are low-poly with smooth
+// normals and a sun with no falloff, so it looks the same, and software GL shades far fewer vertices
+// than pixels. Fog stays per pixel because the track's long triangles span its whole range.
 const char* LIT_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-// Each varying costs setup work per triangle on software GL, so the shadow ones exist only when used.
+out vec3 vWorld;
 #ifdef LR_SHADOWS
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;
 out vec4 vShadowPos;
-out float vReceive;
-#endif
 out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor; // alpha 0: unlit
+out vec4 vColor; // alpha: 0 unlit, 0.5 lit, 1 lit and shadowed
+#else
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vLit;
+#endif
 void main() {
-    vNormal = aNormal;
     vWorld = aPosition;
-    vColor = vec4(aColor.rgb, step(0.25, aColor.a));
 #ifdef LR_SHADOWS
-    vReceive = step(0.75, aColor.a);
+    vNormal = aNormal;
+    vColor = aColor;
     vShadowPos = uLightViewProj * vec4(aPosition + normalize(aNormal) * uShadowNormalOffset, 1.0);
+#else
+    vec3 n = normalize(aNormal);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * max(dot(n, uToLight), 0.0);
+    vLit = aColor.rgb * (aColor.a < 0.25 ? vec3(1.0) : light);
 #endif
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
 const char* LIT_FRAGMENT = R"(
-in vec3 vNormal;
 in vec3 vWorld;
-in vec4 vColor;
-#ifdef LR_SHADOWS
-in vec4 vShadowPos;
-in float vReceive;
-uniform float uShadowStrength;
-uniform sampler2DShadow uShadowMap;
-#endif
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPos;
 layout(location = 0) out vec4 fragColor;
-
 #ifdef LR_SHADOWS
+in vec4 vShadowPos;
+in vec3 vNormal;
+in vec4 vColor;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+
 float Shadow() {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     // One comparison with linear filtering is a 2x2 percentage-closer filter in the sampler itself;
@@ -65,21 +72,22 @@ float Shadow() {
     float outside = step(1.0, max(max(p.x, p.y), p.z)) + step(min(p.x, p.y), 0.0);
     return max(lit, min(outside, 1.0));
 }
+
+vec3 Lit() {
+    if (vColor.a < 0.25) return vColor.rgb;
+    vec3 n = normalize(vNormal);
+    float direct = max(dot(n, uToLight), 0.0);
+    if (vColor.a > 0.75) direct *= 1.0 - uShadowStrength * (1.0 - Shadow());
+    return vColor.rgb * (mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * direct);
+}
+#else
+in vec3 vLit;
+vec3 Lit() { return vLit; }
 #endif
 
 void main() {
-    vec3 color = vColor.rgb;
-    if (vColor.a > 0.5) {
-        vec3 n = normalize(vNormal);
-        float direct = max(dot(n, uToLight), 0.0);
-#ifdef LR_SHADOWS
-        direct *= 1.0 - uShadowStrength * vReceive * (1.0 - Shadow());
-#endif
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        color *= ambient + uLightColor * direct;
-    }
     float fog = smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPos));
-    fragColor = vec4(mix(color, uFogColor, fog), 1.0);
+    fragColor = vec4(mix(Lit(), uFogColor, fog), 1.0);
 }
 )";
 
