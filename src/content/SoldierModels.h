@@ -7,5 +7,7 @@
 
 /// The merged model of `tier`, built once and shared.
 engine::MeshHandle SoldierModel(SOLIDER_TYPE tier);
+/// A low-detail stand-in of the same soldier for when it is far from the camera.
+engine::MeshHandle SoldierFarModel(SOLIDER_TYPE tier);
 /// The display colour of a tier (labels, effects).
 glm::vec4 TierColor(SOLIDER_TYPE tier);

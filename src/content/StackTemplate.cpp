@@ -48,7 +48,9 @@ GameObject* BuildStack(World& w, Transform& parent) {
     soldierObject->AddComponent<SoldierRunPose>();
     for (int tier = 0; tier < kTierCount; ++tier) {
         GameObject* model = w.CreateObject("Tier" + std::to_string(tier), &soldierObject->transform());
-        model->AddComponent<engine::MeshRenderer>(SoldierModel(static_cast<SOLIDER_TYPE>(tier)));
+        auto& look = model->AddComponent<engine::MeshRenderer>(SoldierModel(static_cast<SOLIDER_TYPE>(tier)));
+        look.farMesh = SoldierFarModel(static_cast<SOLIDER_TYPE>(tier));
+        look.farMeshDistance = 26.0f; // past the stretch the player steers through
         model->SetActive(tier == 0);
         stack.typeSolider.emplace_back(model);
     }
