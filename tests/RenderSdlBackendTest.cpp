@@ -292,3 +292,24 @@ TEST(SdlRenderer, HeadlessAppKeepsComponentsAndDrawsNothing) {
     EXPECT_FALSE(renderer.SaveScreenshot("/tmp/never.png", error));
     EXPECT_NE(error.find("headless"), std::string::npos) << error;
 }
+
+TEST(SdlPacing, WithoutVsyncFramesLastAtLeastOnePeriodOfTheTargetRate) {
+    // The offscreen driver has no display to wait for, so the cap is what paces the loop.
+    SetInfoEnabled(false);
+    AppConfig config;
+    config.headless = false;
+    App app(config);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions options;
+    options.hidden = true;
+    std::string error;
+    auto backend = SdlBackend::Create(options, error);
+    ASSERT_TRUE(backend) << error;
+    EXPECT_FALSE(backend->vsyncActive());
+    app.time().targetFrameRate = 100;
+    backend->BeginFrame(app);
+    for (int i = 0; i < 5; ++i) {
+        const float dt = backend->BeginFrame(app);
+        EXPECT_GE(dt, 0.0099f) << "frame " << i;
+    }
+}

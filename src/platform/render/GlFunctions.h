@@ -52,9 +52,7 @@ namespace engine::gl {
     X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                                           \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                               \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                                       \
-    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                                               \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                             \
-    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                                           \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                                 \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                                               \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                                         \

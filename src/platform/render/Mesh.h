@@ -1,7 +1,7 @@
 #pragma once
 // Triangle geometry that our own code builds (see MeshBuilder): positions, normals and a colour per
 // vertex, indexed. Meshes are shared between renderers through std::shared_ptr<const Mesh>; the
-// renderer uploads each mesh once and frees its buffers when the last owner lets go.
+// renderer copies the triangles of every visible mesh into one world-space batch per frame.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -34,16 +34,9 @@ public:
     void RecalculateBounds();
 
     size_t triangleCount() const { return indices.size() / 3; }
-    /// Bumped by MarkChanged; the renderer re-uploads a mesh whose version moved.
-    uint32_t version() const { return version_; }
-    /// Call after editing vertices or indices of a mesh that has been drawn.
-    void MarkChanged() {
-        ++version_;
-        RecalculateBounds();
-    }
-
-private:
-    uint32_t version_ = 0;
+    /// Call after editing the vertices of a mesh in use, so culling and blob shadows see its new
+    /// bounds. The renderer reads vertices afresh every frame, so nothing else is needed.
+    void MarkChanged() { RecalculateBounds(); }
 };
 
 } // namespace engine

@@ -21,6 +21,10 @@ struct GlProfile {
 constexpr GlProfile PROFILES[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
                                   {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
 
+float SecondsBetween(uint64_t from, uint64_t to) {
+    return static_cast<float>(static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
 } // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std::string& error) {
@@ -244,17 +248,13 @@ void SdlBackend::PumpEvents(App& app) {
     }
 }
 
-static float BeginFrameSeconds(uint64_t from, uint64_t to) {
-    return static_cast<float>(static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency()));
-}
-
 float SdlBackend::BeginFrame(App& app) {
     uint64_t now = SDL_GetPerformanceCounter();
     if (lastBegin_ == 0) {
         lastBegin_ = now;
         return 1.0f / static_cast<float>(app.time().targetFrameRate > 0 ? app.time().targetFrameRate : 60);
     }
-    const float elapsed = BeginFrameSeconds(lastBegin_, now);
+    const float elapsed = SecondsBetween(lastBegin_, now);
     if (vsync_ && !minimised_ && ++measuredFrames_ <= VSYNC_PROBE_FRAMES) {
         if (elapsed < refreshSeconds_ * 0.5f) ++fastFrames_;
         if (measuredFrames_ == VSYNC_PROBE_FRAMES && fastFrames_ > VSYNC_PROBE_FRAMES / 2) {
@@ -279,7 +279,7 @@ float SdlBackend::BeginFrame(App& app) {
             now = SDL_GetPerformanceCounter();
         }
     }
-    const float dt = BeginFrameSeconds(lastBegin_, now);
+    const float dt = SecondsBetween(lastBegin_, now);
     lastBegin_ = now;
     return std::max(0.0f, dt);
 }
