@@ -327,9 +327,10 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
             const float rx = half.x * glm::length(glm::vec3(model[0])), rz = half.z * glm::length(glm::vec3(model[2]));
             const float blob = std::max(rx, rz) * 1.15f;
             if (blob > 0.0f && blob <= settings.blobMaxRadius) {
-                const glm::vec3 foot =
-                    glm::vec3(model * glm::vec4(mesh->boundsCenter.x, mesh->boundsMin.y, mesh->boundsCenter.z, 1.0f));
-                const glm::vec3 c = foot + glm::vec3(0.0f, 0.02f, 0.0f);
+                // The lowest point of the world bounds, whatever the rotation or a mirroring scale does.
+                const glm::vec3 boxCentre = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
+                const float down = std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y + std::abs(model[2].y) * half.z;
+                const glm::vec3 c = boxCentre - glm::vec3(0.0f, down - 0.02f, 0.0f);
                 const uint32_t base = static_cast<uint32_t>(blobVertices_.size());
                 const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
                 for (const auto& k : corners) {

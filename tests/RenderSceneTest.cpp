@@ -1,0 +1,168 @@
+// What the renderer puts on screen for small scenes seen from straight above, read back from the
+// frame: what is switched off vanishes, mirrored models keep their faces, far meshes take over with
+// distance, and both kinds of shadow darken the ground where they should.
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/window/SdlBackend.h"
+
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class RenderScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetInfoEnabled(false);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        AppConfig config;
+        config.headless = false;
+        app = std::make_unique<App>(config);
+        WindowOptions options;
+        options.hidden = true;
+        options.capFrameRate = false;
+        std::string error;
+        backend = SdlBackend::Create(options, error);
+        ASSERT_TRUE(backend) << error;
+        renderer = &app->Service<Renderer>();
+        // No fog, plain grey light: colours on screen are easy to reason about.
+        renderer->settings().fogStart = 1000.0f;
+        renderer->settings().fogEnd = 2000.0f;
+        GameObject* camObject = app->world().CreateObject("cam");
+        cam = &camObject->AddComponent<Camera>();
+        cam->fieldOfView = 40.0f;
+        camObject->transform().SetPosition({0.0f, 12.0f, 0.0f});
+        camObject->transform().SetEulerAngles({90.0f, 0.0f, 0.0f}); // looking straight down, +z up the screen
+        ground = &Add("ground", MeshBuilder::Plane(60.0f, 60.0f), {0.9f, 0.9f, 0.9f}, {0.0f, 0.0f, 0.0f});
+        ground->castShadows = false;
+    }
+    void TearDown() override {
+        backend.reset();
+        app.reset();
+    }
+    MeshRenderer& Add(const char* name, MeshHandle mesh, const glm::vec3& color, const glm::vec3& position) {
+        GameObject* o = app->world().CreateObject(name);
+        o->transform().SetPosition(position);
+        return o->AddComponent<MeshRenderer>(std::move(mesh), glm::vec4(color, 1.0f));
+    }
+    void Draw() {
+        RunMainLoop(*app, *backend, 1);
+        std::string error;
+        ASSERT_TRUE(renderer->ReadPixels(pixels, width, height, error)) << error;
+    }
+    /// The colour drawn where a world point lands, 0..255 per channel.
+    glm::ivec3 At(const glm::vec3& world) const {
+        const glm::vec3 s = cam->WorldToScreenPoint(world);
+        const int x = static_cast<int>(s.x), y = height - 1 - static_cast<int>(s.y);
+        const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+    static bool IsRed(const glm::ivec3& c) { return c.r > 100 && c.g < 60 && c.b < 60; }
+    static int Brightness(const glm::ivec3& c) { return c.r + c.g + c.b; }
+
+    std::unique_ptr<App> app;
+    std::unique_ptr<SdlBackend> backend;
+    Renderer* renderer = nullptr;
+    Camera* cam = nullptr;
+    MeshRenderer* ground = nullptr;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+} // namespace
+
+TEST_F(RenderScene, SwitchedOffRenderersAndInactiveObjectsVanish) {
+    MeshRenderer& box = Add("box", MeshBuilder::Box(glm::vec3(2.0f)), {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    Draw();
+    EXPECT_TRUE(IsRed(At({0.0f, 2.0f, 0.0f})));
+    box.SetEnabled(false);
+    Draw();
+    EXPECT_FALSE(IsRed(At({0.0f, 2.0f, 0.0f})));
+    box.SetEnabled(true);
+    box.gameObject().SetActive(false);
+    Draw();
+    EXPECT_FALSE(IsRed(At({0.0f, 2.0f, 0.0f})));
+    box.gameObject().SetActive(true);
+    Draw();
+    EXPECT_TRUE(IsRed(At({0.0f, 2.0f, 0.0f})));
+}
+
+TEST_F(RenderScene, MirroredAndStretchedModelsKeepTheirFacesTowardsUs) {
+    // Back faces are culled, so a model whose winding came out inside out would show the ground.
+    struct Case {
+        const char* name;
+        glm::vec3 scale;
+    };
+    const Case cases[] = {{"plain", {1, 1, 1}}, {"mirrored in x", {-1, 1, 1}}, {"mirrored in y", {1, -1, 1}},
+                          {"stretched", {3, 0.5f, 1}}};
+    MeshRenderer& box = Add("box", MeshBuilder::Box(glm::vec3(2.0f)), {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    int plainBrightness = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.transform().SetLocalScale(c.scale);
+        Draw();
+        const glm::ivec3 top = At({0.0f, 1.0f + std::abs(c.scale.y), 0.0f});
+        EXPECT_TRUE(IsRed(top));
+        // The top face points up in every case, so it is lit the same.
+        if (plainBrightness < 0) plainBrightness = Brightness(top);
+        EXPECT_NEAR(Brightness(top), plainBrightness, 6);
+    }
+}
+
+TEST_F(RenderScene, FarMeshTakesOverBeyondItsDistance) {
+    MeshRenderer& r = Add("thing", MeshBuilder::Sphere(1.0f, 16), {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    r.farMesh = MeshBuilder::Box(glm::vec3(2.0f));
+    r.farMeshDistance = 11.5f;
+    Draw();
+    const int groundTriangles = 2, near = renderer->lastFrameStats().triangles - groundTriangles;
+    EXPECT_EQ(near, static_cast<int>(r.mesh->triangleCount())) << "11 units away: the detailed mesh";
+    r.farMeshDistance = 10.5f;
+    Draw();
+    EXPECT_EQ(renderer->lastFrameStats().triangles - groundTriangles, 12) << "beyond the distance: the box";
+}
+
+TEST_F(RenderScene, BlobDarkensTheGroundUnderACasterAndOnlyThere) {
+    // A square frame: its blob's centre lies on open ground that we can see through the middle.
+    const MeshHandle bar = MeshBuilder::Box({3.0f, 0.2f, 0.3f});
+    const MeshHandle side = MeshBuilder::Box({0.3f, 0.2f, 3.0f});
+    const MeshPart parts[] = {
+        {bar, glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 1.35f}), glm::vec4(1.0f)},
+        {bar, glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -1.35f}), glm::vec4(1.0f)},
+        {side, glm::translate(glm::mat4(1.0f), {1.35f, 0.0f, 0.0f}), glm::vec4(1.0f)},
+        {side, glm::translate(glm::mat4(1.0f), {-1.35f, 0.0f, 0.0f}), glm::vec4(1.0f)},
+    };
+    MeshRenderer& frame = Add("frame", MeshBuilder::Merge(parts), {0.2f, 0.3f, 1.0f}, {0.0f, 0.1f, 0.0f});
+    renderer->settings().shadowMode = ShadowMode::NONE;
+    Draw();
+    const int open = Brightness(At({0.0f, 0.0f, 0.0f}));
+    const int farAway = Brightness(At({5.0f, 0.0f, 3.0f}));
+    renderer->settings().shadowMode = ShadowMode::BLOB;
+    Draw();
+    EXPECT_LT(Brightness(At({0.0f, 0.0f, 0.0f})), open - 120) << "the blob's centre is well darker";
+    EXPECT_EQ(Brightness(At({5.0f, 0.0f, 3.0f})), farAway) << "ground away from casters is untouched";
+    frame.castShadows = false;
+    Draw();
+    EXPECT_EQ(Brightness(At({0.0f, 0.0f, 0.0f})), open);
+}
+
+TEST_F(RenderScene, ShadowMapFallsAwayFromTheSun) {
+    // A slab two units up, the sun travelling along +x and down: its shadow lands one unit along +x.
+    Add("slab", MeshBuilder::Box({1.0f, 0.2f, 1.0f}), {0.2f, 0.3f, 1.0f}, {0.0f, 2.0f, 0.0f});
+    renderer->settings().lightDirection = glm::normalize(glm::vec3(0.5f, -1.0f, 0.0f));
+    renderer->settings().shadowMode = ShadowMode::NONE;
+    Draw();
+    const glm::vec3 shadowed{1.0f, 0.0f, 0.0f}, sunny{-1.0f, 0.0f, 0.0f};
+    const int litShadowed = Brightness(At(shadowed)), litSunny = Brightness(At(sunny));
+    EXPECT_NEAR(litShadowed, litSunny, 3);
+    renderer->settings().shadowMode = ShadowMode::MAP;
+    Draw();
+    EXPECT_LT(Brightness(At(shadowed)), litShadowed - 100);
+    EXPECT_NEAR(Brightness(At(sunny)), litSunny, 3) << "the sunny side stays lit";
+}
