@@ -113,7 +113,7 @@ DemoSceneLayout BuildDemoScene(App& app) {
         s.castShadows = false;
     }
 
-    // The player's squad and the enemy squad: one merged model each, drawn instanced.
+    // The player's squad and the enemy squad: one merged model each, and a simpler one for far away.
     const glm::vec3 blueUniform{0.20f, 0.48f, 1.0f}, redUniform{0.95f, 0.25f, 0.25f};
     const MeshHandle blue = DemoSoldierModel(blueUniform), blueFar = DemoSoldierModel(blueUniform, true);
     const MeshHandle red = DemoSoldierModel(redUniform), redFar = DemoSoldierModel(redUniform, true);

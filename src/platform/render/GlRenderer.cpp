@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace engine {
@@ -345,8 +344,8 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     }
     // Near things first, so the depth test spares the pixels they hide (most of the ground).
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    // One batch per pass, in world space: software GL runs instanced draws far slower than a single
-    // draw of the same triangles, and the CPU transform costs less than the difference.
+    // One batch per pass, in world space: the frame stays a few draw calls whatever the mix of meshes,
+    // and software GL pays a fixed price for every instance of an instanced draw.
     main_.vertices.clear();
     main_.indices.clear();
     shadow_.vertices.clear();

@@ -1,7 +1,7 @@
 #pragma once
-// The OpenGL side of the Renderer: per-frame batches of world-space triangles, UI textures, the off-screen frame, the
-// shadow map and the passes of a frame. Every call needs the context it was created on to be current.
-// Internal to the platform layer.
+// The OpenGL side of the Renderer: per-frame batches of world-space triangles, UI textures, the
+// off-screen frame, the shadow map and the passes of a frame. Every call needs the context it was
+// created on to be current. Internal to the platform layer.
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/UiDrawList.h"
@@ -33,6 +33,7 @@ public:
               RenderStats& stats);
     /// The frame last drawn, rows from the top.
     bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height) const;
+    /// Waits for the GPU to finish everything issued.
     void Finish() const;
     /// "OpenGL 4.5 (Core Profile) Mesa ... on llvmpipe ..."
     const std::string& description() const { return description_; }
