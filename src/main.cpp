@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
     GameBackend backend(std::move(window), cl->headless);
     backend.SetScript(std::move(script));
     if (hasWindow) {
-        app.Service<engine::Renderer>();
+        // Keeping each frame for a picture costs a full-screen copy; only pay it when one is asked for.
+        app.Service<engine::Renderer>().SetKeepFrame(!cl->screenshot.empty());
         app.Service<engine::UiSystem>();
     }
 

@@ -59,18 +59,18 @@ const Look kLooks[kTierCount] = {
 
 // Shared primitive meshes (unit-ish shapes, white, scaled by construction).
 struct Prims {
-    MeshHandle leg = mb::RoundedBox({0.16f, 0.5f, 0.18f}, 0.05f);
-    MeshHandle boot = mb::RoundedBox({0.18f, 0.1f, 0.24f}, 0.04f);
-    MeshHandle torso = mb::RoundedBox({0.5f, 0.5f, 0.3f}, 0.1f);
+    MeshHandle leg = mb::Box({0.16f, 0.5f, 0.18f});
+    MeshHandle boot = mb::Box({0.18f, 0.1f, 0.24f});
+    MeshHandle torso = mb::RoundedBox({0.5f, 0.5f, 0.3f}, 0.08f, 1);
     MeshHandle belt = mb::Box({0.52f, 0.07f, 0.32f});
-    MeshHandle plate = mb::RoundedBox({0.34f, 0.26f, 0.06f}, 0.03f);
-    MeshHandle arm = mb::Capsule(0.07f, 0.46f, 12);
-    MeshHandle hand = mb::Sphere(0.07f, 10);
-    MeshHandle head = mb::Sphere(0.17f, 18);
-    MeshHandle eye = mb::Sphere(0.025f, 6);
-    MeshHandle dome = mb::Sphere(0.19f, 16);
-    MeshHandle brim = mb::Cylinder(0.24f, 0.03f, 16);
-    MeshHandle horn = mb::Cone(0.04f, 0.16f, 8);
+    MeshHandle plate = mb::Box({0.34f, 0.26f, 0.06f});
+    MeshHandle arm = mb::Capsule(0.07f, 0.46f, 6);
+    MeshHandle hand = mb::Sphere(0.07f, 6);
+    MeshHandle head = mb::Sphere(0.17f, 8);
+    MeshHandle eye = mb::Box(glm::vec3(0.045f));
+    MeshHandle dome = mb::Sphere(0.19f, 8);
+    MeshHandle brim = mb::Cylinder(0.24f, 0.03f, 10);
+    MeshHandle horn = mb::Cone(0.04f, 0.16f, 6);
     MeshHandle stick = mb::Cylinder(0.025f, 1.0f, 8);
     MeshHandle thinBox = mb::Box({1.0f, 1.0f, 1.0f});
 };
@@ -106,7 +106,7 @@ void Box(ModelKit& k, const glm::vec3& size, const glm::vec3& at, int color, con
     k.Add(mb::Box(size), at, Rgb(color), euler);
 }
 void Rod(ModelKit& k, float radius, float length, const glm::vec3& at, int color, const glm::vec3& euler) {
-    k.Add(mb::Cylinder(radius, length, 10), at, Rgb(color), euler);
+    k.Add(mb::Cylinder(radius, length, 6), at, Rgb(color), euler);
 }
 
 MeshHandle BuildTier(SOLIDER_TYPE tier) {
@@ -116,8 +116,8 @@ MeshHandle BuildTier(SOLIDER_TYPE tier) {
     switch (tier) {
     case SOLIDER_TYPE::STONE: // caveman with a rock
         Body(k, kLooks[static_cast<int>(tier)]);
-        k.Add(mb::Sphere(0.2f, 12), {0.0f, 1.3f, 0.03f}, Rgb(0x3b2414)); // shaggy hair
-        k.Add(mb::Sphere(0.13f, 10), h + glm::vec3(0, 0.1f, -0.05f), Rgb(0x8d8d8d));
+        k.Add(mb::Sphere(0.2f, 8), {0.0f, 1.3f, 0.03f}, Rgb(0x3b2414)); // shaggy hair
+        k.Add(mb::Sphere(0.13f, 8), h + glm::vec3(0, 0.1f, -0.05f), Rgb(0x8d8d8d));
         break;
     case SOLIDER_TYPE::AXE: // viking
         Body(k, kLooks[static_cast<int>(tier)]);
@@ -129,7 +129,7 @@ MeshHandle BuildTier(SOLIDER_TYPE tier) {
         break;
     case SOLIDER_TYPE::ARROW: // archer with a bow
         Body(k, kLooks[static_cast<int>(tier)]);
-        k.Add(mb::Cone(0.22f, 0.32f, 14), {0.0f, 1.36f, 0.02f}, Rgb(0x1f6b33));
+        k.Add(mb::Cone(0.22f, 0.32f, 8), {0.0f, 1.36f, 0.02f}, Rgb(0x1f6b33));
         for (int i = -2; i <= 2; ++i) // the bow's arc
             Box(k, {0.04f, 0.2f, 0.04f}, h + glm::vec3(0.0f, 0.18f * i, -0.12f + 0.03f * i * i), 0x8b5a2b,
                 {-12.0f * i, 0, 0});
@@ -144,7 +144,7 @@ MeshHandle BuildTier(SOLIDER_TYPE tier) {
         break;
     case SOLIDER_TYPE::CROSSBOW: // knight
         Body(k, kLooks[static_cast<int>(tier)]);
-        k.Add(mb::Cylinder(0.19f, 0.3f, 16), {0.0f, 1.26f, 0.0f}, Rgb(0xaeb6bf));
+        k.Add(mb::Cylinder(0.19f, 0.3f, 10), {0.0f, 1.26f, 0.0f}, Rgb(0xaeb6bf));
         Box(k, {0.26f, 0.04f, 0.02f}, {0.0f, 1.24f, -0.19f}, 0x222222); // visor slit
         Box(k, {0.08f, 0.08f, 0.5f}, h + glm::vec3(0, 0.06f, -0.2f), 0x6b4423);
         Box(k, {0.5f, 0.04f, 0.05f}, h + glm::vec3(0, 0.08f, -0.42f), 0x444a52);
@@ -158,13 +158,13 @@ MeshHandle BuildTier(SOLIDER_TYPE tier) {
     case SOLIDER_TYPE::GUN2: // two guns
         Body(k, kLooks[static_cast<int>(tier)]);
         k.Add(p.brim, {0.0f, 1.33f, -0.05f}, Rgb(0x1d2c4d));
-        k.Add(mb::Cylinder(0.16f, 0.12f, 14), {0.0f, 1.39f, 0.0f}, Rgb(0x243f73));
+        k.Add(mb::Cylinder(0.16f, 0.12f, 10), {0.0f, 1.39f, 0.0f}, Rgb(0x243f73));
         Box(k, {0.06f, 0.1f, 0.28f}, h + glm::vec3(0, 0.05f, -0.1f), 0x2b2b2b);
         Box(k, {0.06f, 0.1f, 0.28f}, {-0.36f, 0.62f, -0.12f}, 0x2b2b2b);
         break;
     case SOLIDER_TYPE::GUNAK: // assault rifle, beret
         Body(k, kLooks[static_cast<int>(tier)]);
-        k.Add(mb::Cylinder(0.19f, 0.08f, 14), {0.03f, 1.35f, 0.0f}, Rgb(0x7a1f2b), {0, 0, 10});
+        k.Add(mb::Cylinder(0.19f, 0.08f, 10), {0.03f, 1.35f, 0.0f}, Rgb(0x7a1f2b), {0, 0, 10});
         Box(k, {0.07f, 0.1f, 0.62f}, h + glm::vec3(0, 0.05f, -0.2f), 0x2b2b2b);
         Box(k, {0.05f, 0.18f, 0.08f}, h + glm::vec3(0, -0.07f, -0.3f), 0x6b4423, {-20, 0, 0});
         break;
@@ -172,14 +172,14 @@ MeshHandle BuildTier(SOLIDER_TYPE tier) {
         Body(k, kLooks[static_cast<int>(tier)]);
         Box(k, {0.3f, 0.06f, 0.03f}, {0.0f, 1.24f, -0.17f}, 0x050505); // sunglasses
         Box(k, {0.05f, 0.22f, 0.02f}, {0.0f, 0.84f, -0.2f}, 0x111111);  // tie
-        k.Add(mb::Cylinder(0.17f, 0.06f, 14), {0.0f, 1.32f, 0.0f}, Rgb(0x15151a));
+        k.Add(mb::Cylinder(0.17f, 0.06f, 10), {0.0f, 1.32f, 0.0f}, Rgb(0x15151a));
         Box(k, {0.06f, 0.1f, 0.26f}, h + glm::vec3(0, 0.05f, -0.1f), 0x9aa0a6);
         break;
     case SOLIDER_TYPE::ROCKET: // rocket launcher on the shoulder
         Body(k, kLooks[static_cast<int>(tier)]);
         k.Add(p.dome, {0.0f, 1.27f, 0.0f}, Rgb(0x6b5a35));
         Rod(k, 0.07f, 0.9f, {0.3f, 1.05f, -0.05f}, 0x3f4a2a, {90, 0, 0});
-        k.Add(mb::Cone(0.08f, 0.2f, 10), {0.3f, 1.05f, -0.6f}, Rgb(0xd23b2a), {-90, 0, 0});
+        k.Add(mb::Cone(0.08f, 0.2f, 8), {0.3f, 1.05f, -0.6f}, Rgb(0xd23b2a), {-90, 0, 0});
         break;
     case SOLIDER_TYPE::MINIGUN: // heavy gunner
         Body(k, kLooks[static_cast<int>(tier)]);
@@ -208,8 +208,8 @@ MeshHandle BuildTier(SOLIDER_TYPE tier) {
         break;
     case SOLIDER_TYPE::ZEUS: // lightning bolt
         Body(k, kLooks[static_cast<int>(tier)]);
-        k.Add(mb::Sphere(0.2f, 14), {0.0f, 1.16f, -0.06f}, Rgb(0xf4f4f4)); // beard
-        k.Add(mb::Cylinder(0.2f, 0.05f, 16), {0.0f, 1.35f, 0.0f}, Rgb(0xe2b53a)); // crown ring
+        k.Add(mb::Sphere(0.2f, 8), {0.0f, 1.16f, -0.06f}, Rgb(0xf4f4f4)); // beard
+        k.Add(mb::Cylinder(0.2f, 0.05f, 10), {0.0f, 1.35f, 0.0f}, Rgb(0xe2b53a)); // crown ring
         Box(k, {0.06f, 0.3f, 0.06f}, h + glm::vec3(0.04f, 0.18f, 0), 0xffe34d, {0, 0, 25});
         Box(k, {0.06f, 0.3f, 0.06f}, h + glm::vec3(-0.02f, 0.42f, 0), 0xffe34d, {0, 0, -25});
         Box(k, {0.06f, 0.3f, 0.06f}, h + glm::vec3(0.04f, 0.66f, 0), 0xffe34d, {0, 0, 25});
