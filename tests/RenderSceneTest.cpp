@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/SdlBackend.h"
+#include "support/OffscreenWindow.h"
 
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,20 +18,11 @@ using namespace engine;
 
 namespace {
 
-class RenderScene : public ::testing::Test {
+class RenderScene : public OffscreenWindow {
 protected:
     void SetUp() override {
-        SetInfoEnabled(false);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        AppConfig config;
-        config.headless = false;
-        app = std::make_unique<App>(config);
-        WindowOptions options;
-        options.hidden = true;
-        options.capFrameRate = false;
-        std::string error;
-        backend = SdlBackend::Create(options, error);
-        ASSERT_TRUE(backend) << error;
+        OpenWindow();
+        if (HasFatalFailure()) return;
         renderer = &app->Service<Renderer>();
         // No fog, plain grey light: colours on screen are easy to reason about.
         renderer->settings().fogStart = 1000.0f;
@@ -43,10 +35,6 @@ protected:
         ground = &Add("ground", MeshBuilder::Plane(60.0f, 60.0f), {0.9f, 0.9f, 0.9f}, {0.0f, 0.0f, 0.0f});
         ground->castShadows = false;
     }
-    void TearDown() override {
-        backend.reset();
-        app.reset();
-    }
     MeshRenderer& Add(const char* name, MeshHandle mesh, const glm::vec3& color, const glm::vec3& position) {
         GameObject* o = app->world().CreateObject(name);
         o->transform().SetPosition(position);
@@ -54,26 +42,18 @@ protected:
     }
     void Draw() {
         RunMainLoop(*app, *backend, 1);
-        std::string error;
-        ASSERT_TRUE(renderer->ReadPixels(pixels, width, height, error)) << error;
+        ReadBack();
     }
     /// The colour drawn where a world point lands, 0..255 per channel.
     glm::ivec3 At(const glm::vec3& world) const {
-        const glm::vec3 s = cam->WorldToScreenPoint(world);
-        const int x = static_cast<int>(s.x), y = height - 1 - static_cast<int>(s.y);
-        const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return {p[0], p[1], p[2]};
+        return PixelAt(glm::vec2(cam->WorldToScreenPoint(world)));
     }
     static bool IsRed(const glm::ivec3& c) { return c.r > 100 && c.g < 60 && c.b < 60; }
     static int Brightness(const glm::ivec3& c) { return c.r + c.g + c.b; }
 
-    std::unique_ptr<App> app;
-    std::unique_ptr<SdlBackend> backend;
     Renderer* renderer = nullptr;
     Camera* cam = nullptr;
     MeshRenderer* ground = nullptr;
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/render/DemoScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/SdlBackend.h"
+#include "support/OffscreenWindow.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,41 +24,19 @@ struct Rgb {
     int r, g, b;
 };
 
-class DemoScreenshot : public ::testing::Test {
+class DemoScreenshot : public OffscreenWindow {
 protected:
     void SetUp() override {
-        SetInfoEnabled(false);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        AppConfig config;
-        config.headless = false;
-        app = std::make_unique<App>(config);
-        WindowOptions options;
-        options.hidden = true;
-        options.capFrameRate = false;
-        std::string error;
-        backend = SdlBackend::Create(options, error);
-        ASSERT_TRUE(backend) << error;
+        OpenWindow();
+        if (HasFatalFailure()) return;
         layout = BuildDemoScene(*app);
     }
-    void TearDown() override {
-        backend.reset();
-        app.reset();
-    }
     Rgb At(const glm::vec2& screen) const {
-        // Screen pixels have the origin at the bottom left; picture rows run from the top.
-        const int x = static_cast<int>(screen.x), y = height - 1 - static_cast<int>(screen.y);
-        const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return {p[0], p[1], p[2]};
+        const glm::ivec3 c = PixelAt(screen);
+        return {c.r, c.g, c.b};
     }
-    void Grab() {
-        std::string error;
-        ASSERT_TRUE(app->Service<Renderer>().ReadPixels(pixels, width, height, error)) << error;
-    }
-    std::unique_ptr<App> app;
-    std::unique_ptr<SdlBackend> backend;
+    void Grab() { ReadBack(); }
     DemoSceneLayout layout;
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0;
 };
 
 } // namespace
