@@ -200,10 +200,8 @@ void World::RunStarts() {
     startBatch_.swap(pendingStart_);
     for (auto& ref : startBatch_) {
         Component* c = ref.Get();
-        if (!c || c->started_ || !c->live_) {
-            if (c && !c->started_ && !c->live_) continue; // starts when it is enabled again
-            continue;
-        }
+        // One disabled since it was queued starts when it is enabled again (it is queued anew then).
+        if (!c || c->started_ || !c->live_) continue;
         c->started_ = true;
         c->Start();
     }
