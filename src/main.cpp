@@ -6,6 +6,7 @@
 #include "platform/App.h"
 #include "platform/Backend.h"
 #include "platform/Log.h"
+#include "platform/render/DemoScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/SdlBackend.h"
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
         app.Service<engine::UiSystem>();
     }
 
-    BootGame(app);
+    if (cl->demo) engine::BuildDemoScene(app);
+    else BootGame(app);
     engine::RunMainLoop(app, backend, cl->frames);
     app.SendAppQuit();
 

@@ -6,7 +6,7 @@
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     auto cl = ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "D", "--state-out", "S",
-                                "--input", "I", "--window", "800x600", "--fullscreen", "--screenshot", "P.png"},
+                                "--input", "I", "--window", "800x600", "--fullscreen", "--screenshot", "P.png", "--demo"},
                                error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -19,6 +19,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl->windowHeight, 600);
     EXPECT_TRUE(cl->fullscreen);
     EXPECT_EQ(cl->screenshot, "P.png");
+    EXPECT_TRUE(cl->demo);
 }
 
 TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {

@@ -75,6 +75,7 @@ void BuildGameScene(World& w, int totalLevel) {
     MainPlayer& player = BuildPlayer(w, staging);
     GameObject* playerObject = &player.gameObject();
     manager.cam = &BuildCameraRig(w, staging);
+    BuildScenery(w, staging);
     manager.hitSound = &manager.gameObject().AddComponent<engine::AudioSource>(engine::AudioClips::Get("hit"));
     manager.greenSprite = MakeGateArt(true);
     manager.redSprite = MakeGateArt(false);

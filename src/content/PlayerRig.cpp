@@ -6,6 +6,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
@@ -100,4 +102,13 @@ engine::Camera& BuildCameraRig(engine::World& w, Transform& parent) {
     cam.farClipPlane = 300.0f;
     controller.mainCam = &cam;
     return cam;
+}
+
+void BuildScenery(engine::World& w, Transform& parent) {
+    GameObject* meadow = w.CreateObject("Meadow", &parent);
+    // Well below the track, so a fall off the edge reads as a drop.
+    meadow->transform().SetPosition({0.0f, -6.0f, 120.0f});
+    auto& look = meadow->AddComponent<engine::MeshRenderer>(engine::MeshBuilder::Plane(700.0f, 700.0f),
+                                                              glm::vec4(0.56f, 0.8f, 0.5f, 1.0f));
+    look.castShadows = false;
 }

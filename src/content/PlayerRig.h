@@ -11,3 +11,7 @@ class Camera;
 MainPlayer& BuildPlayer(engine::World& w, engine::Transform& parent);
 /// Builds the camera rig behind the player's start; returns the game camera.
 engine::Camera& BuildCameraRig(engine::World& w, engine::Transform& parent);
+
+/// The meadow around the track: looks only, on no physics layer, so stacks that leave the track
+/// still fall past it.
+void BuildScenery(engine::World& w, engine::Transform& parent);

@@ -31,7 +31,9 @@ std::string UsageText() {
            "                         pixels, origin at the bottom left\n"
            "  --state-out FILE       at exit, write a JSON summary of the game state to FILE\n"
            "  --screenshot FILE      write the last rendered frame as a PNG to FILE (with --frames N,\n"
-           "                         the picture of frame N)\n";
+           "                         the picture of frame N)\n"
+           "  --demo                 show the renderer's demo scene (a lit track and a button) instead\n"
+           "                         of the game, to check a machine's graphics\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -53,6 +55,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.headless = true;
         } else if (a == "--fullscreen") {
             cl.fullscreen = true;
+        } else if (a == "--demo") {
+            cl.demo = true;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return std::nullopt;

@@ -10,6 +10,7 @@ struct CommandLine {
     bool version = false;
     bool headless = false;
     bool fullscreen = false;
+    bool demo = false; ///< the renderer's demo scene instead of the game
     std::string dataDir;
     uint64_t seed = 1;
     bool seedGiven = false;
