@@ -12,6 +12,8 @@ engine::Transform* FrontStackPositionManager::GetStackPos(int index) {
     return slot ? &slot->transform() : nullptr;
 }
 
+void FrontStackPositionManager::Awake() { physics_ = &engine::App::Get().Service<engine::PhysicsWorld>(); }
+
 void FrontStackPositionManager::FixedUpdate() {
     const float t = std::clamp(engine::FixedDeltaTime() * 16.0f, 0.0f, 1.0f);
     const engine::Transform* leader = &transform();
@@ -28,7 +30,6 @@ void FrontStackPositionManager::FixedUpdate() {
 
 void FrontStackPositionManager::LateUpdate() {
     const glm::vec3 p = transform().position();
-    auto& physics = engine::App::Get().Service<engine::PhysicsWorld>();
-    if (physics.Raycast(p + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 50.0f, layerMask, hit))
+    if (physics_->Raycast(p + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 50.0f, layerMask, hit))
         transform().SetPosition({p.x, hit.point.y, p.z});
 }

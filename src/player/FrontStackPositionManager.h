@@ -20,6 +20,10 @@ public:
     engine::Transform* GetStackPos(int index);
 
 protected:
+    void Awake() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+
+private:
+    engine::PhysicsWorld* physics_ = nullptr; // the ground ray runs every frame; looked up once
 };

@@ -26,6 +26,8 @@ constexpr float kFallDrop = 4.0f;
 const glm::quat kFacingTrack = engine::EulerToQuat({0.0f, 180.0f, 0.0f});
 } // namespace
 
+void SoliderStack::Awake() { physics_ = &engine::App::Get().Service<engine::PhysicsWorld>(); }
+
 void SoliderStack::OnEnable() {
     EventManager::ChangeStartPlayerValue.Attach<&SoliderStack::ChangeStartPlayerValueFunc>(this);
     EventManager::LevelLoaded.Attach<&SoliderStack::LevelLoadedFunc>(this);
@@ -110,8 +112,7 @@ void SoliderStack::LateUpdate() {
     engine::Transform& t = transform();
     const glm::vec3 p = t.position();
     engine::RaycastHit hit;
-    auto& physics = engine::App::Get().Service<engine::PhysicsWorld>();
-    if (physics.Raycast(p + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), kGroundRayLength, layerMask, hit)) {
+    if (physics_->Raycast(p + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), kGroundRayLength, layerMask, hit)) {
         t.SetPosition({p.x, hit.point.y + kHoverHeight, p.z});
         return;
     }

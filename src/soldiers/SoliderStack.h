@@ -16,6 +16,7 @@ class TriggerResult;
 namespace engine {
 class GameObject;
 class AudioSource;
+class PhysicsWorld;
 }
 
 class SoliderStack : public engine::Component, public ITrigEnterable {
@@ -69,6 +70,7 @@ public:
     void Reflect(engine::FieldVisitor& v) override { v.Field("type", type); }
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
@@ -79,4 +81,5 @@ private:
     bool isAdded = false;
     bool isRemove = false;
     engine::Tween delayTween;
+    engine::PhysicsWorld* physics_ = nullptr; // the ground ray runs every frame; looked up once
 };
