@@ -1,4 +1,4 @@
-#include "core/CommandLine.h"
+#include "app/CommandLine.h"
 #include "platform/Backend.h"
 
 #include <gtest/gtest.h>

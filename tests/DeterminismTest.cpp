@@ -1,4 +1,4 @@
-#include "core/GameStateDump.h"
+#include "app/GameStateDump.h"
 #include "platform/Backend.h"
 #include "support/GameFixture.h"
 

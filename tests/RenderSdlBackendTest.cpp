@@ -4,7 +4,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DemoScene.h"
+#include "app/DemoScene.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/SdlBackend.h"

@@ -3,7 +3,7 @@
 #include "platform/App.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DemoScene.h"
+#include "app/DemoScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/SdlBackend.h"
 #include "support/OffscreenWindow.h"

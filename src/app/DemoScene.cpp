@@ -1,4 +1,4 @@
-#include "platform/render/DemoScene.h"
+#include "app/DemoScene.h"
 
 #include "platform/GameObject.h"
 #include "platform/render/Camera.h"

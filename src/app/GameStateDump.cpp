@@ -1,4 +1,4 @@
-#include "core/GameStateDump.h"
+#include "app/GameStateDump.h"
 
 #include "core/GameStatus.h"
 #include "core/Level.h"

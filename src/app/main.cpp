@@ -1,12 +1,12 @@
 // legion-rush: the game executable. Parses the options, boots the game and runs the main loop in a
 // window or headless, then saves, writes the optional state summary and exits.
 #include "content/GameContent.h"
-#include "core/CommandLine.h"
-#include "core/GameStateDump.h"
+#include "app/CommandLine.h"
+#include "app/GameStateDump.h"
 #include "platform/App.h"
 #include "platform/Backend.h"
 #include "platform/Log.h"
-#include "platform/render/DemoScene.h"
+#include "app/DemoScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/SdlBackend.h"
