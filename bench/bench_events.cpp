@@ -18,7 +18,8 @@ struct Listener {
 void BM_RaiseToTwentyHandlers(benchmark::State& state) {
     std::vector<Listener> listeners(20);
     engine::Delegate<int> event;
-    for (auto& l : listeners) event.Attach<&Listener::OnValue>(&l);
+    for (auto& l : listeners)
+        event.Attach<&Listener::OnValue>(&l);
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         event.Raise(1);
@@ -27,7 +28,8 @@ void BM_RaiseToTwentyHandlers(benchmark::State& state) {
     const uint64_t allocations = bench::AllocationCount() - before;
     state.counters["allocs_per_raise"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    for (auto& l : listeners) event.Detach<&Listener::OnValue>(&l);
+    for (auto& l : listeners)
+        event.Detach<&Listener::OnValue>(&l);
 }
 BENCHMARK(BM_RaiseToTwentyHandlers);
 

@@ -64,7 +64,8 @@ struct Level {
         std::vector<int> indices;
         const int nx = 10, nz = 100;
         for (int z = 0; z <= nz; ++z) {
-            for (int x = 0; x <= nx; ++x) vertices.push_back({-10.0f + 2.0f * x, 0.0f, -20.0f + 2.0f * z});
+            for (int x = 0; x <= nx; ++x)
+                vertices.push_back({-10.0f + 2.0f * x, 0.0f, -20.0f + 2.0f * z});
         }
         for (int z = 0; z < nz; ++z) {
             for (int x = 0; x < nx; ++x) {
@@ -87,8 +88,9 @@ struct Level {
         for (int i = 0; i < BRICK_COUNT; ++i) {
             GameObject* brick = world.CreateObject("brick");
             brick->layer = DEBRIS;
-            brickHomes.push_back(
-                {-8.0f + static_cast<float>(i % 16), 0.13f + 0.26f * static_cast<float>((i / 16) % 2), 5.0f + 6.0f * static_cast<float>(i / 32)});
+            brickHomes.push_back({-8.0f + static_cast<float>(i % 16),
+                                  0.13f + 0.26f * static_cast<float>((i / 16) % 2),
+                                  5.0f + 6.0f * static_cast<float>(i / 32)});
             brick->transform().SetPosition(brickHomes.back());
             brick->AddComponent<BoxCollider>().size = {0.5f, 0.25f, 1.0f};
             auto& body = brick->AddComponent<Rigidbody>();
@@ -102,8 +104,9 @@ struct Level {
             GameObject* s = world.CreateObject("soldier");
             s->layer = SOLDIERS;
             const int stack = i / 40, slot = i % 40;
-            s->transform().SetPosition({-7.0f + 1.5f * static_cast<float>(stack) + 0.5f * static_cast<float>(slot % 3),
-                                        0.5f, static_cast<float>(stack) * 3.0f + 0.5f * static_cast<float>(slot / 3)});
+            s->transform().SetPosition(
+                {-7.0f + 1.5f * static_cast<float>(stack) + 0.5f * static_cast<float>(slot % 3), 0.5f,
+                 static_cast<float>(stack) * 3.0f + 0.5f * static_cast<float>(slot / 3)});
             auto& sphere = s->AddComponent<SphereCollider>();
             sphere.radius = 0.3f;
             sphere.isTrigger = true;
@@ -111,7 +114,8 @@ struct Level {
             s->AddComponent<CountContacts>();
             soldiers.push_back(s);
         }
-        for (int i = 0; i < 100; ++i) Advance(); // settle the bricks and warm every list
+        for (int i = 0; i < 100; ++i)
+            Advance(); // settle the bricks and warm every list
     }
 
     /// One fixed step: soldiers move, a few bricks get kicked, physics steps and dispatches.
@@ -156,7 +160,8 @@ void BM_PhysicsStep(benchmark::State& state) {
         level.Advance();
         ++steps;
     }
-    state.counters["allocs/step"] = static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(steps);
+    state.counters["allocs/step"] =
+        static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(steps);
     state.counters["contacts"] = static_cast<double>(level.physics->contactCount());
     state.counters["calls/step"] = static_cast<double>(gCalls) / static_cast<double>(steps);
     state.counters["colliders"] = static_cast<double>(level.physics->colliderCount());
@@ -172,7 +177,8 @@ void BM_GroundRays(benchmark::State& state) {
     size_t hits = 0;
     for (auto _ : state) {
         for (int i = 0; i < 200; ++i) {
-            const glm::vec3 origin = level.soldiers[static_cast<size_t>(i * 2)]->transform().position() + glm::vec3(0, 1, 0);
+            const glm::vec3 origin =
+                level.soldiers[static_cast<size_t>(i * 2)]->transform().position() + glm::vec3(0, 1, 0);
             RaycastHit hit;
             hits += level.physics->Raycast(origin, {0, -1, 0}, 3.0f, mask, hit, hitTriggers);
         }

@@ -3,11 +3,11 @@
 // Each iteration is one whole frame (update, draw, present) waited out on the GPU; the median of the
 // per-frame times is reported as "median_ms" (target: under 8 ms). llvmpipe's rasteriser threads
 // share the machine, so run it on a quiet one.
+#include "app/DemoScene.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
-#include "app/DemoScene.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/SdlBackend.h"
@@ -40,9 +40,12 @@ void BuildScene(App& app, int count) {
     place(MeshBuilder::Box({6, 0.8f, 240}), {0.93f, 0.93f, 0.97f}, {0, -0.4f, 110});
     const glm::vec3 blue{0.2f, 0.48f, 1}, red{0.95f, 0.25f, 0.25f};
     const MeshHandle farSoldiers[] = {DemoSoldierModel(blue, true), DemoSoldierModel(red, true)};
-    const MeshHandle kinds[] = {DemoSoldierModel(blue), DemoSoldierModel(red),
-                                MeshBuilder::RoundedBox({0.9f, 0.9f, 0.9f}, 0.1f, 1), MeshBuilder::Cone(0.28f, 0.7f),
-                                MeshBuilder::Cylinder(0.38f, 0.1f, 16), MeshBuilder::Sphere(0.45f, 10)};
+    const MeshHandle kinds[] = {DemoSoldierModel(blue),
+                                DemoSoldierModel(red),
+                                MeshBuilder::RoundedBox({0.9f, 0.9f, 0.9f}, 0.1f, 1),
+                                MeshBuilder::Cone(0.28f, 0.7f),
+                                MeshBuilder::Cylinder(0.38f, 0.1f, 16),
+                                MeshBuilder::Sphere(0.45f, 10)};
     for (int i = 0; i < count; ++i) {
         const int kind = i % 10 < 6 ? i % 2 : 2 + i % 4; // mostly soldiers, as in a level
         const float x = -2.4f + 0.6f * static_cast<float>(i % 9);
@@ -82,7 +85,9 @@ void BM_Frame300LitMeshes(benchmark::State& state) {
     ms.reserve(4096);
     double submitMs = 0.0, gpuMs = 0.0;
     using Clock = std::chrono::steady_clock;
-    auto millis = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    auto millis = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     for (auto _ : state) {
         const auto t0 = Clock::now();
         backend->PumpEvents(app);

@@ -5,8 +5,9 @@
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
-    auto cl = ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "D", "--state-out", "S",
-                                "--input", "I", "--window", "800x600", "--fullscreen", "--screenshot", "P.png", "--demo"},
+    auto cl = ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "D",
+                                "--state-out", "S", "--input", "I", "--window", "800x600", "--fullscreen",
+                                "--screenshot", "P.png", "--demo"},
                                error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -43,8 +44,8 @@ TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
 TEST(PointerScript, ParsesEventsInFrameOrderAndNamesTheBadLine) {
     std::vector<engine::ScriptedPointerEvent> events;
     std::string error;
-    ASSERT_TRUE(engine::ParsePointerScript("# a swipe\n10 down 270 300\n12 move 400 300\n\n11 move 300 300\n14 up 400 300\n",
-                                           events, error))
+    ASSERT_TRUE(engine::ParsePointerScript(
+        "# a swipe\n10 down 270 300\n12 move 400 300\n\n11 move 300 300\n14 up 400 300\n", events, error))
         << error;
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].frame, 10u);

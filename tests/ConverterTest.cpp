@@ -17,9 +17,9 @@ TEST(Converter, BandsAndTheirEdges) {
         {950, "$950", "950"},
         {-5, "$-5", "-5"},
         {999, "$999", "999"},
-        {1000, "$1000", "1.0K"},          // money keeps the edge in the lower band, values in the upper
+        {1000, "$1000", "1.0K"}, // money keeps the edge in the lower band, values in the upper
         {1001, "$1.0K", "1.0K"},
-        {1250, "$1.3K", "1.3K"},          // halfway goes away from zero
+        {1250, "$1.3K", "1.3K"}, // halfway goes away from zero
         {1500, "$1.5K", "1.5K"},
         {12345, "$12.3K", "12.3K"},
         {999949, "$999.9K", "999.9K"},
@@ -43,10 +43,11 @@ TEST(Converter, RemapIsAPlainLinearMapWithoutClamping) {
 
 TEST(NumberFormat, OneDecimalRoundsTheSevenDigitTextHalfAwayFromZero) {
     const std::pair<float, const char*> cases[] = {
-        {1.25f, "1.3"},  {0.35f, "0.4"},  {9.95f, "10.0"}, {-1.25f, "-1.3"}, {0.04f, "0.0"},
-        {0.05f, "0.1"},  {999.95f, "1000.0"}, {2.0f, "2.0"}, {123456.7f, "123456.7"}, {-0.04f, "0.0"},
+        {1.25f, "1.3"}, {0.35f, "0.4"},      {9.95f, "10.0"}, {-1.25f, "-1.3"},        {0.04f, "0.0"},
+        {0.05f, "0.1"}, {999.95f, "1000.0"}, {2.0f, "2.0"},   {123456.7f, "123456.7"}, {-0.04f, "0.0"},
     };
-    for (auto [v, text] : cases) EXPECT_EQ(engine::FormatOneDecimal(v), text) << v;
+    for (auto [v, text] : cases)
+        EXPECT_EQ(engine::FormatOneDecimal(v), text) << v;
 }
 
 TEST(NumberFormat, GeneralFormShowsWholeNumbersAsDigitsAndOthersShortest) {

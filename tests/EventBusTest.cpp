@@ -36,7 +36,7 @@ TEST(Delegate, DetachRemovesTheLastEqualPairOnly) {
     e.Attach<&Recorder::Other>(&a);
     e.Attach<&Recorder::Hit>(&b);
     e.Attach<&Recorder::Hit>(&a);
-    e.Detach<&Recorder::Hit>(&a);      // the last (a, Hit) goes
+    e.Detach<&Recorder::Hit>(&a); // the last (a, Hit) goes
     Recorder stranger{"s", &log};
     e.Detach<&Recorder::Hit>(&stranger); // not attached: nothing happens
     e.Raise(2);

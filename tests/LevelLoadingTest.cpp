@@ -101,7 +101,6 @@ TEST_F(LevelLoading, RestartReloadsTheSameTemplateAndTheOldLevelGoesAtTheEndOfTh
     EXPECT_EQ(levels().realLevel, 4);
 }
 
-
 TEST_F(LevelLoading, ThePrePlacedLevelPathLoadsNoTemplateAndLeavesLevelDataAlone) {
     Boot();
     // Turn the running scene into one with a pre-placed level and load it the way the first load would.
@@ -128,7 +127,8 @@ TEST_F(LevelLoading, ThePrePlacedLevelPathLoadsNoTemplateAndLeavesLevelDataAlone
 TEST_F(LevelLoading, AMissingOrBrokenLevelFileGivesAClearMessageAndAnEmptyLevel) {
     TempDir assets;
     std::filesystem::create_directories(assets.path() / "levels");
-    std::ofstream(assets.path() / "levels" / "level0.json") << "{ \"objects\": [ { \"template\": \"Floor\" }, ]";
+    std::ofstream(assets.path() / "levels" / "level0.json")
+        << "{ \"objects\": [ { \"template\": \"Floor\" }, ]";
     std::ofstream(assets.path() / "levels" / "level1.json")
         << R"({ "objects": [ { "template": "NoSuchThing" }, { "template": "Floor", "fields": { "TrackFloor": { "length": "long" } } } ] })";
     MakeApp();

@@ -68,12 +68,13 @@ TEST_P(ForceModes, PushesInWorldAxes) {
     EXPECT_GT(crate->transform().position().x, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pushes, ForceModes,
-                         ::testing::Values(PushCase{"Force", ForceMode::FORCE, {10, 0, 0}, 5.0f},
-                                           PushCase{"Acceleration", ForceMode::ACCELERATION, {10, 0, 0}, 10.0f},
-                                           PushCase{"Impulse", ForceMode::IMPULSE, {0.2f, 0, 0}, 5.0f},
-                                           PushCase{"VelocityChange", ForceMode::VELOCITY_CHANGE, {0.2f, 0, 0}, 10.0f}),
-                         [](const ::testing::TestParamInfo<PushCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Pushes, ForceModes,
+    ::testing::Values(PushCase{"Force", ForceMode::FORCE, {10, 0, 0}, 5.0f},
+                      PushCase{"Acceleration", ForceMode::ACCELERATION, {10, 0, 0}, 10.0f},
+                      PushCase{"Impulse", ForceMode::IMPULSE, {0.2f, 0, 0}, 5.0f},
+                      PushCase{"VelocityChange", ForceMode::VELOCITY_CHANGE, {0.2f, 0, 0}, 10.0f}),
+    [](const ::testing::TestParamInfo<PushCase>& param) { return param.param.name; });
 
 TEST_F(PhysicsScene, TorqueSpinsAboutAWorldAxis) {
     GameObject* crate = Box("crate", {0, 0, 0}, {1, 1, 1}, false, Body::DYNAMIC);

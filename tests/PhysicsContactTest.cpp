@@ -32,20 +32,23 @@ TEST_P(ContactRule, NeedsATriggerOrDynamicBodyAndABodyOnOneSide) {
     Box("a", {0, 0, 0}, {1, 1, 1}, c.triggerA, c.bodyA);
     Box("b", {0.5f, 0, 0}, {1, 1, 1}, c.triggerB, c.bodyB);
     Step();
-    if (c.reported) EXPECT_EQ(TakeLog(), (Log{"a+b", "b+a"}));
-    else EXPECT_TRUE(TakeLog().empty());
+    if (c.reported)
+        EXPECT_EQ(TakeLog(), (Log{"a+b", "b+a"}));
+    else
+        EXPECT_TRUE(TakeLog().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ContactRule,
-    ::testing::Values(RuleCase{"TriggerAgainstStaticSolid", true, Body::NONE, false, Body::NONE, false},
-                      RuleCase{"StaticTriggers", true, Body::NONE, true, Body::NONE, false},
-                      RuleCase{"TriggerAgainstKinematicSolid", true, Body::NONE, false, Body::KINEMATIC, true},
-                      RuleCase{"KinematicTriggerAgainstStaticSolid", true, Body::KINEMATIC, false, Body::NONE, true},
-                      RuleCase{"KinematicTriggers", true, Body::KINEMATIC, true, Body::KINEMATIC, true},
-                      RuleCase{"TriggerAgainstDynamicSolid", true, Body::NONE, false, Body::DYNAMIC, true},
-                      RuleCase{"KinematicSolids", false, Body::KINEMATIC, false, Body::KINEMATIC, false},
-                      RuleCase{"KinematicSolidAgainstStaticSolid", false, Body::KINEMATIC, false, Body::NONE, false}),
+    ::testing::Values(
+        RuleCase{"TriggerAgainstStaticSolid", true, Body::NONE, false, Body::NONE, false},
+        RuleCase{"StaticTriggers", true, Body::NONE, true, Body::NONE, false},
+        RuleCase{"TriggerAgainstKinematicSolid", true, Body::NONE, false, Body::KINEMATIC, true},
+        RuleCase{"KinematicTriggerAgainstStaticSolid", true, Body::KINEMATIC, false, Body::NONE, true},
+        RuleCase{"KinematicTriggers", true, Body::KINEMATIC, true, Body::KINEMATIC, true},
+        RuleCase{"TriggerAgainstDynamicSolid", true, Body::NONE, false, Body::DYNAMIC, true},
+        RuleCase{"KinematicSolids", false, Body::KINEMATIC, false, Body::KINEMATIC, false},
+        RuleCase{"KinematicSolidAgainstStaticSolid", false, Body::KINEMATIC, false, Body::NONE, false}),
     [](const ::testing::TestParamInfo<RuleCase>& param) { return param.param.name; });
 
 TEST_F(PhysicsScene, TheLayerMatrixDecidesWhichPairsTouch) {
@@ -131,8 +134,10 @@ public:
     Saboteur(GameObject* victim, bool destroy) : victim_(victim), destroy_(destroy) {}
     void OnContactBegin(Collider&) override {
         if (GameObject* v = victim_.Get()) {
-            if (destroy_) v->world().Destroy(v);
-            else v->SetActive(false);
+            if (destroy_)
+                v->world().Destroy(v);
+            else
+                v->SetActive(false);
             if (destroy_) v->world().Destroy(&gameObject());
         }
         victim_.Reset();

@@ -39,7 +39,8 @@ Outcome Play() {
     std::vector<GameObject*> bricks;
     for (int i = 0; i < 24; ++i) {
         GameObject* b = world.CreateObject("brick" + std::to_string(i));
-        b->transform().SetPosition({static_cast<float>(i % 4) - 1.5f, 0.5f + static_cast<float>(i / 4) * 1.05f, 8.0f});
+        b->transform().SetPosition(
+            {static_cast<float>(i % 4) - 1.5f, 0.5f + static_cast<float>(i / 4) * 1.05f, 8.0f});
         b->transform().SetEulerAngles({0, static_cast<float>(i) * 7.0f, 0});
         b->AddComponent<BoxCollider>().size = {0.9f, 0.9f, 0.9f};
         b->AddComponent<Rigidbody>().mass = 0.5f;
@@ -64,7 +65,8 @@ Outcome Play() {
         runner->AddComponent<Runner>(3.0f + static_cast<float>(r) * 0.2f);
         recorded(runner);
     }
-    for (int f = 0; f < 300; ++f) app.Frame(1.0f / 60.0f);
+    for (int f = 0; f < 300; ++f)
+        app.Frame(1.0f / 60.0f);
     for (GameObject* b : bricks) {
         const glm::vec3 p = b->transform().position();
         const glm::quat q = b->transform().rotation();
@@ -84,7 +86,8 @@ TEST(PhysicsDeterminism, TheSameLevelPlaysTheSameContactsAndPosesTwice) {
     EXPECT_EQ(0, std::memcmp(first.poses.data(), second.poses.data(), first.poses.size() * sizeof(float)));
     // The runners knocked some bricks off their stack.
     bool moved = false;
-    for (size_t i = 0; i < first.poses.size(); i += 7) moved = moved || first.poses[i + 2] > 8.5f;
+    for (size_t i = 0; i < first.poses.size(); i += 7)
+        moved = moved || first.poses[i + 2] > 8.5f;
     EXPECT_TRUE(moved);
 }
 

@@ -2,8 +2,8 @@
 #include "platform/Transform.h"
 #include "platform/physics/OverlapTests.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 using namespace engine;
 using namespace engine::physics;
@@ -37,13 +37,18 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"SharingAFace", Box({0, 0, 0}, {1, 1, 1}), Box({1, 0, 0}, {1, 1, 1}), true},
         BoxCase{"OneInsideTheOther", Box({0, 0, 0}, {4, 4, 4}), Box({0.5f, 0, 0}, {0.2f, 0.2f, 0.2f}), true},
         // A diamond's corner reaches 0.707 m; its bounds overlap the cube at x = 1.2 but it does not.
-        BoxCase{"DiamondShortOfAFace", Box({0, 0, 0}, {1, 1, 1}, {0, 0, 45}), Box({1.25f, 0, 0}, {1, 1, 1}), false},
-        BoxCase{"DiamondCornerIn", Box({0, 0, 0}, {1, 1, 1}, {0, 0, 45}), Box({1.15f, 0, 0}, {1, 1, 1}), true},
+        BoxCase{"DiamondShortOfAFace", Box({0, 0, 0}, {1, 1, 1}, {0, 0, 45}), Box({1.25f, 0, 0}, {1, 1, 1}),
+                false},
+        BoxCase{"DiamondCornerIn", Box({0, 0, 0}, {1, 1, 1}, {0, 0, 45}), Box({1.15f, 0, 0}, {1, 1, 1}),
+                true},
         // Turned about different axes, edge facing edge: no face axis separates these, only an edge
         // cross product does (checked by sampling the volumes).
-        BoxCase{"CrossedEdgesApart", Box({0, 0, 0}, {1, 1, 1}, {45, 0, 45}), Box({1.45f, 0, 0.3f}, {1, 1, 1}, {0, 45, 0}), false},
-        BoxCase{"CrossedEdgesIn", Box({0, 0, 0}, {1, 1, 1}, {45, 0, 45}), Box({1.35f, 0, 0.3f}, {1, 1, 1}, {0, 45, 0}), true},
-        BoxCase{"LongPlankAcrossAPost", Box({0, 0, 0}, {10, 0.1f, 0.1f}, {0, 30, 0}), Box({3.2f, 0, -1.8f}, {0.3f, 3, 0.3f}), true}),
+        BoxCase{"CrossedEdgesApart", Box({0, 0, 0}, {1, 1, 1}, {45, 0, 45}),
+                Box({1.45f, 0, 0.3f}, {1, 1, 1}, {0, 45, 0}), false},
+        BoxCase{"CrossedEdgesIn", Box({0, 0, 0}, {1, 1, 1}, {45, 0, 45}),
+                Box({1.35f, 0, 0.3f}, {1, 1, 1}, {0, 45, 0}), true},
+        BoxCase{"LongPlankAcrossAPost", Box({0, 0, 0}, {10, 0.1f, 0.1f}, {0, 30, 0}),
+                Box({3.2f, 0, -1.8f}, {0.3f, 3, 0.3f}), true}),
     [](const ::testing::TestParamInfo<BoxCase>& param) { return param.param.name; });
 
 TEST(PhysicsOverlap, SpheresTouchBoxesByTheirClosestPointNotTheirBounds) {

@@ -3,7 +3,9 @@
 using namespace physics_test;
 
 namespace {
-constexpr uint32_t Bit(int layer) { return 1u << layer; }
+constexpr uint32_t Bit(int layer) {
+    return 1u << layer;
+}
 } // namespace
 
 class PhysicsRays : public PhysicsScene {

@@ -21,8 +21,12 @@ enum class Body { NONE, KINEMATIC, DYNAMIC };
 class ContactRecorder : public Component {
 public:
     explicit ContactRecorder(std::vector<std::string>* log) : log_(log) {}
-    void OnContactBegin(Collider& other) override { log_->push_back(gameObject().name + "+" + other.gameObject().name); }
-    void OnContactEnd(Collider& other) override { log_->push_back(gameObject().name + "-" + other.gameObject().name); }
+    void OnContactBegin(Collider& other) override {
+        log_->push_back(gameObject().name + "+" + other.gameObject().name);
+    }
+    void OnContactEnd(Collider& other) override {
+        log_->push_back(gameObject().name + "-" + other.gameObject().name);
+    }
 
 private:
     std::vector<std::string>* log_;
@@ -36,7 +40,8 @@ protected:
 
     /// One frame of exactly one fixed step.
     void Step(int steps = 1) {
-        for (int i = 0; i < steps; ++i) app.Frame(app.time().fixedDeltaTime);
+        for (int i = 0; i < steps; ++i)
+            app.Frame(app.time().fixedDeltaTime);
     }
 
     GameObject* Object(const std::string& name, const glm::vec3& position, Body body, bool recorder = true) {
@@ -73,7 +78,8 @@ protected:
     GameObject* MeshFloor(const std::string& name, float y, float half) {
         GameObject* o = Object(name, {0, y, 0}, Body::NONE);
         auto& mesh = o->AddComponent<MeshCollider>();
-        mesh.SetMesh({{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}}, {0, 2, 1, 0, 3, 2});
+        mesh.SetMesh({{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}},
+                     {0, 2, 1, 0, 3, 2});
         return o;
     }
 

@@ -19,7 +19,8 @@ class PlayerRun : public GameFixture {
 protected:
     void BootOn(const std::string& levelObjects) {
         std::filesystem::create_directories(assets.path() / "levels");
-        std::ofstream(assets.path() / "levels" / "level0.json") << R"({ "objects": [ )" << levelObjects << " ] }";
+        std::ofstream(assets.path() / "levels" / "level0.json")
+            << R"({ "objects": [ )" << levelObjects << " ] }";
         MakeApp();
         app->SetAssetsDir(assets.path());
         Boot();
@@ -31,8 +32,9 @@ protected:
                std::to_string(width) + " } } }";
     }
     static std::string Stack(float x, float z, int moveType = 0) {
-        return R"({ "template": "FreeStack", "position": [)" + std::to_string(x) + ", 0.7, " + std::to_string(z) +
-               R"(], "fields": { "StackMover": { "moveType": )" + std::to_string(moveType) + " } } }";
+        return R"({ "template": "FreeStack", "position": [)" + std::to_string(x) + ", 0.7, " +
+               std::to_string(z) + R"(], "fields": { "StackMover": { "moveType": )" +
+               std::to_string(moveType) + " } } }";
     }
 
     MainPlayer& player() { return *MainGameManager::ins->player; }
@@ -42,7 +44,8 @@ protected:
     CameraController& camera() { return *app->world().FindObjectOfType<CameraController>(); }
     std::vector<SoliderStack*> Stacks() {
         std::vector<SoliderStack*> out;
-        for (auto& r : roster().soliderStacks) out.push_back(r.Get());
+        for (auto& r : roster().soliderStacks)
+            out.push_back(r.Get());
         return out;
     }
     /// Presses at the screen's centre and holds still: the run starts and goes straight on.
@@ -146,7 +149,8 @@ TEST_F(PlayerRun, AFreeStackTakesTheStartTierAtEveryLoad) {
     save().playerData.startSoliderLevel = 3;
     EventManager::RestartLevel.Raise();
     Frame();
-    for (SoliderStack* s : Stacks()) EXPECT_EQ(s->type, SOLIDER_TYPE::SPEAR);
+    for (SoliderStack* s : Stacks())
+        EXPECT_EQ(s->type, SOLIDER_TYPE::SPEAR);
     engine::World& w = app->world();
     int free = 0;
     w.ForEachObject([&](engine::GameObject& o) {
@@ -185,7 +189,8 @@ TEST_F(PlayerRun, AStackOverTheEdgeFallsLeavesTheRosterAfterItsDelayAndIsDestroy
 
 TEST_F(PlayerRun, RemovingAStackReseatsTheOthersIntoTheSlotsOfTheirNewIndexes) {
     BootOn(Floor(-8, 100));
-    for (int i = 0; i < 2; ++i) EventManager::AddStartPlayer.Raise();
+    for (int i = 0; i < 2; ++i)
+        EventManager::AddStartPlayer.Raise();
     ASSERT_EQ(Stacks().size(), 3u);
     SoliderStack* first = Stacks()[0];
     SoliderStack* middle = Stacks()[1];
@@ -207,7 +212,8 @@ TEST_F(PlayerRun, MoreStacksThanSlotsShareTheLastSlotAndAllCount) {
     BootOn(Floor(-8, 100));
     FrontStackPositionManager& slots = *roster().positionManager;
     const size_t slotCount = slots.stackList.size();
-    for (size_t i = 0; i < slotCount + 2; ++i) EventManager::AddStartPlayer.Raise();
+    for (size_t i = 0; i < slotCount + 2; ++i)
+        EventManager::AddStartPlayer.Raise();
     EXPECT_EQ(Stacks().back()->transform().parent(), slots.GetStackPos(static_cast<int>(slotCount) - 1));
     EXPECT_EQ(roster().localPower, static_cast<int>(slotCount + 3) * save().generalData.powerUIValue[0]);
 }
@@ -231,7 +237,8 @@ TEST_F(PlayerRun, TheCameraFollowsOnlyOnceTheRunHasStarted) {
 
 TEST_F(PlayerRun, TheMergeAreaFlagFreezesSteeringAndStackContacts) {
     BootOn(Floor(-8, 100) + "," + Stack(3, 40));
-    for (int i = 0; i < 2; ++i) EventManager::AddStartPlayer.Raise();
+    for (int i = 0; i < 2; ++i)
+        EventManager::AddStartPlayer.Raise();
     StartRun();
     Frame(10);
     GameStatus::MergeArea(true);
@@ -254,7 +261,8 @@ TEST_F(PlayerRun, TheMergeAreaFlagFreezesSteeringAndStackContacts) {
 }
 
 TEST_F(PlayerRun, TheFirstTouchOfTheMergeTableStopsTheRunClearsTheTrackAndFliesTheCamera) {
-    BootOn(Floor(-8, 40) + "," + Stack(1.5f, 20) + R"(, { "template": "MergeTable", "position": [0, 0, 4] })");
+    BootOn(Floor(-8, 40) + "," + Stack(1.5f, 20) +
+           R"(, { "template": "MergeTable", "position": [0, 0, 4] })");
     int arrivals = 0;
     struct Counter {
         int* n;
@@ -294,7 +302,8 @@ TEST_F(PlayerRun, SlotsTrailTheOneBeforeThemSidewaysByAThirdEachPhysicsStep) {
     }
     EXPECT_NEAR(slots.GetStackPos(0)->position().x, s0, 1e-4f);
     EXPECT_NEAR(slots.GetStackPos(1)->position().x, s1, 1e-4f);
-    EXPECT_FLOAT_EQ(slots.GetStackPos(1)->position().z, slots.GetStackPos(1)->localPosition().z); // only x moves
+    EXPECT_FLOAT_EQ(slots.GetStackPos(1)->position().z,
+                    slots.GetStackPos(1)->localPosition().z); // only x moves
 }
 
 TEST_F(PlayerRun, AWallHitWhileBoostedKnocksBackThenResumesAtNormalSpeed) {

@@ -37,7 +37,8 @@ TEST_F(CameraTest, AxesOfTheScreenFollowTheLeftHandedWorld) {
     ExpectNear(cam->WorldToScreenPoint({0, 0, 10}), {270, 480, 10}, 1e-3f);
     EXPECT_GT(cam->WorldToScreenPoint({1, 0, 10}).x, 270.0f);
     EXPECT_GT(cam->WorldToScreenPoint({0, 1, 10}).y, 480.0f);
-    EXPECT_LT(cam->WorldToScreenPoint({0, 0, -10}).z, 0.0f) << "points behind the camera carry a negative depth";
+    EXPECT_LT(cam->WorldToScreenPoint({0, 0, -10}).z, 0.0f)
+        << "points behind the camera carry a negative depth";
     // The top edge of the screen is half the vertical field of view above the axis.
     const float top = 10.0f * std::tan(glm::radians(25.0f));
     EXPECT_NEAR(cam->WorldToScreenPoint({0, top, 10}).y, 960.0f, 1e-2f);

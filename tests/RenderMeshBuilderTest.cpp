@@ -41,7 +41,9 @@ TEST(MeshBuilder, ShapesAreClosedOutwardAndOfTheSizeAsked) {
     const ShapeCase cases[] = {
         {"box", MeshBuilder::Box({1.0f, 2.0f, 3.0f}), {1.0f, 2.0f, 3.0f}},
         {"rounded box", MeshBuilder::RoundedBox({2.0f, 1.0f, 1.5f}, 0.3f), {2.0f, 1.0f, 1.5f}},
-        {"rounded box, radius too big", MeshBuilder::RoundedBox({1.0f, 1.0f, 1.0f}, 5.0f), {1.0f, 1.0f, 1.0f}},
+        {"rounded box, radius too big",
+         MeshBuilder::RoundedBox({1.0f, 1.0f, 1.0f}, 5.0f),
+         {1.0f, 1.0f, 1.0f}},
         {"cylinder", MeshBuilder::Cylinder(0.5f, 2.0f, 16), {1.0f, 2.0f, 1.0f}},
         {"cone", MeshBuilder::Cone(0.5f, 1.0f, 16), {1.0f, 1.0f, 1.0f}},
         {"sphere", MeshBuilder::Sphere(1.0f, 16), {2.0f, 2.0f, 2.0f}},
@@ -77,8 +79,10 @@ TEST(MeshBuilder, PlaneFacesUpAndSegmentCountsAreClamped) {
     EXPECT_NEAR(plane->boundsMax.x - plane->boundsMin.x, 4.0f, 1e-5f);
     EXPECT_NEAR(plane->boundsMax.z - plane->boundsMin.z, 6.0f, 1e-5f);
     // Nonsense segment counts still give a valid, bounded mesh.
-    EXPECT_EQ(MeshBuilder::Cylinder(0.5f, 1.0f, -4)->triangleCount(), MeshBuilder::Cylinder(0.5f, 1.0f, 3)->triangleCount());
-    EXPECT_EQ(MeshBuilder::Sphere(0.5f, 100000)->triangleCount(), MeshBuilder::Sphere(0.5f, 128)->triangleCount());
+    EXPECT_EQ(MeshBuilder::Cylinder(0.5f, 1.0f, -4)->triangleCount(),
+              MeshBuilder::Cylinder(0.5f, 1.0f, 3)->triangleCount());
+    EXPECT_EQ(MeshBuilder::Sphere(0.5f, 100000)->triangleCount(),
+              MeshBuilder::Sphere(0.5f, 128)->triangleCount());
 }
 
 TEST(MeshBuilder, MergePlacesAndPaintsEachPartAndKeepsMirroredPartsOutward) {
@@ -89,24 +93,28 @@ TEST(MeshBuilder, MergePlacesAndPaintsEachPartAndKeepsMirroredPartsOutward) {
         {red, glm::translate(glm::mat4(1.0f), {0.0f, 1.5f, 0.0f}), {0.5f, 1.0f, 1.0f, 1.0f}},
         {nullptr, glm::mat4(1.0f), glm::vec4(1.0f)},
         // Mirrored in x: a left arm made from a right arm.
-        {box, glm::scale(glm::translate(glm::mat4(1.0f), {3.0f, 0.5f, 0.0f}), {-1.0f, 1.0f, 1.0f}), glm::vec4(1.0f)},
+        {box, glm::scale(glm::translate(glm::mat4(1.0f), {3.0f, 0.5f, 0.0f}), {-1.0f, 1.0f, 1.0f}),
+         glm::vec4(1.0f)},
     };
     const MeshHandle merged = MeshBuilder::Merge(parts);
     ASSERT_EQ(merged->vertices.size(), 2 * box->vertices.size() + red->vertices.size());
     ASSERT_EQ(merged->indices.size(), 2 * box->indices.size() + red->indices.size());
     EXPECT_NEAR(merged->boundsMin.y, 0.0f, 1e-5f);
     EXPECT_NEAR(merged->boundsMax.y, 2.0f, 1e-5f);
-    EXPECT_EQ(merged->vertices.front().rgba, PackRgba({0.0f, 0.0f, 1.0f, 1.0f})) << "part colour times vertex colour";
+    EXPECT_EQ(merged->vertices.front().rgba, PackRgba({0.0f, 0.0f, 1.0f, 1.0f}))
+        << "part colour times vertex colour";
     EXPECT_EQ(merged->vertices[box->vertices.size()].rgba, PackRgba({0.5f, 0.0f, 0.0f, 1.0f}));
     // Each part stays closed and outward about its own centre.
     const glm::vec3 centres[] = {{0.0f, 0.5f, 0.0f}, {0.0f, 1.5f, 0.0f}, {3.0f, 0.5f, 0.0f}};
-    const size_t starts[] = {0, box->indices.size(), box->indices.size() + red->indices.size(), merged->indices.size()};
+    const size_t starts[] = {0, box->indices.size(), box->indices.size() + red->indices.size(),
+                             merged->indices.size()};
     for (int p = 0; p < 3; ++p) {
         for (size_t i = starts[p]; i < starts[p + 1]; i += 3) {
             const auto& v = merged->vertices;
             const glm::vec3 a = v[merged->indices[i]].position, b = v[merged->indices[i + 1]].position,
                             c = v[merged->indices[i + 2]].position;
-            ASSERT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - centres[p]), 0.0f) << "part " << p;
+            ASSERT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - centres[p]), 0.0f)
+                << "part " << p;
             ASSERT_GT(glm::dot(v[merged->indices[i]].normal, a - centres[p]), 0.0f) << "part " << p;
         }
     }

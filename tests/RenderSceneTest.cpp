@@ -45,9 +45,7 @@ protected:
         ReadBack();
     }
     /// The colour drawn where a world point lands, 0..255 per channel.
-    glm::ivec3 At(const glm::vec3& world) const {
-        return PixelAt(glm::vec2(cam->WorldToScreenPoint(world)));
-    }
+    glm::ivec3 At(const glm::vec3& world) const { return PixelAt(glm::vec2(cam->WorldToScreenPoint(world))); }
     static bool IsRed(const glm::ivec3& c) { return c.r > 100 && c.g < 60 && c.b < 60; }
     static int Brightness(const glm::ivec3& c) { return c.r + c.g + c.b; }
 
@@ -80,7 +78,9 @@ TEST_F(RenderScene, MirroredAndStretchedModelsKeepTheirFacesTowardsUs) {
         const char* name;
         glm::vec3 scale;
     };
-    const Case cases[] = {{"plain", {1, 1, 1}}, {"mirrored in x", {-1, 1, 1}}, {"mirrored in y", {1, -1, 1}},
+    const Case cases[] = {{"plain", {1, 1, 1}},
+                          {"mirrored in x", {-1, 1, 1}},
+                          {"mirrored in y", {1, -1, 1}},
                           {"stretched", {3, 0.5f, 1}}};
     MeshRenderer& box = Add("box", MeshBuilder::Box(glm::vec3(2.0f)), {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     int plainBrightness = -1;

@@ -1,10 +1,10 @@
 // The window backend under SDL's offscreen driver: how SDL's events reach the game (pointer, touch,
 // pause, quit), and that the renderer survives the context going away and coming back.
+#include "app/DemoScene.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
-#include "app/DemoScene.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/SdlBackend.h"
@@ -130,7 +130,8 @@ TEST_F(SdlEvents, ATouchIsOnePressAndTheMouseEventsSdlMakesFromItAreDropped) {
     Mouse(SDL_MOUSEBUTTONDOWN, 135, 240, SDL_TOUCH_MOUSEID);
     Step();
     EXPECT_TRUE(input().GetMouseButtonDown(0));
-    EXPECT_EQ(input().mousePosition(), glm::vec2(135.0f, 720.0f)) << "finger coordinates are 0..1 of the window";
+    EXPECT_EQ(input().mousePosition(), glm::vec2(135.0f, 720.0f))
+        << "finger coordinates are 0..1 of the window";
     // A synthetic release alone must not end the touch.
     Mouse(SDL_MOUSEBUTTONUP, 135, 240, SDL_TOUCH_MOUSEID);
     Mouse(SDL_MOUSEMOTION, 500, 500, SDL_TOUCH_MOUSEID);
@@ -171,7 +172,10 @@ TEST_F(SdlEvents, FocusMinimiseAndBackgroundPauseOnceAndResumeWhenAllAreOver) {
         bool minimised;
     };
     const Case cases[] = {
-        {"focus lost and back", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {true, false}, false},
+        {"focus lost and back",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {true, false},
+         false},
         {"minimised (with the focus loss it brings)",
          {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED},
          {true},
@@ -184,7 +188,10 @@ TEST_F(SdlEvents, FocusMinimiseAndBackgroundPauseOnceAndResumeWhenAllAreOver) {
          {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED},
          {true, false},
          false},
-        {"sent to the background and back", {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND}, {true, false}, false},
+        {"sent to the background and back",
+         {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND},
+         {true, false},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +275,8 @@ TEST(SdlRenderer, DrawsOnGlesAndSurvivesANewContext) {
     ASSERT_TRUE(renderer.ReadPixels(second, w, h, error)) << error;
     // Both profiles draw the same picture, give or take rounding and the coin's spin.
     size_t differ = 0;
-    for (size_t i = 0; i < first.size(); ++i) differ += std::abs(first[i] - second[i]) > 24;
+    for (size_t i = 0; i < first.size(); ++i)
+        differ += std::abs(first[i] - second[i]) > 24;
     EXPECT_LT(differ, first.size() / 50);
 }
 
@@ -280,7 +288,8 @@ TEST(SdlRenderer, HeadlessAppKeepsComponentsAndDrawsNothing) {
     MeshRenderer& r = o->AddComponent<MeshRenderer>(MeshBuilder::Box());
     r.SetEnabled(false);
     r.SetEnabled(true);
-    for (int i = 0; i < 3; ++i) app.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i)
+        app.Frame(1.0f / 60.0f);
     EXPECT_FALSE(renderer.hasGpu());
     EXPECT_EQ(renderer.lastFrameStats().drawCalls, 0);
     const uint8_t pixels[16] = {};

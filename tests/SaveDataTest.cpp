@@ -21,7 +21,8 @@ protected:
 
 std::vector<std::string> Keys(const nlohmann::ordered_json& j) {
     std::vector<std::string> keys;
-    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    for (auto it = j.begin(); it != j.end(); ++it)
+        keys.push_back(it.key());
     return keys;
 }
 
@@ -31,13 +32,15 @@ TEST_F(SaveData, FirstLaunchWritesTheAuthoredValuesAtOnceInTheDocumentedShape) {
     Boot();
     ASSERT_TRUE(store().HasKey(kKey));
     const auto j = Stored();
-    EXPECT_EQ(Keys(j), (std::vector<std::string>{"mainData", "playerData", "iapDAta", "tutorialData", "levelData",
-                                                 "generalData"}));
-    EXPECT_EQ(Keys(j["playerData"]),
-              (std::vector<std::string>{"moneyVal", "diamontVal", "startSoliderLevel", "startSoliderLevelIndex",
-                                        "startSoliderCount", "fireRateLevel", "fireRangeLevel", "inComeLevel",
-                                        "openCastCount", "hingScoreLocalPos"}));
-    EXPECT_EQ(Keys(j["levelData"]), (std::vector<std::string>{"level", "totalLevel", "realLevel", "playCount"}));
+    EXPECT_EQ(Keys(j), (std::vector<std::string>{"mainData", "playerData", "iapDAta", "tutorialData",
+                                                 "levelData", "generalData"}));
+    EXPECT_EQ(
+        Keys(j["playerData"]),
+        (std::vector<std::string>{"moneyVal", "diamontVal", "startSoliderLevel", "startSoliderLevelIndex",
+                                  "startSoliderCount", "fireRateLevel", "fireRangeLevel", "inComeLevel",
+                                  "openCastCount", "hingScoreLocalPos"}));
+    EXPECT_EQ(Keys(j["levelData"]),
+              (std::vector<std::string>{"level", "totalLevel", "realLevel", "playCount"}));
     EXPECT_TRUE(j["playerData"]["moneyVal"].is_number_float());
     EXPECT_TRUE(j["playerData"]["diamontVal"].is_number_integer());
     EXPECT_TRUE(j["tutorialData"].empty());
@@ -52,14 +55,16 @@ TEST_F(SaveData, TheAuthoredTablesCoverEveryIndexTheGameReads) {
     auto authored = MakeAuthoredGameData(2);
     const GeneralData& g = authored->generalData;
     int largestRows = 0;
-    for (int rows : g.endTargetCount) largestRows = std::max(largestRows, rows);
+    for (int rows : g.endTargetCount)
+        largestRows = std::max(largestRows, rows);
     EXPECT_GE(static_cast<int>(g.endTargetValue.size()), largestRows);
     EXPECT_GE(g.endTargetCount.front(), 3);
     for (size_t i = 1; i < g.powerValue.size(); ++i) {
         EXPECT_GT(g.powerValue[i], g.powerValue[i - 1]);
         EXPECT_GT(g.powerUIValue[i], g.powerUIValue[i - 1]);
     }
-    for (size_t i = 1; i < g.endTargetValue.size(); ++i) EXPECT_GT(g.endTargetValue[i], g.endTargetValue[i - 1]);
+    for (size_t i = 1; i < g.endTargetValue.size(); ++i)
+        EXPECT_GT(g.endTargetValue[i], g.endTargetValue[i - 1]);
 }
 
 TEST_F(SaveData, AStoredTextOverwritesByNameKeepsMissingFieldsAndReplacesArrays) {

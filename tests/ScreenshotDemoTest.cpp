@@ -1,9 +1,9 @@
 // The demo scene through the real window backend under SDL's offscreen driver: the picture is not
 // blank, and the sky, the gates and the button are where the camera says they are.
+#include "app/DemoScene.h"
 #include "platform/App.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
-#include "app/DemoScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/SdlBackend.h"
 #include "support/OffscreenWindow.h"
@@ -75,7 +75,8 @@ TEST_F(DemoScreenshot, PictureShowsSkyGatesAndButtonWhereTheyBelong) {
     EXPECT_LT(green.x, red.x) << "left in the world is left on the screen";
 
     // The button, a little off its centre to miss the label's letters.
-    const glm::vec2 button{270.0f - layout.buttonSize.x * 0.4f, layout.buttonBottom + layout.buttonSize.y * 0.5f};
+    const glm::vec2 button{270.0f - layout.buttonSize.x * 0.4f,
+                           layout.buttonBottom + layout.buttonSize.y * 0.5f};
     const Rgb b = At(button);
     EXPECT_NEAR(b.r, layout.buttonColor.r * 255.0f, 6.0f);
     EXPECT_NEAR(b.g, layout.buttonColor.g * 255.0f, 6.0f);
@@ -88,7 +89,8 @@ TEST_F(DemoScreenshot, PictureShowsSkyGatesAndButtonWhereTheyBelong) {
 }
 
 TEST_F(DemoScreenshot, ClickingTheButtonChangesItsColour) {
-    const glm::vec2 button{270.0f - layout.buttonSize.x * 0.4f, layout.buttonBottom + layout.buttonSize.y * 0.5f};
+    const glm::vec2 button{270.0f - layout.buttonSize.x * 0.4f,
+                           layout.buttonBottom + layout.buttonSize.y * 0.5f};
     RunMainLoop(*app, *backend, 1);
     app->input().Push({PointerEvent::Kind::DOWN, button});
     RunMainLoop(*app, *backend, 1);
@@ -112,7 +114,8 @@ TEST_F(DemoScreenshot, SaveScreenshotWritesThePngOfTheLastFrame) {
     Grab();
     EXPECT_EQ(w, width);
     EXPECT_EQ(h, height);
-    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), png)) << "the file holds the frame, rows from the top";
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), png))
+        << "the file holds the frame, rows from the top";
     stbi_image_free(png);
     std::filesystem::remove(file);
 

@@ -90,7 +90,8 @@ TEST_F(WorldLifecycle, DelayedDestroyWaitsScaledTime) {
     GameObject* o = app.world().CreateObject("o");
     Ref<GameObject> ref(o);
     app.world().Destroy(o, 0.1f);
-    for (int i = 0; i < 5; ++i) Frame(); // 0.083 s
+    for (int i = 0; i < 5; ++i)
+        Frame(); // 0.083 s
     EXPECT_TRUE(ref);
     Frame();
     Frame(); // 0.117 s: past the delay

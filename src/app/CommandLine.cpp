@@ -93,9 +93,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!v) return std::nullopt;
             const size_t x = v->find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) ||
-                w < 160 || h < 160 || w > 16384 || h > 16384) {
-                error = "--window needs a size like 540x960 (each side 160 to 16384 pixels), not '" + *v + "'";
+            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) ||
+                !ParseNumber(v->substr(x + 1), h) || w < 160 || h < 160 || w > 16384 || h > 16384) {
+                error =
+                    "--window needs a size like 540x960 (each side 160 to 16384 pixels), not '" + *v + "'";
                 return std::nullopt;
             }
             cl.windowWidth = w;

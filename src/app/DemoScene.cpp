@@ -65,7 +65,8 @@ MeshHandle DemoSoldierModel(const glm::vec3& uniform, bool far) {
     const glm::vec4 skin{1.0f, 0.84f, 0.68f, 1.0f};
     if (far) {
         const MeshPart parts[] = {
-            {MeshBuilder::Capsule(0.28f, 0.9f, 5), glm::translate(glm::mat4(1.0f), {0.0f, 0.45f, 0.0f}), glm::vec4(uniform, 1.0f)},
+            {MeshBuilder::Capsule(0.28f, 0.9f, 5), glm::translate(glm::mat4(1.0f), {0.0f, 0.45f, 0.0f}),
+             glm::vec4(uniform, 1.0f)},
             {MeshBuilder::Sphere(0.21f, 5), glm::translate(glm::mat4(1.0f), {0.0f, 1.1f, 0.0f}), skin},
         };
         return MeshBuilder::Merge(parts);
@@ -100,16 +101,18 @@ DemoSceneLayout BuildDemoScene(App& app) {
     camObject->transform().SetPosition({0.0f, 4.4f, -6.5f});
     camObject->transform().SetEulerAngles({19.0f, 0.0f, 0.0f});
 
-    MeshRenderer& ground =
-        Place(world, "Ground", MeshBuilder::Plane(600.0f, 600.0f), {0.56f, 0.80f, 0.50f}, {0.0f, -0.8f, 150.0f});
+    MeshRenderer& ground = Place(world, "Ground", MeshBuilder::Plane(600.0f, 600.0f), {0.56f, 0.80f, 0.50f},
+                                 {0.0f, -0.8f, 150.0f});
     ground.castShadows = false;
-    Place(world, "Track", MeshBuilder::Box({6.0f, 0.8f, 240.0f}), {0.93f, 0.93f, 0.97f}, {0.0f, -0.4f, 110.0f});
+    Place(world, "Track", MeshBuilder::Box({6.0f, 0.8f, 240.0f}), {0.93f, 0.93f, 0.97f},
+          {0.0f, -0.4f, 110.0f});
     const MeshHandle rail = MeshBuilder::RoundedBox({0.35f, 0.45f, 240.0f}, 0.12f);
     Place(world, "Rail L", rail, {0.36f, 0.70f, 1.0f}, {-3.1f, 0.1f, 110.0f});
     Place(world, "Rail R", rail, {0.36f, 0.70f, 1.0f}, {3.1f, 0.1f, 110.0f});
     const MeshHandle stripe = MeshBuilder::Box({5.2f, 0.02f, 0.6f});
     for (int i = 0; i < 20; ++i) {
-        MeshRenderer& s = Place(world, "Stripe", stripe, {0.84f, 0.86f, 0.94f}, {0.0f, 0.01f, 4.0f + 6.0f * i});
+        MeshRenderer& s =
+            Place(world, "Stripe", stripe, {0.84f, 0.86f, 0.94f}, {0.0f, 0.01f, 4.0f + 6.0f * i});
         s.castShadows = false;
     }
 
@@ -119,12 +122,14 @@ DemoSceneLayout BuildDemoScene(App& app) {
     const MeshHandle red = DemoSoldierModel(redUniform), redFar = DemoSoldierModel(redUniform, true);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            Place(world, "Soldier", blue, glm::vec3(1.0f), {-0.8f + 0.8f * col, 0.0f, 1.4f - 0.8f * row}).farMesh = blueFar;
+            Place(world, "Soldier", blue, glm::vec3(1.0f), {-0.8f + 0.8f * col, 0.0f, 1.4f - 0.8f * row})
+                .farMesh = blueFar;
         }
     }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 4; ++col) {
-            MeshRenderer& e = Place(world, "Enemy", red, glm::vec3(1.0f), {-1.2f + 0.8f * col, 0.0f, 22.0f + 0.8f * row});
+            MeshRenderer& e =
+                Place(world, "Enemy", red, glm::vec3(1.0f), {-1.2f + 0.8f * col, 0.0f, 22.0f + 0.8f * row});
             e.transform().SetEulerAngles({0.0f, 180.0f, 0.0f});
             e.farMesh = redFar;
         }
@@ -135,18 +140,22 @@ DemoSceneLayout BuildDemoScene(App& app) {
     const MeshHandle post = MeshBuilder::Cylinder(0.12f, 2.6f, 10);
     Place(world, "Gate +", panel, layout.greenGateColor, layout.greenGate);
     Place(world, "Gate -", panel, layout.redGateColor, layout.redGate);
-    for (float x : {-2.9f, 0.0f, 2.9f}) Place(world, "Post", post, {1.0f, 1.0f, 1.0f}, {x, 1.3f, layout.greenGate.z});
+    for (float x : {-2.9f, 0.0f, 2.9f})
+        Place(world, "Post", post, {1.0f, 1.0f, 1.0f}, {x, 1.3f, layout.greenGate.z});
 
     const MeshHandle cone = MeshBuilder::Cone(0.28f, 0.7f, 12);
     for (float z : {6.0f, 16.0f, 28.0f}) {
-        for (float x : {-2.5f, 2.5f}) Place(world, "Cone", cone, {1.0f, 0.55f, 0.12f}, {x, 0.35f, z});
+        for (float x : {-2.5f, 2.5f})
+            Place(world, "Cone", cone, {1.0f, 0.55f, 0.12f}, {x, 0.35f, z});
     }
     GameObject* coin = world.CreateObject("Coin");
     coin->transform().SetPosition({0.0f, 0.9f, 6.5f});
-    coin->AddComponent<MeshRenderer>(MeshBuilder::Cylinder(0.38f, 0.1f, 16), glm::vec4(1.0f, 0.80f, 0.15f, 1.0f));
+    coin->AddComponent<MeshRenderer>(MeshBuilder::Cylinder(0.38f, 0.1f, 16),
+                                     glm::vec4(1.0f, 0.80f, 0.15f, 1.0f));
     coin->AddComponent<DemoSpinner>(120.0f);
     Place(world, "Ball", MeshBuilder::Sphere(0.45f, 16), {0.98f, 0.42f, 0.70f}, {-1.9f, 0.45f, 16.0f});
-    Place(world, "Crate", MeshBuilder::RoundedBox(glm::vec3(0.9f), 0.1f), {0.62f, 0.45f, 0.95f}, {1.9f, 0.45f, 16.5f});
+    Place(world, "Crate", MeshBuilder::RoundedBox(glm::vec3(0.9f), 0.1f), {0.62f, 0.45f, 0.95f},
+          {1.9f, 0.45f, 16.5f});
 
     // The button.
     GameObject* canvasObject = world.CreateObject("Demo UI");
@@ -164,7 +173,8 @@ DemoSceneLayout BuildDemoScene(App& app) {
     label.raycastTarget = false;
     label.outlineWidth = 2.0f;
     label.outlineColor = glm::vec4(0.35f, 0.18f, 0.05f, 1.0f);
-    auto& counter = buttonObject->AddComponent<DemoClickCounter>(image, label, layout.buttonColor, layout.buttonClickedColor);
+    auto& counter = buttonObject->AddComponent<DemoClickCounter>(image, label, layout.buttonColor,
+                                                                 layout.buttonClickedColor);
     button.onClick.Attach<&DemoClickCounter::OnClick>(&counter);
     return layout;
 }

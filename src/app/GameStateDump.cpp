@@ -31,14 +31,18 @@ engine::Json DumpGameState(engine::App& app) {
     if (MainGameManager* gm = MainGameManager::ins) {
         if (Level* l = gm->level.Get()) {
             level = {{"object", l->gameObject().name}, {"children", l->transform().childCount()}};
-            if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true); loader && loader->IsAlive()) {
+            if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true);
+                loader && loader->IsAlive()) {
                 level["template"] = loader->loadedTemplate();
             }
         }
     }
     out["level"] = level;
 
-    auto vec = [](const glm::vec3& v) { return engine::Json::array({engine::FloatForJson(v.x), engine::FloatForJson(v.y), engine::FloatForJson(v.z)}); };
+    auto vec = [](const glm::vec3& v) {
+        return engine::Json::array(
+            {engine::FloatForJson(v.x), engine::FloatForJson(v.y), engine::FloatForJson(v.z)});
+    };
     engine::Json player = nullptr;
     if (MainPlayer* p = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr) {
         player = engine::Json::object();
@@ -51,15 +55,19 @@ engine::Json DumpGameState(engine::App& app) {
         if (TriggerResult* roster = p->triggerResult.Get()) {
             engine::Json tiers = engine::Json::array();
             for (const auto& ref : roster->soliderStacks) {
-                if (const SoliderStack* stack = ref.Get()) tiers.push_back(static_cast<int>(stack->type));
-                else tiers.push_back(nullptr);
+                if (const SoliderStack* stack = ref.Get())
+                    tiers.push_back(static_cast<int>(stack->type));
+                else
+                    tiers.push_back(nullptr);
             }
             player["roster"] = std::move(tiers);
             player["localPower"] = roster->localPower;
         }
     }
     out["player"] = player;
-    if (CameraController* cam = app.world().FindObjectOfType<CameraController>()) out["cameraRig"] = vec(cam->transform().position());
-    else out["cameraRig"] = nullptr;
+    if (CameraController* cam = app.world().FindObjectOfType<CameraController>())
+        out["cameraRig"] = vec(cam->transform().position());
+    else
+        out["cameraRig"] = nullptr;
     return out;
 }

@@ -1,12 +1,12 @@
 // legion-rush: the game executable. Parses the options, boots the game and runs the main loop in a
 // window or headless, then saves, writes the optional state summary and exits.
-#include "content/GameContent.h"
 #include "app/CommandLine.h"
+#include "app/DemoScene.h"
 #include "app/GameStateDump.h"
+#include "content/GameContent.h"
 #include "platform/App.h"
 #include "platform/Backend.h"
 #include "platform/Log.h"
-#include "app/DemoScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/SdlBackend.h"
@@ -21,19 +21,24 @@
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer build would otherwise fail every windowed run on the few allocations Mesa's
 // drivers keep until exit.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 #endif
 
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
-void OnStopSignal(int sig) { gStopSignal = sig; }
+void OnStopSignal(int sig) {
+    gStopSignal = sig;
+}
 
 /// What the loop runs on: an optional window (or an offscreen GL context for screenshots), the pointer
 /// script, a fixed frame time when headless, and SIGINT / SIGTERM turned into a normal quit (which saves).
 class GameBackend : public engine::Backend {
 public:
-    GameBackend(std::unique_ptr<engine::SdlBackend> window, bool fixedFrames) : window_(std::move(window)), fixed_(fixedFrames) {}
+    GameBackend(std::unique_ptr<engine::SdlBackend> window, bool fixedFrames)
+        : window_(std::move(window)), fixed_(fixedFrames) {}
     void SetScript(std::vector<engine::ScriptedPointerEvent> script) { script_.SetScript(std::move(script)); }
     void PumpEvents(engine::App& app) override {
         if (window_) window_->PumpEvents(app);
@@ -115,10 +120,11 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     if (!cl->headless && !HasDisplay()) {
-        std::fprintf(stderr,
-                     "legion-rush: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-                     "To run without a window, add --headless (for example: legion-rush --headless --frames 600),\n"
-                     "or start it under a virtual display: xvfb-run -s '-screen 0 1280x1024x24' legion-rush\n");
+        std::fprintf(
+            stderr,
+            "legion-rush: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+            "To run without a window, add --headless (for example: legion-rush --headless --frames 600),\n"
+            "or start it under a virtual display: xvfb-run -s '-screen 0 1280x1024x24' legion-rush\n");
         return 1;
     }
     std::unique_ptr<engine::SdlBackend> window;
@@ -132,8 +138,10 @@ int main(int argc, char** argv) {
         options.capFrameRate = !offscreenPictures;
         window = engine::SdlBackend::Create(options, error);
         if (!window) {
-            std::fprintf(stderr, "legion-rush: cannot open the game window: %s\n"
-                                 "To run without a window, add --headless.\n", error.c_str());
+            std::fprintf(stderr,
+                         "legion-rush: cannot open the game window: %s\n"
+                         "To run without a window, add --headless.\n",
+                         error.c_str());
             return 1;
         }
     }
@@ -158,20 +166,24 @@ int main(int argc, char** argv) {
         app.Service<engine::UiSystem>();
     }
 
-    if (cl->demo) engine::BuildDemoScene(app);
-    else BootGame(app);
+    if (cl->demo)
+        engine::BuildDemoScene(app);
+    else
+        BootGame(app);
     engine::RunMainLoop(app, backend, cl->frames);
     app.SendAppQuit();
 
     int status = 0;
     if (!cl->screenshot.empty() && !backend.SaveScreenshot(app, cl->screenshot, error)) {
-        std::fprintf(stderr, "legion-rush: no screenshot written to '%s': %s\n", cl->screenshot.c_str(), error.c_str());
+        std::fprintf(stderr, "legion-rush: no screenshot written to '%s': %s\n", cl->screenshot.c_str(),
+                     error.c_str());
         status = 1;
     }
     if (!cl->stateOut.empty()) {
         std::ofstream out(cl->stateOut);
         if (!out) {
-            std::fprintf(stderr, "legion-rush: cannot write the state summary to '%s'\n", cl->stateOut.c_str());
+            std::fprintf(stderr, "legion-rush: cannot write the state summary to '%s'\n",
+                         cl->stateOut.c_str());
             status = 1;
         } else {
             out << DumpGameState(app).dump(2) << '\n';

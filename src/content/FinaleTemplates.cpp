@@ -34,9 +34,10 @@ GameObject* BuildMergeTable(World& w, Transform& parent) {
     volume.isTrigger = true;
     volume.size = {kTableWidth + 1.0f, 2.0f, 0.6f};
     volume.center = {0.0f, 1.0f, 0.3f};
-    Paint(w, o->transform(), "Top", mb::RoundedBox({kTableWidth, 0.25f, kTableLength}, 0.1f), {0.0f, 0.12f, kTableLength * 0.5f},
-          {0.36f, 0.56f, 0.95f, 1.0f});
-    Paint(w, o->transform(), "Stripe", mb::Box({kTableWidth - 0.6f, 0.02f, 0.25f}), {0.0f, 0.26f, 0.5f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    Paint(w, o->transform(), "Top", mb::RoundedBox({kTableWidth, 0.25f, kTableLength}, 0.1f),
+          {0.0f, 0.12f, kTableLength * 0.5f}, {0.36f, 0.56f, 0.95f, 1.0f});
+    Paint(w, o->transform(), "Stripe", mb::Box({kTableWidth - 0.6f, 0.02f, 0.25f}), {0.0f, 0.26f, 0.5f},
+          {1.0f, 1.0f, 1.0f, 1.0f});
     GameObject* land = w.CreateObject("AddPos", &o->transform());
     land->transform().SetLocalPosition({1.4f, 0.95f, kTableLength * 0.5f});
     w.CreateObject("TableEnd", &o->transform())->transform().SetLocalPosition({0.0f, 0.0f, kTableLength});
@@ -51,7 +52,8 @@ GameObject* BuildEndPlatform(World& w, Transform& parent) {
     o->layer = layers::TRACK;
     o->AddComponent<EndPlatformManager>();
     // A gold threshold marks where the value blocks begin.
-    Paint(w, o->transform(), "Threshold", mb::Box({kTableWidth, 0.06f, 0.5f}), {0.0f, 0.03f, 0.25f}, {0.98f, 0.8f, 0.25f, 1.0f});
+    Paint(w, o->transform(), "Threshold", mb::Box({kTableWidth, 0.06f, 0.5f}), {0.0f, 0.03f, 0.25f},
+          {0.98f, 0.8f, 0.25f, 1.0f});
     return o;
 }
 

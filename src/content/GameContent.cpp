@@ -18,10 +18,10 @@
 #include "platform/Resources.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/render/Camera.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "soldiers/ParticleManager.h"
+#include "platform/render/Camera.h"
 #include "player/MainPlayer.h"
+#include "soldiers/ParticleManager.h"
 #include "track/TrackFloor.h"
 
 #include <filesystem>
@@ -76,7 +76,8 @@ void BuildGameScene(World& w, int totalLevel) {
     GameObject* playerObject = &player.gameObject();
     manager.cam = &BuildCameraRig(w, staging);
     BuildScenery(w, staging);
-    manager.hitSound = &manager.gameObject().AddComponent<engine::AudioSource>(engine::AudioClips::Get("hit"));
+    manager.hitSound =
+        &manager.gameObject().AddComponent<engine::AudioSource>(engine::AudioClips::Get("hit"));
     manager.greenSprite = MakeGateArt(true);
     manager.redSprite = MakeGateArt(false);
 
@@ -88,7 +89,8 @@ void BuildGameScene(World& w, int totalLevel) {
     levelLoader.player = &player;
 
     entry->transform().SetParent(nullptr);
-    while (!staging.children().empty()) staging.children().front()->SetParent(nullptr);
+    while (!staging.children().empty())
+        staging.children().front()->SetParent(nullptr);
 }
 
 } // namespace
@@ -97,7 +99,8 @@ int CountLevelFiles(const engine::App& app) {
     const std::filesystem::path dir = app.assetsDir() / "levels";
     int n = 0;
     std::error_code ec;
-    while (std::filesystem::exists(dir / ("level" + std::to_string(n) + ".json"), ec)) ++n;
+    while (std::filesystem::exists(dir / ("level" + std::to_string(n) + ".json"), ec))
+        ++n;
     return n;
 }
 

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kSize = 64;
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 /// A rounded panel, brighter at the top, with a light rim; white so the tint gives the colour.
 std::vector<uint8_t> Panel() {
@@ -58,7 +60,8 @@ std::vector<GateImage> MakeGateArt(bool positive) {
     engine::UiSystem& ui = engine::App::Get().Service<engine::UiSystem>();
     static const std::vector<uint8_t> panel = Panel();
     const std::vector<uint8_t> arrow = Arrow(positive);
-    const glm::vec4 tint = positive ? glm::vec4(0.25f, 0.85f, 0.4f, 1.0f) : glm::vec4(0.95f, 0.28f, 0.3f, 1.0f);
+    const glm::vec4 tint =
+        positive ? glm::vec4(0.25f, 0.85f, 0.4f, 1.0f) : glm::vec4(0.95f, 0.28f, 0.3f, 1.0f);
     GateImage back{ui.CreateTexture(kSize, kSize, panel.data()), {0, 0, 1, 1}, tint};
     GateImage icon{ui.CreateTexture(kSize, kSize, arrow.data()), {0, 0, 1, 1}, glm::vec4(1.0f)};
     return {back, icon};

@@ -109,6 +109,6 @@ void BuildScenery(engine::World& w, Transform& parent) {
     // Well below the track, so a fall off the edge reads as a drop.
     meadow->transform().SetPosition({0.0f, -6.0f, 120.0f});
     auto& look = meadow->AddComponent<engine::MeshRenderer>(engine::MeshBuilder::Plane(700.0f, 700.0f),
-                                                              glm::vec4(0.56f, 0.8f, 0.5f, 1.0f));
+                                                            glm::vec4(0.56f, 0.8f, 0.5f, 1.0f));
     look.castShadows = false;
 }

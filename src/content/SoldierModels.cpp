@@ -18,8 +18,8 @@ glm::vec4 Rgb(int hex) {
 }
 
 struct Look {
-    int body;    ///< tunic or armour
-    int accent;  ///< belt, trim, chest plate
+    int body;   ///< tunic or armour
+    int accent; ///< belt, trim, chest plate
     int legs;
     int skin;
 };
@@ -27,7 +27,8 @@ struct Look {
 /// Collects parts of one model.
 class ModelKit {
 public:
-    void Add(const MeshHandle& mesh, const glm::vec3& at, const glm::vec4& color, const glm::vec3& eulerDeg = glm::vec3(0.0f)) {
+    void Add(const MeshHandle& mesh, const glm::vec3& at, const glm::vec4& color,
+             const glm::vec3& eulerDeg = glm::vec3(0.0f)) {
         glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
         m = m * glm::mat4_cast(engine::EulerToQuat(eulerDeg));
         parts_.push_back({mesh, m, color});
@@ -40,20 +41,13 @@ private:
 
 /// Colours of each tier, by tier: tunic or armour, trim, legs, skin.
 const Look kLooks[kTierCount] = {
-    {0x9c6b3c, 0x5e3b1e, 0xc68e5a, 0xe8b98f},
-    {0xb03a2e, 0x6b4423, 0x5b4a3a, 0xf0c8a0},
-    {0x2f8f46, 0x6b4423, 0x3d5a2a, 0xf0c8a0},
-    {0xc9a227, 0x8e1b1b, 0x7a5a2a, 0xe8b98f},
-    {0xaeb6bf, 0x2b4c9b, 0x7d858f, 0xf0c8a0},
-    {0x6b7b3a, 0x4a3b22, 0x55622f, 0xe8b98f},
-    {0x243f73, 0xd9b43a, 0x1d2c4d, 0xf0c8a0},
-    {0x3d4a2f, 0x222222, 0x2e3824, 0xd9a877},
-    {0x1c1c22, 0xf4f4f4, 0x15151a, 0xf0c8a0},
-    {0xc2853a, 0x4a3b22, 0x8a6a3a, 0xe8b98f},
-    {0x4a4f57, 0xe0a526, 0x33373d, 0xd9a877},
-    {0xf2f2f2, 0x2c2c2c, 0xe6e6e6, 0xf2f2f2},
-    {0x8c96a3, 0xc0262c, 0x2a2f3a, 0xf0c8a0},
-    {0xf4f1e8, 0xe2b53a, 0xe9e4d6, 0xf0c8a0},
+    {0x9c6b3c, 0x5e3b1e, 0xc68e5a, 0xe8b98f}, {0xb03a2e, 0x6b4423, 0x5b4a3a, 0xf0c8a0},
+    {0x2f8f46, 0x6b4423, 0x3d5a2a, 0xf0c8a0}, {0xc9a227, 0x8e1b1b, 0x7a5a2a, 0xe8b98f},
+    {0xaeb6bf, 0x2b4c9b, 0x7d858f, 0xf0c8a0}, {0x6b7b3a, 0x4a3b22, 0x55622f, 0xe8b98f},
+    {0x243f73, 0xd9b43a, 0x1d2c4d, 0xf0c8a0}, {0x3d4a2f, 0x222222, 0x2e3824, 0xd9a877},
+    {0x1c1c22, 0xf4f4f4, 0x15151a, 0xf0c8a0}, {0xc2853a, 0x4a3b22, 0x8a6a3a, 0xe8b98f},
+    {0x4a4f57, 0xe0a526, 0x33373d, 0xd9a877}, {0xf2f2f2, 0x2c2c2c, 0xe6e6e6, 0xf2f2f2},
+    {0x8c96a3, 0xc0262c, 0x2a2f3a, 0xf0c8a0}, {0xf4f1e8, 0xe2b53a, 0xe9e4d6, 0xf0c8a0},
     {0x7a1010, 0x1c1c1c, 0x3a0a0a, 0xc23a2a},
 };
 
@@ -83,7 +77,8 @@ const Prims& P() {
 /// Body common to every tier; the right hand ends near (0.3, 0.62, -0.12).
 void Body(ModelKit& k, const Look& look) {
     const Prims& p = P();
-    const glm::vec4 legs = Rgb(look.legs), body = Rgb(look.body), accent = Rgb(look.accent), skin = Rgb(look.skin);
+    const glm::vec4 legs = Rgb(look.legs), body = Rgb(look.body), accent = Rgb(look.accent),
+                    skin = Rgb(look.skin);
     k.Add(p.leg, {-0.11f, 0.3f, 0.0f}, legs);
     k.Add(p.leg, {0.11f, 0.3f, 0.0f}, legs);
     k.Add(p.boot, {-0.11f, 0.05f, -0.03f}, Rgb(0x3a2a1c));
@@ -102,7 +97,8 @@ void Body(ModelKit& k, const Look& look) {
 
 constexpr glm::vec3 kHand{0.31f, 0.6f, -0.24f};
 
-void Box(ModelKit& k, const glm::vec3& size, const glm::vec3& at, int color, const glm::vec3& euler = glm::vec3(0.0f)) {
+void Box(ModelKit& k, const glm::vec3& size, const glm::vec3& at, int color,
+         const glm::vec3& euler = glm::vec3(0.0f)) {
     k.Add(mb::Box(size), at, Rgb(color), euler);
 }
 void Rod(ModelKit& k, float radius, float length, const glm::vec3& at, int color, const glm::vec3& euler) {
@@ -171,7 +167,7 @@ MeshHandle BuildTier(SOLIDER_TYPE tier) {
     case SOLIDER_TYPE::AGENT: // secret agent
         Body(k, kLooks[static_cast<int>(tier)]);
         Box(k, {0.3f, 0.06f, 0.03f}, {0.0f, 1.24f, -0.17f}, 0x050505); // sunglasses
-        Box(k, {0.05f, 0.22f, 0.02f}, {0.0f, 0.84f, -0.2f}, 0x111111);  // tie
+        Box(k, {0.05f, 0.22f, 0.02f}, {0.0f, 0.84f, -0.2f}, 0x111111); // tie
         k.Add(mb::Cylinder(0.17f, 0.06f, 10), {0.0f, 1.32f, 0.0f}, Rgb(0x15151a));
         Box(k, {0.06f, 0.1f, 0.26f}, h + glm::vec3(0, 0.05f, -0.1f), 0x9aa0a6);
         break;
@@ -186,7 +182,8 @@ MeshHandle BuildTier(SOLIDER_TYPE tier) {
         k.Add(p.dome, {0.0f, 1.27f, 0.0f}, Rgb(0x33373d));
         for (int i = 0; i < 6; ++i) {
             const float a = glm::radians(60.0f * i);
-            Rod(k, 0.02f, 0.6f, h + glm::vec3(0.05f * std::cos(a), 0.05f * std::sin(a), -0.35f), 0x2b2b2b, {90, 0, 0});
+            Rod(k, 0.02f, 0.6f, h + glm::vec3(0.05f * std::cos(a), 0.05f * std::sin(a), -0.35f), 0x2b2b2b,
+                {90, 0, 0});
         }
         Box(k, {0.16f, 0.16f, 0.22f}, h + glm::vec3(0, 0, -0.02f), 0x5a5f66);
         break;
@@ -208,7 +205,7 @@ MeshHandle BuildTier(SOLIDER_TYPE tier) {
         break;
     case SOLIDER_TYPE::ZEUS: // lightning bolt
         Body(k, kLooks[static_cast<int>(tier)]);
-        k.Add(mb::Sphere(0.2f, 8), {0.0f, 1.16f, -0.06f}, Rgb(0xf4f4f4)); // beard
+        k.Add(mb::Sphere(0.2f, 8), {0.0f, 1.16f, -0.06f}, Rgb(0xf4f4f4));         // beard
         k.Add(mb::Cylinder(0.2f, 0.05f, 10), {0.0f, 1.35f, 0.0f}, Rgb(0xe2b53a)); // crown ring
         Box(k, {0.06f, 0.3f, 0.06f}, h + glm::vec3(0.04f, 0.18f, 0), 0xffe34d, {0, 0, 25});
         Box(k, {0.06f, 0.3f, 0.06f}, h + glm::vec3(-0.02f, 0.42f, 0), 0xffe34d, {0, 0, -25});
@@ -220,7 +217,8 @@ MeshHandle BuildTier(SOLIDER_TYPE tier) {
         k.Add(p.horn, {0.1f, 1.38f, 0.0f}, Rgb(0x1c1c1c), {0, 0, -20});
         Rod(k, 0.025f, 1.5f, h + glm::vec3(0, 0.3f, 0), 0x2b2b2b, {0, 0, 0});
         Box(k, {0.3f, 0.04f, 0.04f}, h + glm::vec3(0, 1.05f, 0), 0x2b2b2b);
-        for (float x : {-0.14f, 0.0f, 0.14f}) k.Add(mb::Cone(0.035f, 0.2f, 8), h + glm::vec3(x, 1.17f, 0), Rgb(0xff6a1a));
+        for (float x : {-0.14f, 0.0f, 0.14f})
+            k.Add(mb::Cone(0.035f, 0.2f, 8), h + glm::vec3(x, 1.17f, 0), Rgb(0xff6a1a));
         break;
     }
     return k.Build();
@@ -243,20 +241,25 @@ MeshHandle BuildFarTier(SOLIDER_TYPE tier) {
 engine::MeshHandle SoldierFarModel(SOLIDER_TYPE tier) {
     static std::array<engine::MeshHandle, kTierCount> cache;
     const int i = static_cast<int>(ClampTier(static_cast<int>(tier)));
-    if (!cache[static_cast<size_t>(i)]) cache[static_cast<size_t>(i)] = BuildFarTier(static_cast<SOLIDER_TYPE>(i));
+    if (!cache[static_cast<size_t>(i)])
+        cache[static_cast<size_t>(i)] = BuildFarTier(static_cast<SOLIDER_TYPE>(i));
     return cache[static_cast<size_t>(i)];
 }
 
 engine::MeshHandle SoldierModel(SOLIDER_TYPE tier) {
     static std::array<engine::MeshHandle, kTierCount> cache;
-    const int i = static_cast<int>(tier) < 0 ? 0 : (static_cast<int>(tier) > kHighestTier ? kHighestTier : static_cast<int>(tier));
-    if (!cache[static_cast<size_t>(i)]) cache[static_cast<size_t>(i)] = BuildTier(static_cast<SOLIDER_TYPE>(i));
+    const int i = static_cast<int>(tier) < 0
+                      ? 0
+                      : (static_cast<int>(tier) > kHighestTier ? kHighestTier : static_cast<int>(tier));
+    if (!cache[static_cast<size_t>(i)])
+        cache[static_cast<size_t>(i)] = BuildTier(static_cast<SOLIDER_TYPE>(i));
     return cache[static_cast<size_t>(i)];
 }
 
 glm::vec4 TierColor(SOLIDER_TYPE tier) {
-    static const int colors[kTierCount] = {0x9c6b3c, 0xb03a2e, 0x2f8f46, 0xc9a227, 0xaeb6bf, 0x6b7b3a, 0x243f73, 0x3d4a2f,
-                                          0x1c1c22, 0xc2853a, 0x4a4f57, 0xf2f2f2, 0x8c96a3, 0xe2b53a, 0x7a1010};
+    static const int colors[kTierCount] = {0x9c6b3c, 0xb03a2e, 0x2f8f46, 0xc9a227, 0xaeb6bf,
+                                           0x6b7b3a, 0x243f73, 0x3d4a2f, 0x1c1c22, 0xc2853a,
+                                           0x4a4f57, 0xf2f2f2, 0x8c96a3, 0xe2b53a, 0x7a1010};
     const int i = static_cast<int>(tier);
     return Rgb(colors[i < 0 ? 0 : (i > kHighestTier ? kHighestTier : i)]);
 }

@@ -11,4 +11,6 @@ void GameLoader::Awake() {
     MainGameManager::ins = gameManager.Get();
 }
 
-void GameLoader::Start() { levelLoader->Initalize(); }
+void GameLoader::Start() {
+    levelLoader->Initalize();
+}

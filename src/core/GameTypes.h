@@ -3,8 +3,21 @@
 
 /// Soldier tier. Tier arithmetic saturates at DEVIL and does not go below STONE.
 enum class SOLIDER_TYPE : int {
-    STONE = 0, AXE = 1, ARROW = 2, SPEAR = 3, CROSSBOW = 4, GUN = 5, GUN2 = 6, GUNAK = 7,
-    AGENT = 8, ROCKET = 9, MINIGUN = 10, STARWARS = 11, THOR = 12, ZEUS = 13, DEVIL = 14,
+    STONE = 0,
+    AXE = 1,
+    ARROW = 2,
+    SPEAR = 3,
+    CROSSBOW = 4,
+    GUN = 5,
+    GUN2 = 6,
+    GUNAK = 7,
+    AGENT = 8,
+    ROCKET = 9,
+    MINIGUN = 10,
+    STARWARS = 11,
+    THOR = 12,
+    ZEUS = 13,
+    DEVIL = 14,
 };
 constexpr int kTierCount = 15;
 constexpr int kHighestTier = 14;
@@ -15,12 +28,27 @@ constexpr SOLIDER_TYPE ShiftTier(SOLIDER_TYPE tier, int steps) {
     t = t < 0 ? 0 : (t > kHighestTier ? kHighestTier : t);
     return static_cast<SOLIDER_TYPE>(t);
 }
-constexpr SOLIDER_TYPE ClampTier(int tier) { return ShiftTier(SOLIDER_TYPE::STONE, tier); }
+constexpr SOLIDER_TYPE ClampTier(int tier) {
+    return ShiftTier(SOLIDER_TYPE::STONE, tier);
+}
 
 /// Projectile pools. ARROW and SPEAR stand in the opposite order from SOLIDER_TYPE.
 enum class POOL_TYPE : int {
-    STONE = 0, AXE = 1, SPEAR = 2, ARROW = 3, CROSSBOW = 4, RIFFLE = 5, GUN2 = 6, AK47 = 7,
-    AJAN = 8, ROCKET = 9, MINIGUN = 10, STARWARS = 11, THOR = 12, ZEUS = 13, DEVIL = 14,
+    STONE = 0,
+    AXE = 1,
+    SPEAR = 2,
+    ARROW = 3,
+    CROSSBOW = 4,
+    RIFFLE = 5,
+    GUN2 = 6,
+    AK47 = 7,
+    AJAN = 8,
+    ROCKET = 9,
+    MINIGUN = 10,
+    STARWARS = 11,
+    THOR = 12,
+    ZEUS = 13,
+    DEVIL = 14,
 };
 
 /// Particle effect pools.

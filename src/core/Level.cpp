@@ -6,7 +6,8 @@
 
 void Level::Awake() {
     if (!mergeTable) mergeTable = gameObject().GetComponentInChildren<MergeTable>(true);
-    if (!endPlatformManager) endPlatformManager = gameObject().GetComponentInChildren<EndPlatformManager>(true);
+    if (!endPlatformManager)
+        endPlatformManager = gameObject().GetComponentInChildren<EndPlatformManager>(true);
 }
 
 void Level::Initalize() {

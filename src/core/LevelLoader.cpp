@@ -21,8 +21,10 @@ void LevelLoader::OnDisable() {
 }
 
 void LevelLoader::Initalize() {
-    if (cpiLevel) LoadCpiLevel();
-    else LoadCurrentLevel();
+    if (cpiLevel)
+        LoadCpiLevel();
+    else
+        LoadCurrentLevel();
 }
 
 void LevelLoader::LoadCurrentLevel() {

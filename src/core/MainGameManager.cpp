@@ -56,12 +56,24 @@ void MainGameManager::ChangeDiamonds(int delta) {
     EventManager::ChangeDiamondCount.Raise(p.diamontVal);
 }
 
-void MainGameManager::AddMoney(float val) { ChangeMoney(val); }
-void MainGameManager::DecMoney(float val) { ChangeMoney(-val); }
-float MainGameManager::GetMoneyCount() const { return MyGameDataManager::ins->playerData->moneyVal; }
-void MainGameManager::DiamondAdd(int val) { ChangeDiamonds(val); }
-void MainGameManager::DecDiamont(int val) { ChangeDiamonds(-val); }
-int MainGameManager::GetDiamontCount() const { return MyGameDataManager::ins->playerData->diamontVal; }
+void MainGameManager::AddMoney(float val) {
+    ChangeMoney(val);
+}
+void MainGameManager::DecMoney(float val) {
+    ChangeMoney(-val);
+}
+float MainGameManager::GetMoneyCount() const {
+    return MyGameDataManager::ins->playerData->moneyVal;
+}
+void MainGameManager::DiamondAdd(int val) {
+    ChangeDiamonds(val);
+}
+void MainGameManager::DecDiamont(int val) {
+    ChangeDiamonds(-val);
+}
+int MainGameManager::GetDiamontCount() const {
+    return MyGameDataManager::ins->playerData->diamontVal;
+}
 
 engine::GameObject* MainGameManager::CreateSolider() {
     return engine::App::Get().Service<engine::Resources>().Instantiate(soliderPrefabs);

@@ -15,7 +15,7 @@ namespace engine {
 class GameObject;
 class Camera;
 class AudioSource;
-}
+} // namespace engine
 
 /// A picture for a UI image: a texture (0 is plain colour), the part of it shown, and a tint.
 struct GateImage {

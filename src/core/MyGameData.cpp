@@ -12,4 +12,6 @@ void MyGameData::ResetData() {
     SaveManager::SaveGameData(*this);
 }
 
-void MyGameData::Save() { SaveManager::SaveGameData(*this); }
+void MyGameData::Save() {
+    SaveManager::SaveGameData(*this);
+}

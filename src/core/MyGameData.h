@@ -29,8 +29,8 @@ struct PlayerData : engine::Reflectable {
     int fireRateLevel = 0;
     int fireRangeLevel = 0;
     int inComeLevel = 0;
-    int openCastCount = 0;          ///< chests opened so far
-    float hingScoreLocalPos = 0;    ///< farthest end-target position reached; 0 or less hides the marker
+    int openCastCount = 0;       ///< chests opened so far
+    float hingScoreLocalPos = 0; ///< farthest end-target position reached; 0 or less hides the marker
     void Reflect(engine::FieldVisitor& v) override {
         v.Field("moneyVal", moneyVal);
         v.Field("diamontVal", diamontVal);

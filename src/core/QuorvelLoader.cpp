@@ -16,4 +16,6 @@ void QuorvelLoader::Awake() {
     sdk.Initialize();
 }
 
-void QuorvelLoader::OnQuorvelReady() { engine::App::Get().world().LoadScene(kGameSceneIndex); }
+void QuorvelLoader::OnQuorvelReady() {
+    engine::App::Get().world().LoadScene(kGameSceneIndex);
+}

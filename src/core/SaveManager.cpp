@@ -3,7 +3,8 @@
 #include <chrono>
 #include <ctime>
 
-std::string SaveManager::KeepAside(engine::PrefsStore& store, const std::string& key, const std::string& text) {
+std::string SaveManager::KeepAside(engine::PrefsStore& store, const std::string& key,
+                                   const std::string& text) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -11,7 +12,8 @@ std::string SaveManager::KeepAside(engine::PrefsStore& store, const std::string&
     std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%SZ", &utc);
     std::string backup = key + " unreadable " + stamp;
     // Never overwrite an earlier backup.
-    for (int n = 2; store.HasKey(backup); ++n) backup = key + " unreadable " + stamp + " #" + std::to_string(n);
+    for (int n = 2; store.HasKey(backup); ++n)
+        backup = key + " unreadable " + stamp + " #" + std::to_string(n);
     store.SetString(backup, text);
     return backup;
 }

@@ -27,16 +27,19 @@ public:
         std::vector<engine::JsonProblem> problems;
         if (!engine::LoadFromJsonText(gameData, *stored, problems)) {
             const std::string backupKey = KeepAside(store, key, *stored);
-            for (const auto& p : problems) engine::Warning("saved game '" + key + "': " + p.where + ": " + p.what);
-            engine::Warning("the unreadable parts were left at their starting values; the stored text is kept under '" +
-                            backupKey + "' in " + store.file().string());
+            for (const auto& p : problems)
+                engine::Warning("saved game '" + key + "': " + p.where + ": " + p.what);
+            engine::Warning(
+                "the unreadable parts were left at their starting values; the stored text is kept under '" +
+                backupKey + "' in " + store.file().string());
             SaveGameData(gameData);
         }
     }
 
     /// Writes the object's JSON text under its key, replacing the earlier text.
     template <class T> static void SaveGameData(T& gameData) {
-        engine::App::Get().Service<engine::PrefsStore>().SetString(gameData.ToString(), engine::ToJson(gameData).dump());
+        engine::App::Get().Service<engine::PrefsStore>().SetString(gameData.ToString(),
+                                                                   engine::ToJson(gameData).dump());
     }
 
     /// Stores `text` under a fresh backup key derived from `key` and returns that key.

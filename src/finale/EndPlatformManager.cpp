@@ -1,3 +1,5 @@
 #include "finale/EndPlatformManager.h"
 
-void EndPlatformManager::Initalize() { ++buildCount_; }
+void EndPlatformManager::Initalize() {
+    ++buildCount_;
+}

@@ -15,7 +15,8 @@ std::filesystem::path FindAssets() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (std::filesystem::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        for (std::filesystem::path p = exe.parent_path(); !p.empty() && p != p.root_path();
+             p = p.parent_path()) {
             if (std::filesystem::is_directory(p / "assets" / "levels", ec)) return p / "assets";
         }
     }
@@ -49,11 +50,17 @@ App& App::Get() {
     return *gCurrent;
 }
 
-bool App::Exists() { return gCurrent != nullptr; }
+bool App::Exists() {
+    return gCurrent != nullptr;
+}
 
-void App::AddHook(FramePhase phase, Hook hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
+void App::AddHook(FramePhase phase, Hook hook) {
+    hooks_[static_cast<int>(phase)].push_back(std::move(hook));
+}
 
-void App::Post(std::function<void()> call) { posted_.push_back(std::move(call)); }
+void App::Post(std::function<void()> call) {
+    posted_.push_back(std::move(call));
+}
 
 void App::Frame(float realDeltaSeconds) {
     Clock& c = clock_;
@@ -63,13 +70,15 @@ void App::Frame(float realDeltaSeconds) {
     c.unscaledTime += c.unscaledDeltaTime;
 
     running_.swap(posted_);
-    for (auto& call : running_) call();
+    for (auto& call : running_)
+        call();
     running_.clear();
 
     world_.RunStarts();
 
     auto run = [this](FramePhase phase, float a, float b) {
-        for (auto& h : hooks_[static_cast<int>(phase)]) h(a, b);
+        for (auto& h : hooks_[static_cast<int>(phase)])
+            h(a, b);
     };
     // Physics catches up with game time in whole steps; the remainder carries over.
     const double step = c.fixedDeltaTime;

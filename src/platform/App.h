@@ -123,8 +123,14 @@ private:
 };
 
 /// Shorthands for gameplay code.
-inline float DeltaTime() { return App::Get().time().deltaTime; }
-inline float FixedDeltaTime() { return App::Get().time().fixedDeltaTime; }
-inline World& GetWorld() { return App::Get().world(); }
+inline float DeltaTime() {
+    return App::Get().time().deltaTime;
+}
+inline float FixedDeltaTime() {
+    return App::Get().time().fixedDeltaTime;
+}
+inline World& GetWorld() {
+    return App::Get().world();
+}
 
 } // namespace engine

@@ -20,7 +20,8 @@ bool ParsePointerScript(const std::string& text, std::vector<ScriptedPointerEven
         float x = 0, y = 0;
         std::istringstream frameWord(first);
         if (!(frameWord >> frame) || frame < 0 || !frameWord.eof()) {
-            error = "line " + std::to_string(lineNo) + ": the frame number '" + first + "' is not a whole number >= 0";
+            error = "line " + std::to_string(lineNo) + ": the frame number '" + first +
+                    "' is not a whole number >= 0";
             return false;
         }
         if (!(words >> kind) || (kind != "down" && kind != "move" && kind != "up")) {
@@ -28,7 +29,8 @@ bool ParsePointerScript(const std::string& text, std::vector<ScriptedPointerEven
             return false;
         }
         if (!(words >> x >> y)) {
-            error = "line " + std::to_string(lineNo) + ": expected two pixel coordinates after '" + kind + "'";
+            error =
+                "line " + std::to_string(lineNo) + ": expected two pixel coordinates after '" + kind + "'";
             return false;
         }
         std::string extra;

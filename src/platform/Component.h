@@ -45,10 +45,12 @@ protected:
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void FixedUpdate() {}
+
 public:
     // Called by the physics layer for both sides of a contact; `other` is the volume touched.
     virtual void OnContactBegin(Collider& other) { (void)other; }
     virtual void OnContactEnd(Collider& other) { (void)other; }
+
 protected:
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppQuit() {}
@@ -62,9 +64,9 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;        // OnEnable ran and OnDisable has not yet
+    bool live_ = false; // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
-    int32_t liveIndex_ = -1;   // slot in the World's update list
+    int32_t liveIndex_ = -1; // slot in the World's update list
 };
 
 } // namespace engine

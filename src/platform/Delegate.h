@@ -42,7 +42,8 @@ public:
     void Raise(Args... args) const {
         std::shared_ptr<const std::vector<Entry>> snapshot = list_;
         if (!snapshot) return;
-        for (const Entry& e : *snapshot) e.fn(e.receiver, args...);
+        for (const Entry& e : *snapshot)
+            e.fn(e.receiver, args...);
     }
     void operator()(Args... args) const { Raise(args...); }
 

@@ -58,13 +58,15 @@ public:
         }
         return nullptr;
     }
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_) {
             if (c->destroying_) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
-        for (Transform* c : transform_.children()) c->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+        for (Transform* c : transform_.children())
+            c->gameObject().GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T> T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent()) {

@@ -14,7 +14,9 @@ double FloatForJson(float value) {
 
 namespace {
 
-Json VecToJson(const glm::vec3& v) { return Json::array({FloatForJson(v.x), FloatForJson(v.y), FloatForJson(v.z)}); }
+Json VecToJson(const glm::vec3& v) {
+    return Json::array({FloatForJson(v.x), FloatForJson(v.y), FloatForJson(v.z)});
+}
 
 class Writer : public FieldVisitor {
 public:
@@ -27,7 +29,8 @@ public:
     void Field(const char* n, std::vector<int>& v) override { out[n] = v; }
     void Field(const char* n, std::vector<float>& v) override {
         Json a = Json::array();
-        for (float f : v) a.push_back(FloatForJson(f));
+        for (float f : v)
+            a.push_back(FloatForJson(f));
         out[n] = std::move(a);
     }
     void Field(const char* n, Reflectable& r) override { out[n] = ToJson(r); }
@@ -36,77 +39,103 @@ public:
 
 const char* TypeName(const Json& j) {
     switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "a text";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::binary: return "binary data";
-    case Json::value_t::discarded: return "nothing";
-    default: return "a number";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::string:
+        return "a text";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::binary:
+        return "binary data";
+    case Json::value_t::discarded:
+        return "nothing";
+    default:
+        return "a number";
     }
 }
 
 class Reader : public FieldVisitor {
 public:
-    Reader(const Json& j, std::vector<JsonProblem>& p, const std::string& path) : in(j), problems(p), base(path) {}
+    Reader(const Json& j, std::vector<JsonProblem>& p, const std::string& path)
+        : in(j), problems(p), base(path) {}
 
     void Field(const char* n, bool& v) override {
         if (const Json* j = Find(n)) {
-            if (j->is_boolean()) v = j->get<bool>();
-            else Wrong(n, "a boolean", *j);
+            if (j->is_boolean())
+                v = j->get<bool>();
+            else
+                Wrong(n, "a boolean", *j);
         }
     }
     void Field(const char* n, int& v) override {
         if (const Json* j = Find(n)) {
-            if (j->is_number_integer() && FitsInt(*j)) v = static_cast<int>(j->get<int64_t>());
-            else if (j->is_number_float() && IsWholeInt(j->get<double>())) v = static_cast<int>(j->get<double>());
-            else Wrong(n, "a whole number", *j);
+            if (j->is_number_integer() && FitsInt(*j))
+                v = static_cast<int>(j->get<int64_t>());
+            else if (j->is_number_float() && IsWholeInt(j->get<double>()))
+                v = static_cast<int>(j->get<double>());
+            else
+                Wrong(n, "a whole number", *j);
         }
     }
     void Field(const char* n, float& v) override {
         if (const Json* j = Find(n)) {
-            if (j->is_number()) v = j->get<float>();
-            else Wrong(n, "a number", *j);
+            if (j->is_number())
+                v = j->get<float>();
+            else
+                Wrong(n, "a number", *j);
         }
     }
     void Field(const char* n, std::string& v) override {
         if (const Json* j = Find(n)) {
-            if (j->is_string()) v = j->get<std::string>();
-            else Wrong(n, "a text", *j);
+            if (j->is_string())
+                v = j->get<std::string>();
+            else
+                Wrong(n, "a text", *j);
         }
     }
     void Field(const char* n, glm::vec3& v) override {
         if (const Json* j = Find(n)) {
-            if (j->is_array() && j->size() == 3 && (*j)[0].is_number() && (*j)[1].is_number() && (*j)[2].is_number())
+            if (j->is_array() && j->size() == 3 && (*j)[0].is_number() && (*j)[1].is_number() &&
+                (*j)[2].is_number())
                 v = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>()};
-            else Wrong(n, "an array of three numbers", *j);
+            else
+                Wrong(n, "an array of three numbers", *j);
         }
     }
     void Field(const char* n, std::vector<int>& v) override {
         if (const Json* j = Find(n)) {
             bool ok = j->is_array();
-            for (size_t i = 0; ok && i < j->size(); ++i) ok = (*j)[i].is_number_integer() && FitsInt((*j)[i]);
+            for (size_t i = 0; ok && i < j->size(); ++i)
+                ok = (*j)[i].is_number_integer() && FitsInt((*j)[i]);
             if (!ok) return Wrong(n, "an array of whole numbers", *j);
             std::vector<int> next;
-            for (const auto& e : *j) next.push_back(static_cast<int>(e.get<int64_t>()));
+            for (const auto& e : *j)
+                next.push_back(static_cast<int>(e.get<int64_t>()));
             v = std::move(next);
         }
     }
     void Field(const char* n, std::vector<float>& v) override {
         if (const Json* j = Find(n)) {
             bool ok = j->is_array();
-            for (size_t i = 0; ok && i < j->size(); ++i) ok = (*j)[i].is_number();
+            for (size_t i = 0; ok && i < j->size(); ++i)
+                ok = (*j)[i].is_number();
             if (!ok) return Wrong(n, "an array of numbers", *j);
             std::vector<float> next;
-            for (const auto& e : *j) next.push_back(e.get<float>());
+            for (const auto& e : *j)
+                next.push_back(e.get<float>());
             v = std::move(next);
         }
     }
     void Field(const char* n, Reflectable& r) override {
         if (const Json* j = Find(n)) {
-            if (j->is_object()) LoadFromJson(r, *j, problems, Path(n));
-            else Wrong(n, "an object", *j);
+            if (j->is_object())
+                LoadFromJson(r, *j, problems, Path(n));
+            else
+                Wrong(n, "an object", *j);
         }
     }
     using FieldVisitor::Field;
@@ -117,7 +146,9 @@ private:
         const int64_t x = j.get<int64_t>();
         return x >= INT32_MIN && x <= INT32_MAX;
     }
-    static bool IsWholeInt(double d) { return d == static_cast<double>(static_cast<int64_t>(d)) && d >= INT32_MIN && d <= INT32_MAX; }
+    static bool IsWholeInt(double d) {
+        return d == static_cast<double>(static_cast<int64_t>(d)) && d >= INT32_MIN && d <= INT32_MAX;
+    }
     const Json* Find(const char* n) const {
         auto it = in.find(n);
         return it == in.end() ? nullptr : &*it;
@@ -140,10 +171,12 @@ Json ToJson(Reflectable& object) {
     return std::move(w.out);
 }
 
-bool LoadFromJson(Reflectable& object, const Json& json, std::vector<JsonProblem>& problems, const std::string& path) {
+bool LoadFromJson(Reflectable& object, const Json& json, std::vector<JsonProblem>& problems,
+                  const std::string& path) {
     const size_t before = problems.size();
     if (!json.is_object()) {
-        problems.push_back({path.empty() ? "(top level)" : path, std::string("expected an object, found ") + TypeName(json)});
+        problems.push_back({path.empty() ? "(top level)" : path,
+                            std::string("expected an object, found ") + TypeName(json)});
         return false;
     }
     Reader r(json, problems, path);

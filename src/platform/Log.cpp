@@ -17,6 +17,8 @@ void Info(std::string_view message) {
     std::fprintf(stderr, "legion-rush: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
-void SetInfoEnabled(bool enabled) { gInfoEnabled = enabled; }
+void SetInfoEnabled(bool enabled) {
+    gInfoEnabled = enabled;
+}
 
 } // namespace engine

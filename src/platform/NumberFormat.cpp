@@ -7,7 +7,9 @@
 
 namespace engine {
 
-std::string FormatGeneral(int value) { return std::to_string(value); }
+std::string FormatGeneral(int value) {
+    return std::to_string(value);
+}
 
 std::string FormatGeneral(float value) {
     if (std::isnan(value)) return "NaN";
@@ -52,11 +54,15 @@ std::string FormatOneDecimal(float value) {
     // kept now holds the integer count of tenths (possibly with leading zeros when keep was 0).
     if (roundUp) {
         int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
-        if (i < 0) kept.insert(kept.begin(), '1');
-        else ++kept[static_cast<size_t>(i)];
+        while (i >= 0 && kept[static_cast<size_t>(i)] == '9')
+            kept[static_cast<size_t>(i--)] = '0';
+        if (i < 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[static_cast<size_t>(i)];
     }
-    while (kept.size() < 2) kept.insert(kept.begin(), '0');
+    while (kept.size() < 2)
+        kept.insert(kept.begin(), '0');
     std::string whole = kept.substr(0, kept.size() - 1);
     const size_t nz = whole.find_first_not_of('0');
     whole = nz == std::string::npos ? "0" : whole.substr(nz);

@@ -24,7 +24,8 @@ bool Exec(sqlite3* db, const char* sql) {
 std::filesystem::path PrefsStore::DefaultFolder() {
     char* base = SDL_GetPrefPath("", "legion-rush");
     if (!base) {
-        Warning(std::string("no user data folder (") + SDL_GetError() + "); use --data-dir DIR to choose one");
+        Warning(std::string("no user data folder (") + SDL_GetError() +
+                "); use --data-dir DIR to choose one");
         return {};
     }
     std::filesystem::path p(base);
@@ -38,7 +39,9 @@ PrefsStore::PrefsStore(App& app) {
     Open(folder / kFileName);
 }
 
-PrefsStore::PrefsStore(const std::filesystem::path& file) { Open(file); }
+PrefsStore::PrefsStore(const std::filesystem::path& file) {
+    Open(file);
+}
 
 void PrefsStore::Open(const std::filesystem::path& file) {
     file_ = file;
@@ -50,8 +53,10 @@ void PrefsStore::Open(const std::filesystem::path& file) {
                 "; settings and progress will not be kept after this run");
         return;
     }
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        Warning("cannot open the preference store " + file.string() + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory") +
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        Warning("cannot open the preference store " + file.string() + ": " +
+                (db_ ? sqlite3_errmsg(db_) : "out of memory") +
                 "; settings and progress will not be kept after this run");
         sqlite3_close(db_);
         db_ = nullptr;
@@ -59,8 +64,10 @@ void PrefsStore::Open(const std::filesystem::path& file) {
     }
     sqlite3_busy_timeout(db_, 2000);
     if (!Exec(db_, "PRAGMA journal_mode=WAL;") || !Exec(db_, "PRAGMA synchronous=FULL;") ||
-        !Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);")) {
-        Warning("the preference store " + file.string() + " is not usable; settings and progress will not be kept");
+        !Exec(db_,
+              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);")) {
+        Warning("the preference store " + file.string() +
+                " is not usable; settings and progress will not be kept");
         sqlite3_close(db_);
         db_ = nullptr;
     }

@@ -22,7 +22,9 @@ void PublisherSdk::Initialize() {
     });
 }
 
-void PublisherSdk::LevelStarted(int64_t level, const std::string& customText) { Append("level_started", level, customText); }
+void PublisherSdk::LevelStarted(int64_t level, const std::string& customText) {
+    Append("level_started", level, customText);
+}
 
 void PublisherSdk::LevelCompleted(int64_t level, const std::string& customText) {
     Append("level_completed", level, customText);

@@ -33,7 +33,9 @@ public:
     virtual void Field(const char* name, Reflectable& record) = 0;
 
     /// Enumerations are stored as their integer value.
-    template <class E> requires std::is_enum_v<E> void Field(const char* name, E& value) {
+    template <class E>
+    requires std::is_enum_v<E>
+    void Field(const char* name, E& value) {
         int v = static_cast<int>(value);
         Field(name, v);
         value = static_cast<E>(v);

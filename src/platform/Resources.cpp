@@ -12,11 +12,17 @@ namespace engine {
 
 Resources::Resources(App& app) : app_(app) {}
 
-void Resources::RegisterTemplate(const std::string& name, Builder builder) { templates_[name] = std::move(builder); }
+void Resources::RegisterTemplate(const std::string& name, Builder builder) {
+    templates_[name] = std::move(builder);
+}
 
-bool Resources::HasTemplate(const std::string& name) const { return templates_.count(name) || FileFor(name); }
+bool Resources::HasTemplate(const std::string& name) const {
+    return templates_.count(name) || FileFor(name);
+}
 
-void Resources::MapFolder(const std::string& prefix, std::filesystem::path folder) { folders_[prefix] = std::move(folder); }
+void Resources::MapFolder(const std::string& prefix, std::filesystem::path folder) {
+    folders_[prefix] = std::move(folder);
+}
 
 std::optional<std::filesystem::path> Resources::FileFor(const std::string& name) const {
     for (const auto& [prefix, folder] : folders_) {
@@ -52,7 +58,8 @@ void Resources::ApplyFields(GameObject& root, const Json& fields, const std::str
         if (colon != std::string::npos) {
             Transform* t = root.transform().Find(key.substr(0, colon));
             if (!t) {
-                Warning(where + ".fields: no child '" + key.substr(0, colon) + "' in this template; \"" + key + "\" is ignored");
+                Warning(where + ".fields: no child '" + key.substr(0, colon) + "' in this template; \"" +
+                        key + "\" is ignored");
                 continue;
             }
             target = &t->gameObject();
@@ -66,16 +73,19 @@ void Resources::ApplyFields(GameObject& root, const Json& fields, const std::str
             }
         }
         if (!found) {
-            Warning(where + ".fields: the object has no component '" + typeName + "'; \"" + key + "\" is ignored");
+            Warning(where + ".fields: the object has no component '" + typeName + "'; \"" + key +
+                    "\" is ignored");
             continue;
         }
         std::vector<JsonProblem> problems;
         LoadFromJson(*found, it.value(), problems, where + ".fields." + key);
-        for (const auto& p : problems) Warning(p.where + ": " + p.what + "; the template's value is kept");
+        for (const auto& p : problems)
+            Warning(p.where + ": " + p.what + "; the template's value is kept");
     }
 }
 
-GameObject* Resources::Build(const std::string& name, Transform& under, const Json* fields, const std::string& where) {
+GameObject* Resources::Build(const std::string& name, Transform& under, const Json* fields,
+                             const std::string& where) {
     GameObject* root = nullptr;
     if (auto it = templates_.find(name); it != templates_.end()) {
         root = it->second(app_.world(), under);
@@ -102,7 +112,9 @@ GameObject* Resources::Instantiate(const std::string& name, const Placement& pla
     return root;
 }
 
-GameObject* Resources::Instantiate(const std::string& name) { return Instantiate(name, Placement{}); }
+GameObject* Resources::Instantiate(const std::string& name) {
+    return Instantiate(name, Placement{});
+}
 
 namespace {
 bool ReadVec3(const Json& j, glm::vec3& out) {
@@ -140,32 +152,44 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
         if (t.parent() != &parent) t.SetParent(&parent, false);
         glm::vec3 v;
         if (auto p = e.find("position"); p != e.end()) {
-            if (ReadVec3(*p, v)) t.SetLocalPosition(v);
-            else Warning(at + ".position: expected [x, y, z]; the template's position is kept");
+            if (ReadVec3(*p, v))
+                t.SetLocalPosition(v);
+            else
+                Warning(at + ".position: expected [x, y, z]; the template's position is kept");
         }
         if (auto r = e.find("rotation"); r != e.end()) {
-            if (ReadVec3(*r, v)) t.SetLocalEulerAngles(v);
-            else Warning(at + ".rotation: expected Euler angles [x, y, z] in degrees; the template's rotation is kept");
+            if (ReadVec3(*r, v))
+                t.SetLocalEulerAngles(v);
+            else
+                Warning(
+                    at +
+                    ".rotation: expected Euler angles [x, y, z] in degrees; the template's rotation is kept");
         }
         if (auto s = e.find("scale"); s != e.end()) {
-            if (ReadVec3(*s, v)) t.SetLocalScale(v);
-            else Warning(at + ".scale: expected [x, y, z]; the template's scale is kept");
+            if (ReadVec3(*s, v))
+                t.SetLocalScale(v);
+            else
+                Warning(at + ".scale: expected [x, y, z]; the template's scale is kept");
         }
         if (auto n = e.find("name"); n != e.end() && n->is_string()) o->name = n->get<std::string>();
         if (auto a = e.find("active"); a != e.end()) {
-            if (a->is_boolean()) o->SetActive(a->get<bool>());
-            else Warning(at + ".active: expected true or false");
+            if (a->is_boolean())
+                o->SetActive(a->get<bool>());
+            else
+                Warning(at + ".active: expected true or false");
         }
         if (auto c = e.find("children"); c != e.end()) BuildEntries(*c, t, at + ".children");
     }
 }
 
-GameObject* Resources::BuildFromFile(const std::string& name, const std::filesystem::path& file, Transform& under) {
+GameObject* Resources::BuildFromFile(const std::string& name, const std::filesystem::path& file,
+                                     Transform& under) {
     const std::string label = file.string();
     const std::string baseName = file.stem().string();
     auto emptyRoot = [&](const std::string& rootTemplate) -> GameObject* {
         GameObject* root = nullptr;
-        if (!rootTemplate.empty() && templates_.count(rootTemplate)) root = templates_[rootTemplate](app_.world(), under);
+        if (!rootTemplate.empty() && templates_.count(rootTemplate))
+            root = templates_[rootTemplate](app_.world(), under);
         if (!root) root = app_.world().CreateObject(baseName, &under);
         root->name = baseName;
         return root;
@@ -187,18 +211,23 @@ GameObject* Resources::BuildFromFile(const std::string& name, const std::filesys
         return emptyRoot(fallbackRoot);
     }
     if (!doc.is_object()) {
-        Warning(label + ": the top level must be an object with \"objects\"; an empty level stands in its place");
+        Warning(label +
+                ": the top level must be an object with \"objects\"; an empty level stands in its place");
         return emptyRoot(fallbackRoot);
     }
     std::string rootTemplate = fallbackRoot;
     if (auto r = doc.find("root"); r != doc.end()) {
-        if (r->is_string() && templates_.count(r->get<std::string>())) rootTemplate = r->get<std::string>();
-        else Warning(label + ": \"root\" names no known template; the default root is used");
+        if (r->is_string() && templates_.count(r->get<std::string>()))
+            rootTemplate = r->get<std::string>();
+        else
+            Warning(label + ": \"root\" names no known template; the default root is used");
     }
     GameObject* root = emptyRoot(rootTemplate);
     if (auto f = doc.find("fields"); f != doc.end()) ApplyFields(*root, *f, label);
-    if (auto objs = doc.find("objects"); objs != doc.end()) BuildEntries(*objs, root->transform(), label + ": objects");
-    else Warning(label + ": no \"objects\" list; the level is empty");
+    if (auto objs = doc.find("objects"); objs != doc.end())
+        BuildEntries(*objs, root->transform(), label + ": objects");
+    else
+        Warning(label + ": no \"objects\" list; the level is empty");
     return root;
 }
 

@@ -45,10 +45,10 @@ public:
     std::optional<std::filesystem::path> FileFor(const std::string& name) const;
 
     struct Placement {
-        Transform* parent = nullptr;          ///< nullptr: at the root of the scene
-        std::optional<glm::vec3> position;    ///< world position; unset keeps the template's own
-        std::optional<glm::quat> rotation;    ///< world rotation; unset keeps the template's own
-        const Json* fields = nullptr;         ///< per-instance authored fields (see the file format)
+        Transform* parent = nullptr;       ///< nullptr: at the root of the scene
+        std::optional<glm::vec3> position; ///< world position; unset keeps the template's own
+        std::optional<glm::quat> rotation; ///< world rotation; unset keeps the template's own
+        const Json* fields = nullptr;      ///< per-instance authored fields (see the file format)
     };
     /// Clones the template named `name`; nullptr (with a warning) when there is no such template.
     GameObject* Instantiate(const std::string& name, const Placement& placement);
@@ -62,7 +62,8 @@ public:
     static const std::string& ShortTypeName(const Component& component);
 
 private:
-    GameObject* Build(const std::string& name, Transform& under, const Json* fields, const std::string& where);
+    GameObject* Build(const std::string& name, Transform& under, const Json* fields,
+                      const std::string& where);
     GameObject* BuildFromFile(const std::string& name, const std::filesystem::path& file, Transform& under);
     void BuildEntries(const Json& list, Transform& parent, const std::string& where);
     App& app_;

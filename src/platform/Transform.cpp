@@ -56,7 +56,9 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 glm::quat Transform::rotation() const {
     localToWorldMatrix();
@@ -68,13 +70,17 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    if (parent_) SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f)));
-    else SetLocalPosition(world);
+    if (parent_)
+        SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f)));
+    else
+        SetLocalPosition(world);
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    if (parent_) SetLocalRotation(glm::normalize(glm::inverse(parent_->rotation()) * world));
-    else SetLocalRotation(glm::normalize(world));
+    if (parent_)
+        SetLocalRotation(glm::normalize(glm::inverse(parent_->rotation()) * world));
+    else
+        SetLocalRotation(glm::normalize(world));
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& world, const glm::quat& rot) {
@@ -100,7 +106,8 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 void Transform::MarkDirty() {
     dirty_ = true;
     ++poseVersion_;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_)
+        c->MarkDirty();
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -131,11 +138,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
     if (worldPositionStays) {
-        localPosition_ = newParent ? glm::vec3(glm::inverse(newParent->localToWorldMatrix()) * glm::vec4(worldPos, 1.0f))
-                                   : worldPos;
-        localRotation_ = newParent ? glm::normalize(glm::inverse(newParent->rotation()) * worldRot) : worldRot;
+        localPosition_ =
+            newParent ? glm::vec3(glm::inverse(newParent->localToWorldMatrix()) * glm::vec4(worldPos, 1.0f))
+                      : worldPos;
+        localRotation_ =
+            newParent ? glm::normalize(glm::inverse(newParent->rotation()) * worldRot) : worldRot;
         const glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
-        localScale_ = worldScale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps + glm::vec3(1e-12f));
+        localScale_ =
+            worldScale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps + glm::vec3(1e-12f));
     }
     MarkDirty();
     owner_->OnHierarchyActiveMaybeChanged(wasActive);
@@ -155,7 +165,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 

@@ -9,16 +9,22 @@ namespace engine {
 
 // ---------------------------------------------------------------- Component
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && live_; }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && live_;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!owner_->activeInHierarchy_ || !awoken_ || destroying_) return;
-    if (enabled) EnterLive();
-    else LeaveLive();
+    if (enabled)
+        EnterLive();
+    else
+        LeaveLive();
 }
 
 void Component::EnterLive() {
@@ -107,7 +113,9 @@ World::World() {
     objects_.push_back(std::move(holder));
 }
 
-World::~World() { Clear(); }
+World::~World() {
+    Clear();
+}
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
@@ -156,9 +164,13 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     }
 }
 
-void World::RegisterScene(int buildIndex, SceneBuilder builder) { scenes_[buildIndex] = std::move(builder); }
+void World::RegisterScene(int buildIndex, SceneBuilder builder) {
+    scenes_[buildIndex] = std::move(builder);
+}
 
-void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+void World::LoadScene(int buildIndex) {
+    pendingScene_ = buildIndex;
+}
 
 void World::AddLive(Component* c) {
     c->liveIndex_ = static_cast<int32_t>(live_.size());
@@ -208,9 +220,15 @@ void World::RunStarts() {
     startBatch_.clear();
 }
 
-void World::RunFixedUpdate() { ForEachLive([](Component& c) { c.FixedUpdate(); }); }
-void World::RunUpdate() { ForEachLive([](Component& c) { c.Update(); }); }
-void World::RunLateUpdate() { ForEachLive([](Component& c) { c.LateUpdate(); }); }
+void World::RunFixedUpdate() {
+    ForEachLive([](Component& c) { c.FixedUpdate(); });
+}
+void World::RunUpdate() {
+    ForEachLive([](Component& c) { c.Update(); });
+}
+void World::RunLateUpdate() {
+    ForEachLive([](Component& c) { c.LateUpdate(); });
+}
 
 void World::BroadcastAppPause(bool paused) {
     ForEachLive([paused](Component& c) { c.OnAppPause(paused); });
@@ -222,13 +240,15 @@ void World::BroadcastAppQuit() {
 
 void World::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
     out.push_back(object);
-    for (Transform* c : object->transform_.children_) CollectSubtree(&c->gameObject(), out);
+    for (Transform* c : object->transform_.children_)
+        CollectSubtree(&c->gameObject(), out);
 }
 
 void World::DestroyNow(GameObject* object) {
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
-    for (GameObject* o : subtree) o->destroying_ = true;
+    for (GameObject* o : subtree)
+        o->destroying_ = true;
     // Disabled first, as for a deactivation, then destroyed.
     if (object->activeInHierarchy_) object->ApplyHierarchyActive(false);
     for (GameObject* o : subtree) {
@@ -241,7 +261,8 @@ void World::DestroyNow(GameObject* object) {
     }
     object->transform_.DetachFromParent();
     for (GameObject* o : subtree) {
-        for (Transform* ch : o->transform_.children_) ch->parent_ = nullptr;
+        for (Transform* ch : o->transform_.children_)
+            ch->parent_ = nullptr;
         o->transform_.children_.clear();
     }
     // Swap-and-pop keeps removal cheap; creation order among survivors is kept except for the moved one.
@@ -305,7 +326,8 @@ void World::EndFrame(float scaledDeltaTime) {
         for (const auto& o : objects_) {
             if (!o->transform_.parent_ && !o->keptAcrossScenes_) roots.push_back(o.get());
         }
-        for (GameObject* r : roots) DestroyNow(r);
+        for (GameObject* r : roots)
+            DestroyNow(r);
         CompactLive();
         activeScene_ = index;
         it->second(*this);
@@ -325,7 +347,8 @@ void World::Clear() {
         DestroyNow(root);
     }
     // Templates left under the staging holder.
-    while (!staging_->transform_.children_.empty()) DestroyNow(&staging_->transform_.children_.back()->gameObject());
+    while (!staging_->transform_.children_.empty())
+        DestroyNow(&staging_->transform_.children_.back()->gameObject());
     CompactLive();
     pendingStart_.clear();
     destroyQueue_.clear();

@@ -44,7 +44,9 @@ void CameraController::Awake() {
     startPos = transform().position();
 }
 
-void CameraController::Start() { LevelLoaded(); }
+void CameraController::Start() {
+    LevelLoaded();
+}
 
 void CameraController::Retarget(engine::Transform* t) {
     target = t ? &t->gameObject() : nullptr;

@@ -10,7 +10,7 @@
 namespace engine {
 class Camera;
 class GameObject;
-}
+} // namespace engine
 
 class CameraController : public engine::Component {
 public:

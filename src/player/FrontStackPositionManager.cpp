@@ -7,12 +7,15 @@
 
 engine::Transform* FrontStackPositionManager::GetStackPos(int index) {
     if (stackList.empty()) return nullptr;
-    const size_t i = index >= 0 && static_cast<size_t>(index) < stackList.size() ? static_cast<size_t>(index) : stackList.size() - 1;
+    const size_t i = index >= 0 && static_cast<size_t>(index) < stackList.size() ? static_cast<size_t>(index)
+                                                                                 : stackList.size() - 1;
     engine::GameObject* slot = stackList[i].Get();
     return slot ? &slot->transform() : nullptr;
 }
 
-void FrontStackPositionManager::Awake() { physics_ = &engine::App::Get().Service<engine::PhysicsWorld>(); }
+void FrontStackPositionManager::Awake() {
+    physics_ = &engine::App::Get().Service<engine::PhysicsWorld>();
+}
 
 void FrontStackPositionManager::FixedUpdate() {
     const float t = std::clamp(engine::FixedDeltaTime() * 16.0f, 0.0f, 1.0f);
@@ -30,6 +33,7 @@ void FrontStackPositionManager::FixedUpdate() {
 
 void FrontStackPositionManager::LateUpdate() {
     const glm::vec3 p = transform().position();
-    if (physics_->Raycast(p + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 50.0f, layerMask, hit))
+    if (physics_->Raycast(p + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 50.0f, layerMask,
+                          hit))
         transform().SetPosition({p.x, hit.point.y, p.z});
 }

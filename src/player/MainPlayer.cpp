@@ -30,11 +30,17 @@ void MainPlayer::Initalize() {
     atackerSolider.Reset();
 }
 
-std::vector<engine::Ref<SoliderStack>>& MainPlayer::GetSoliderStack() { return triggerResult->soliderStacks; }
+std::vector<engine::Ref<SoliderStack>>& MainPlayer::GetSoliderStack() {
+    return triggerResult->soliderStacks;
+}
 
-void MainPlayer::SetAtackerSolider(SoliderStack* stack) { atackerSolider = stack; }
+void MainPlayer::SetAtackerSolider(SoliderStack* stack) {
+    atackerSolider = stack;
+}
 
-int MainPlayer::GetLoacalPower() const { return triggerResult ? triggerResult->localPower : 0; }
+int MainPlayer::GetLoacalPower() const {
+    return triggerResult ? triggerResult->localPower : 0;
+}
 
 void MainPlayer::StacksPowerValChange() {
     if (TriggerResult* roster = triggerResult.Get()) roster->SetLocalPower();

@@ -13,7 +13,7 @@ class SoliderStack;
 namespace engine {
 class AudioSource;
 class Transform;
-}
+} // namespace engine
 
 class MainPlayer : public engine::Component {
 public:

@@ -5,9 +5,11 @@
 #include "platform/physics/Collider.h"
 
 void TrigerHandle::OnContactBegin(engine::Collider& other) {
-    if (auto* enterable = other.gameObject().GetComponent<ITrigEnterable>()) enterable->InTrig(triggerResult.Get());
+    if (auto* enterable = other.gameObject().GetComponent<ITrigEnterable>())
+        enterable->InTrig(triggerResult.Get());
 }
 
 void TrigerHandle::OnContactEnd(engine::Collider& other) {
-    if (auto* exitable = other.gameObject().GetComponent<ITrigExitable>()) exitable->TrigExit(triggerResult.Get());
+    if (auto* exitable = other.gameObject().GetComponent<ITrigExitable>())
+        exitable->TrigExit(triggerResult.Get());
 }

@@ -42,7 +42,8 @@ engine::Transform* TriggerResult::GetLocalPos(SoliderStack& stack) {
 }
 
 void TriggerResult::DecStack(SoliderStack& stack) {
-    auto it = std::find_if(soliderStacks.begin(), soliderStacks.end(), [&](const auto& r) { return r.Get() == &stack; });
+    auto it = std::find_if(soliderStacks.begin(), soliderStacks.end(),
+                           [&](const auto& r) { return r.Get() == &stack; });
     if (it != soliderStacks.end()) soliderStacks.erase(it);
     if (FrontStackPositionManager* slots = positionManager.Get()) {
         for (size_t i = 0; i < soliderStacks.size(); ++i) {

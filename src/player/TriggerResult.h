@@ -11,7 +11,7 @@ struct GeneralData;
 namespace engine {
 class Text;
 class Transform;
-}
+} // namespace engine
 
 class TriggerResult : public engine::Component {
 public:

@@ -23,8 +23,8 @@ void SoldierRunPose::Awake() {
 void SoldierRunPose::LateUpdate() {
     const SoliderStack* stack = stack_.Get();
     bool running = false;
-    if (stack && stack->GetAdded() && !stack->IsRemoving() && GameStatus::LevelStart() && !GameStatus::GamePause() &&
-        !GameStatus::MergeArea() && !GameStatus::LevelEnd()) {
+    if (stack && stack->GetAdded() && !stack->IsRemoving() && GameStatus::LevelStart() &&
+        !GameStatus::GamePause() && !GameStatus::MergeArea() && !GameStatus::LevelEnd()) {
         const MainPlayer* player = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
         const SwaypeController* steering = player ? player->swaypeController.Get() : nullptr;
         running = steering && steering->isMove && steering->speed > 0.0f;

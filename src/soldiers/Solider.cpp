@@ -13,8 +13,10 @@ bool Solider::IsThrowingTier(SOLIDER_TYPE type) {
     case SOLIDER_TYPE::SPEAR:
     case SOLIDER_TYPE::THOR:
     case SOLIDER_TYPE::ZEUS:
-    case SOLIDER_TYPE::DEVIL: return true;
-    default: return false;
+    case SOLIDER_TYPE::DEVIL:
+        return true;
+    default:
+        return false;
     }
 }
 

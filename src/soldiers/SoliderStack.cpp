@@ -18,15 +18,17 @@
 using engine::Tweens;
 
 namespace {
-constexpr float kHoverHeight = 0.7f;    // stacks float this far above the ground
+constexpr float kHoverHeight = 0.7f; // stacks float this far above the ground
 constexpr float kGroundRayLength = 50.0f;
-constexpr float kSeatSpeed = 6.0f;      // units per second into a slot
-constexpr float kFallDelay = 0.14f;     // real seconds between losing the ground and leaving
+constexpr float kSeatSpeed = 6.0f;  // units per second into a slot
+constexpr float kFallDelay = 0.14f; // real seconds between losing the ground and leaving
 constexpr float kFallDrop = 4.0f;
 const glm::quat kFacingTrack = engine::EulerToQuat({0.0f, 180.0f, 0.0f});
 } // namespace
 
-void SoliderStack::Awake() { physics_ = &engine::App::Get().Service<engine::PhysicsWorld>(); }
+void SoliderStack::Awake() {
+    physics_ = &engine::App::Get().Service<engine::PhysicsWorld>();
+}
 
 void SoliderStack::OnEnable() {
     EventManager::ChangeStartPlayerValue.Attach<&SoliderStack::ChangeStartPlayerValueFunc>(this);
@@ -40,7 +42,9 @@ void SoliderStack::OnDisable() {
     EventManager::MergeAreaArrival.Detach<&SoliderStack::MergeAreaArrivalFunc>(this);
 }
 
-void SoliderStack::LevelLoadedFunc() { SetLevel(MyGameDataManager::ins->playerData->startSoliderLevel); }
+void SoliderStack::LevelLoadedFunc() {
+    SetLevel(MyGameDataManager::ins->playerData->startSoliderLevel);
+}
 
 void SoliderStack::MergeAreaArrivalFunc() {
     if (!isAdded) KillStack();
@@ -49,7 +53,8 @@ void SoliderStack::MergeAreaArrivalFunc() {
 void SoliderStack::SetLevel(int level) {
     type = static_cast<SOLIDER_TYPE>(level < kHighestTier ? level : kHighestTier);
     for (size_t i = 0; i < typeSolider.size(); ++i) {
-        if (engine::GameObject* model = typeSolider[i].Get()) model->SetActive(static_cast<int>(i) == static_cast<int>(type));
+        if (engine::GameObject* model = typeSolider[i].Get())
+            model->SetActive(static_cast<int>(i) == static_cast<int>(type));
     }
 }
 
@@ -104,7 +109,9 @@ void SoliderStack::AddStackToPlayer(engine::Transform& inTransform, int level, T
 void SoliderStack::SetOrderPos(engine::Transform& localPos) {
     delayTween.Kill();
     transform().SetParent(&localPos, true);
-    delayTween = Tweens::LocalMove(transform(), glm::vec3(0.0f), kSeatSpeed).SetSpeedBased().SetEase(engine::Ease::LINEAR);
+    delayTween = Tweens::LocalMove(transform(), glm::vec3(0.0f), kSeatSpeed)
+                     .SetSpeedBased()
+                     .SetEase(engine::Ease::LINEAR);
 }
 
 void SoliderStack::LateUpdate() {
@@ -112,7 +119,8 @@ void SoliderStack::LateUpdate() {
     engine::Transform& t = transform();
     const glm::vec3 p = t.position();
     engine::RaycastHit hit;
-    if (physics_->Raycast(p + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), kGroundRayLength, layerMask, hit)) {
+    if (physics_->Raycast(p + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), kGroundRayLength,
+                          layerMask, hit)) {
         t.SetPosition({p.x, hit.point.y + kHoverHeight, p.z});
         return;
     }
@@ -145,10 +153,13 @@ void SoliderStack::DecStack() {
     if (TriggerResult* roster = player.Get()) roster->DecStack(*this);
 }
 
-void SoliderStack::KillStack() { engine::App::Get().world().Destroy(&gameObject()); }
+void SoliderStack::KillStack() {
+    engine::App::Get().world().Destroy(&gameObject());
+}
 
 void SoliderStack::StartAtack() {
-    if (auto* result = gameObject().GetComponent<SoliderStackResult>()) result->CreateFire(static_cast<int>(type));
+    if (auto* result = gameObject().GetComponent<SoliderStackResult>())
+        result->CreateFire(static_cast<int>(type));
     if (Solider* s = solider.Get()) {
         s->StartAtack(type);
         s->SetRateSpeed();

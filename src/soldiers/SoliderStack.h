@@ -17,7 +17,7 @@ namespace engine {
 class GameObject;
 class AudioSource;
 class PhysicsWorld;
-}
+} // namespace engine
 
 class SoliderStack : public engine::Component, public ITrigEnterable {
 public:

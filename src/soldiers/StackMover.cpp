@@ -34,13 +34,17 @@ void StackMover::LateUpdate() {
     glm::vec3 p = t.position();
     if (moveType == MoveType::FB) {
         const float step = dt * yon; // the direction in force before this frame's turn test
-        if (p.z >= firstZ + kSwingHalfLength) yon = -1.0f;
-        else if (p.z <= firstZ - kSwingHalfLength) yon = 1.0f;
+        if (p.z >= firstZ + kSwingHalfLength)
+            yon = -1.0f;
+        else if (p.z <= firstZ - kSwingHalfLength)
+            yon = 1.0f;
         p.z += step;
         t.SetPosition(p);
     } else if (moveType == MoveType::RL) {
-        if (p.x >= kSideLimit) yon = -1.0f;
-        else if (p.x <= -kSideLimit) yon = 1.0f;
+        if (p.x >= kSideLimit)
+            yon = -1.0f;
+        else if (p.x <= -kSideLimit)
+            yon = 1.0f;
         p.x = std::clamp(p.x + dt * yon, -kSideLimit, kSideLimit);
         t.SetPosition(p);
     }

@@ -23,7 +23,8 @@ void TrackFloor::Awake() {
     for (float side : {-1.0f, 1.0f}) { // kerbs along both edges
         engine::GameObject* kerb = gameObject().world().CreateObject("Kerb", &transform());
         kerb->transform().SetLocalPosition({side * (width * 0.5f - 0.06f), 0.01f, length * 0.5f});
-        auto& k = kerb->AddComponent<engine::MeshRenderer>(engine::MeshBuilder::Box({0.12f, 0.04f, length}), glm::vec4(kerbColor, 1.0f));
+        auto& k = kerb->AddComponent<engine::MeshRenderer>(engine::MeshBuilder::Box({0.12f, 0.04f, length}),
+                                                           glm::vec4(kerbColor, 1.0f));
         k.castShadows = false;
     }
 }

@@ -40,13 +40,15 @@ protected:
     void Boot() {
         if (!app) MakeApp();
         BootGame(*app);
-        for (int i = 0; i < 10 && !levelReady(); ++i) Frame();
+        for (int i = 0; i < 10 && !levelReady(); ++i)
+            Frame();
         ASSERT_TRUE(levelReady()) << "the game did not reach its first level";
     }
     bool levelReady() const { return MainGameManager::ins && MainGameManager::ins->level; }
 
     void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) app->Frame(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            app->Frame(1.0f / 60.0f);
     }
 
     engine::PrefsStore& store() { return app->Service<engine::PrefsStore>(); }

@@ -4,7 +4,9 @@
 extern "C" {
 // Mesa's drivers keep a few allocations until exit and unload without freeing them; leak reports
 // would then fail every test that opens a GL context. Memory errors are still caught.
-const char* __asan_default_options() { return "detect_leaks=0"; }
+const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 }
 
 namespace {

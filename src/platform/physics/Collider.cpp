@@ -9,7 +9,9 @@ Rigidbody* Collider::attachedRigidbody() const {
     return record_ && record_->body ? record_->body->component : nullptr;
 }
 
-void Collider::Reflect(FieldVisitor& v) { v.Field("isTrigger", isTrigger); }
+void Collider::Reflect(FieldVisitor& v) {
+    v.Field("isTrigger", isTrigger);
+}
 
 void Collider::OnEnable() {
     physics_ = &App::Get().Service<PhysicsWorld>();

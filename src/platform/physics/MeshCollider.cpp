@@ -36,8 +36,9 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<int> ind
     }
     indices.resize(kept);
     if (dropped) {
-        Warning(where + ": " + std::to_string(dropped) + " triangles name a vertex that does not exist (there are " +
-                std::to_string(vertices.size()) + "); they are dropped");
+        Warning(where + ": " + std::to_string(dropped) +
+                " triangles name a vertex that does not exist (there are " + std::to_string(vertices.size()) +
+                "); they are dropped");
     }
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);

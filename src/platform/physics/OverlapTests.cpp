@@ -11,7 +11,8 @@ namespace {
 // cannot produce a false separation from rounding.
 constexpr float PARALLEL_SLACK = 1e-6f;
 
-glm::vec3 ClosestPointOnTriangle(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+glm::vec3 ClosestPointOnTriangle(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b,
+                                 const glm::vec3& c) {
     // Voronoi regions of the triangle, as in Ericson's Real-Time Collision Detection 5.1.5.
     const glm::vec3 ab = b - a, ac = c - a, ap = p - a;
     const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
@@ -27,7 +28,8 @@ glm::vec3 ClosestPointOnTriangle(const glm::vec3& p, const glm::vec3& a, const g
     const float vb = d5 * d2 - d1 * d6;
     if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) return a + ac * (d2 / (d2 - d6));
     const float va = d3 * d6 - d5 * d4;
-    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     const float denom = va + vb + vc;
     if (std::abs(denom) < 1e-20f) return a; // degenerate triangle: any vertex is as good as another
     const float v = vb / denom, w = vc / denom;
@@ -97,7 +99,8 @@ bool SpheresOverlap(const WorldSphere& a, const WorldSphere& b) {
     return glm::dot(d, d) <= r * r;
 }
 
-bool TriangleSphereOverlap(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const WorldSphere& s) {
+bool TriangleSphereOverlap(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
+                           const WorldSphere& s) {
     const glm::vec3 d = ClosestPointOnTriangle(s.center, p0, p1, p2) - s.center;
     return glm::dot(d, d) <= s.radius * s.radius;
 }
@@ -142,7 +145,8 @@ bool SphereContainsPoint(const WorldSphere& s, const glm::vec3& p) {
 
 void BoxBounds(const WorldBox& b, glm::vec3& outMin, glm::vec3& outMax) {
     glm::vec3 ext(0.0f);
-    for (int i = 0; i < 3; ++i) ext += glm::abs(b.axes[i]) * b.half[i];
+    for (int i = 0; i < 3; ++i)
+        ext += glm::abs(b.axes[i]) * b.half[i];
     outMin = b.center - ext;
     outMax = b.center + ext;
 }

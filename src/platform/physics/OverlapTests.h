@@ -25,7 +25,8 @@ bool BoxesOverlap(const WorldBox& a, const WorldBox& b);
 bool SphereBoxOverlap(const WorldSphere& s, const WorldBox& b);
 bool SpheresOverlap(const WorldSphere& a, const WorldSphere& b);
 bool TriangleBoxOverlap(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const WorldBox& b);
-bool TriangleSphereOverlap(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const WorldSphere& s);
+bool TriangleSphereOverlap(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
+                           const WorldSphere& s);
 
 /// Strictly inside: a point on the surface is not contained (a ray starting on a face still hits it).
 bool BoxContainsPoint(const WorldBox& b, const glm::vec3& p);

@@ -11,8 +11,9 @@ using namespace physics;
 namespace {
 
 bool BoundsOverlap(const ColliderRecord& a, const ColliderRecord& b) {
-    return a.boundsMin.x <= b.boundsMax.x && b.boundsMin.x <= a.boundsMax.x && a.boundsMin.y <= b.boundsMax.y &&
-           b.boundsMin.y <= a.boundsMax.y && a.boundsMin.z <= b.boundsMax.z && b.boundsMin.z <= a.boundsMax.z;
+    return a.boundsMin.x <= b.boundsMax.x && b.boundsMin.x <= a.boundsMax.x &&
+           a.boundsMin.y <= b.boundsMax.y && b.boundsMin.y <= a.boundsMax.y &&
+           a.boundsMin.z <= b.boundsMax.z && b.boundsMin.z <= a.boundsMax.z;
 }
 
 /// Walks the mesh triangles near a convex volume until one touches it.
@@ -51,7 +52,8 @@ ColliderRecord* ColliderAt(const btCollisionObject* object, int childIndex) {
     if (owner->kind == ProxyOwner::Kind::COLLIDER) return static_cast<ColliderRecord*>(owner);
     auto* body = static_cast<BodyRecord*>(owner);
     if (body->children.empty()) return nullptr;
-    if (childIndex < 0 || static_cast<size_t>(childIndex) >= body->children.size()) return body->children.front();
+    if (childIndex < 0 || static_cast<size_t>(childIndex) >= body->children.size())
+        return body->children.front();
     return body->children[static_cast<size_t>(childIndex)];
 }
 
@@ -63,7 +65,8 @@ bool PhysicsWorld::Impl::Overlaps(const ColliderRecord& a, const ColliderRecord&
     if (sa == ColliderShape::MESH) return MeshOverlaps(a, b);
     if (sb == ColliderShape::MESH) return MeshOverlaps(b, a);
     if (sa == ColliderShape::BOX && sb == ColliderShape::BOX) return BoxesOverlap(a.worldBox, b.worldBox);
-    if (sa == ColliderShape::SPHERE && sb == ColliderShape::SPHERE) return SpheresOverlap(a.worldSphere, b.worldSphere);
+    if (sa == ColliderShape::SPHERE && sb == ColliderShape::SPHERE)
+        return SpheresOverlap(a.worldSphere, b.worldSphere);
     if (sa == ColliderShape::SPHERE) return SphereBoxOverlap(a.worldSphere, b.worldBox);
     return SphereBoxOverlap(b.worldSphere, a.worldBox);
 }
@@ -105,7 +108,8 @@ void PhysicsWorld::Impl::GatherContacts() {
             const btPersistentManifold* manifold = manifolds[m];
             for (int k = 0; k < manifold->getNumContacts(); ++k) {
                 const btManifoldPoint& point = manifold->getContactPoint(k);
-                AddPair(ColliderAt(manifold->getBody0(), point.m_index0), ColliderAt(manifold->getBody1(), point.m_index1));
+                AddPair(ColliderAt(manifold->getBody0(), point.m_index0),
+                        ColliderAt(manifold->getBody1(), point.m_index1));
             }
         }
     }
@@ -137,8 +141,10 @@ void Tell(ColliderRecord& self, ColliderRecord& other, bool begin) {
         if (!self.alive || !other.alive) return; // a handler switched one of them off: the pair is over
         Component* c = object.components()[i].get();
         if (!c->isActiveAndEnabled()) continue;
-        if (begin) c->OnContactBegin(*other.component);
-        else c->OnContactEnd(*other.component);
+        if (begin)
+            c->OnContactBegin(*other.component);
+        else
+            c->OnContactEnd(*other.component);
     }
 }
 

@@ -24,10 +24,18 @@ namespace engine::physics {
 
 struct BodyRecord;
 
-inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 
 struct ProxyOwner {
     enum class Kind : uint8_t { COLLIDER, BODY };
@@ -129,7 +137,9 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-inline ProxyOwner* OwnerOf(const btCollisionObject* o) { return static_cast<ProxyOwner*>(o->getUserPointer()); }
+inline ProxyOwner* OwnerOf(const btCollisionObject* o) {
+    return static_cast<ProxyOwner*>(o->getUserPointer());
+}
 
 /// One touching pair, lower serial first.
 struct ContactPair {
@@ -168,8 +178,8 @@ struct PhysicsWorld::Impl {
     float lastStep = 0.02f;
 
     // Contact lists, kept across steps so a warm step allocates nothing.
-    std::vector<physics::ContactPair> touching;   // after the last step, sorted
-    std::vector<physics::ContactPair> gathered;   // scratch for this step
+    std::vector<physics::ContactPair> touching; // after the last step, sorted
+    std::vector<physics::ContactPair> gathered; // scratch for this step
     std::vector<physics::ContactPair> begins, ends;
     btManifoldArray manifolds;
     std::vector<Collider*> scratchColliders;

@@ -15,9 +15,12 @@ constexpr float MAX_RAY_LENGTH = 1e5f;
 
 bool ContainsOrigin(const ColliderRecord& r, const glm::vec3& origin) {
     switch (r.shape) {
-    case ColliderShape::BOX: return BoxContainsPoint(r.worldBox, origin);
-    case ColliderShape::SPHERE: return SphereContainsPoint(r.worldSphere, origin);
-    case ColliderShape::MESH: return false;
+    case ColliderShape::BOX:
+        return BoxContainsPoint(r.worldBox, origin);
+    case ColliderShape::SPHERE:
+        return SphereContainsPoint(r.worldSphere, origin);
+    case ColliderShape::MESH:
+        return false;
     }
     return false;
 }
@@ -46,22 +49,28 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
             auto* body = static_cast<BodyRecord*>(owner);
             // (A body of one volume has no compound, and no index.)
             const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
-            if (body->children.size() == 1) hit = body->children.front();
-            else if (child < 0 || static_cast<size_t>(child) >= body->children.size()) return m_closestHitFraction;
-            else hit = body->children[static_cast<size_t>(child)];
+            if (body->children.size() == 1)
+                hit = body->children.front();
+            else if (child < 0 || static_cast<size_t>(child) >= body->children.size())
+                return m_closestHitFraction;
+            else
+                hit = body->children[static_cast<size_t>(child)];
         }
         // A volume around the origin is not hit, whatever Bullet makes of a ray starting inside it.
         if (ContainsOrigin(*hit, origin)) return m_closestHitFraction;
         m_closestHitFraction = result.m_hitFraction;
         m_collisionObject = result.m_collisionObject;
         collider = hit;
-        normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                    : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         return result.m_hitFraction;
     }
 };
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 } // namespace
 
@@ -91,8 +100,8 @@ bool PhysicsWorld::Impl::Raycast(const glm::vec3& origin, const glm::vec3& direc
     return true;
 }
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
-                           RaycastHit& outHit, bool hitTriggers) {
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           uint32_t layerMask, RaycastHit& outHit, bool hitTriggers) {
     return impl_->Raycast(origin, direction, maxDistance, layerMask, outHit, hitTriggers);
 }
 

@@ -48,11 +48,17 @@ void SetBoxHalfExtents(btBoxShape& box, const glm::vec3& half) {
     box.setImplicitShapeDimensions(ToBt(half - glm::vec3(margin)));
 }
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
-btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
 
-std::string NameOf(const Component& c) { return "'" + c.gameObject().name + "'"; }
+std::string NameOf(const Component& c) {
+    return "'" + c.gameObject().name + "'";
+}
 
 template <class T> void EraseValue(std::vector<T*>& v, T* value) {
     auto it = std::find(v.begin(), v.end(), value);
@@ -131,9 +137,11 @@ bool PhysicsWorld::Impl::RebuildShape(ColliderRecord& r) {
     switch (r.shape) {
     case ColliderShape::BOX: {
         auto& box = static_cast<BoxCollider&>(c);
-        if (r.box && box.size == r.appliedSize && box.center == r.appliedCenter && !r.scaleChanged) return false;
+        if (r.box && box.size == r.appliedSize && box.center == r.appliedCenter && !r.scaleChanged)
+            return false;
         if (!Finite(box.size) || !Finite(box.center)) {
-            Warning("box collider on " + NameOf(c) + " has a size or centre that is not a number; using 1 x 1 x 1 at the origin");
+            Warning("box collider on " + NameOf(c) +
+                    " has a size or centre that is not a number; using 1 x 1 x 1 at the origin");
             box.size = glm::vec3(1.0f);
             box.center = glm::vec3(0.0f);
         }
@@ -147,9 +155,12 @@ bool PhysicsWorld::Impl::RebuildShape(ColliderRecord& r) {
     }
     case ColliderShape::SPHERE: {
         auto& sphere = static_cast<SphereCollider&>(c);
-        if (r.sphere && sphere.radius == r.appliedRadius && sphere.center == r.appliedCenter && !r.scaleChanged) return false;
+        if (r.sphere && sphere.radius == r.appliedRadius && sphere.center == r.appliedCenter &&
+            !r.scaleChanged)
+            return false;
         if (!std::isfinite(sphere.radius) || !Finite(sphere.center)) {
-            Warning("sphere collider on " + NameOf(c) + " has a radius or centre that is not a number; using 0.5 at the origin");
+            Warning("sphere collider on " + NameOf(c) +
+                    " has a radius or centre that is not a number; using 0.5 at the origin");
             sphere.radius = 0.5f;
             sphere.center = glm::vec3(0.0f);
         }
@@ -181,7 +192,8 @@ bool PhysicsWorld::Impl::RebuildShape(ColliderRecord& r) {
         if (r.hasShape) {
             r.meshArrays = std::make_unique<btTriangleIndexVertexArray>(
                 triangles, r.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
-                static_cast<int>(mesh.vertices().size()), r.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+                static_cast<int>(mesh.vertices().size()), r.meshVertices.data(),
+                static_cast<int>(3 * sizeof(btScalar)));
             r.mesh = std::make_unique<btBvhTriangleMeshShape>(r.meshArrays.get(), true);
         }
         r.appliedMeshVersion = mesh.meshVersion();
@@ -258,8 +270,8 @@ void PhysicsWorld::Impl::Place(ColliderRecord& r, BodyRecord* body) {
     r.dynamic = false;
     r.collidable = true;
     if (body) body->attached.push_back(&r);
-    const bool joinsCompound = body && !body->kinematic && !r.trigger && r.shape != ColliderShape::MESH && r.hasShape &&
-                               &r.component->gameObject() == &body->component->gameObject();
+    const bool joinsCompound = body && !body->kinematic && !r.trigger && r.shape != ColliderShape::MESH &&
+                               r.hasShape && &r.component->gameObject() == &body->component->gameObject();
     if (joinsCompound) {
         r.inCompound = true;
         body->children.push_back(&r);
@@ -298,7 +310,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
         // With its own tree: Bullet's compound-against-compound test reports its contact points only then.
         b.compound = std::make_unique<btCompoundShape>(true);
         b.empty = std::make_unique<btEmptyShape>();
-        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.empty.get(), btVector3(0.1f, 0.1f, 0.1f));
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.empty.get(),
+                                                      btVector3(0.1f, 0.1f, 0.1f));
         b.rigid = std::make_unique<btRigidBody>(info);
         b.rigid->setUserPointer(static_cast<ProxyOwner*>(&b));
         b.rigid->setWorldTransform(PoseOf(b.component->transform()));
@@ -311,16 +324,20 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
         b.inWorld = false;
     }
     if (b.kinematic || !b.alive) return;
-    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    while (b.compound->getNumChildShapes() > 0)
+        b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     for (ColliderRecord* child : b.children) {
-        const btTransform local(btQuaternion::getIdentity(), ToBt(child->appliedCenter * child->appliedScale));
+        const btTransform local(btQuaternion::getIdentity(),
+                                ToBt(child->appliedCenter * child->appliedScale));
         b.compound->addChildShape(local, child->BulletShape());
     }
     // A lone centred volume is the body's shape itself: Bullet's box and sphere tests are far cheaper
     // than going through a compound.
     btCollisionShape* shape = b.compound.get();
-    if (b.children.empty()) shape = b.empty.get();
-    else if (b.children.size() == 1 && b.children[0]->appliedCenter == glm::vec3(0.0f)) shape = b.children[0]->BulletShape();
+    if (b.children.empty())
+        shape = b.empty.get();
+    else if (b.children.size() == 1 && b.children[0]->appliedCenter == glm::vec3(0.0f))
+        shape = b.children[0]->BulletShape();
     b.rigid->setCollisionShape(shape);
     b.layer = std::clamp(b.component->gameObject().layer, 0, LAYER_COUNT - 1);
     b.collidable = !b.children.empty();
@@ -336,7 +353,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
 void PhysicsWorld::Impl::ApplyBodyProperties(BodyRecord& b) {
     Rigidbody& rb = *b.component;
     if (!(rb.mass > 0.0f) || !std::isfinite(rb.mass)) {
-        Warning("rigidbody on " + NameOf(rb) + " has mass " + std::to_string(rb.mass) + "; mass must be above 0, using 1");
+        Warning("rigidbody on " + NameOf(rb) + " has mass " + std::to_string(rb.mass) +
+                "; mass must be above 0, using 1");
         rb.mass = 1.0f;
     }
     btVector3 inertia(0.1f * rb.mass, 0.1f * rb.mass, 0.1f * rb.mass); // a ball of 0.5 m when it has no shape
@@ -443,8 +461,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool force) {
     }
     const int layer = LayerOf(r);
     const bool placementChanged = layer != r.layer || c.isTrigger != r.trigger;
-    const bool meshEdit = r.shape == ColliderShape::MESH &&
-                          (r.scaleChanged || static_cast<MeshCollider&>(c).meshVersion() != r.appliedMeshVersion);
+    const bool meshEdit =
+        r.shape == ColliderShape::MESH &&
+        (r.scaleChanged || static_cast<MeshCollider&>(c).meshVersion() != r.appliedMeshVersion);
     if (meshEdit || placementChanged) {
         // The Bullet object changes flags or shape: take it out, rebuild, put it back. The record (and so
         // every ongoing contact) stays.
@@ -459,7 +478,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool force) {
     }
     if (RebuildShape(r)) {
         UpdateWorldVolume(r);
-        if (r.inCompound) RebuildBody(*r.body);
+        if (r.inCompound)
+            RebuildBody(*r.body);
         else if (r.inWorld) {
             r.object->setWorldTransform(r.worldTransform);
             world.updateSingleAabb(r.object.get());
@@ -486,7 +506,8 @@ void PhysicsWorld::Impl::ResolveAttachments() {
 void PhysicsWorld::Impl::SyncAll() {
     SyncBodies();
     if (attachmentsDirty) ResolveAttachments();
-    for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], false);
+    for (size_t i = 0; i < colliders.size(); ++i)
+        SyncCollider(*colliders[i], false);
     if (attachmentsDirty) ResolveAttachments();
 }
 
@@ -497,7 +518,8 @@ void PhysicsWorld::Impl::RefreshAllProxies() {
         ColliderRecord& r = *colliders[i];
         if (!r.inWorld) continue;
         world.removeCollisionObject(r.object.get());
-        world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
     }
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRecord& b = *bodies[i];
@@ -583,7 +605,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     rb.record_ = nullptr;
     b->alive = false;
     std::vector<ColliderRecord*> moving = b->attached;
-    for (ColliderRecord* r : moving) Replace(*r, FindBody(*r->component));
+    for (ColliderRecord* r : moving)
+        Replace(*r, FindBody(*r->component));
     if (b->inWorld) world.removeRigidBody(b->rigid.get());
     b->inWorld = false;
     const size_t idx = b->index;
@@ -609,7 +632,8 @@ void PhysicsWorld::Impl::Step(float seconds) {
     SyncAll();
     world.stepSimulation(seconds, 0, seconds);
     WriteBackBodies();
-    for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], false);
+    for (size_t i = 0; i < colliders.size(); ++i)
+        SyncCollider(*colliders[i], false);
     GatherContacts();
     DispatchContacts();
 }
@@ -658,22 +682,40 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
     }
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+glm::vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::SyncTransforms() {
     if (impl_->proxiesDirty) impl_->RefreshAllProxies();
     impl_->SyncAll();
 }
 
-void PhysicsWorld::Step(float seconds) { impl_->Step(seconds); }
+void PhysicsWorld::Step(float seconds) {
+    impl_->Step(seconds);
+}
 
-size_t PhysicsWorld::contactCount() const { return impl_->touching.size(); }
-size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
-size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::contactCount() const {
+    return impl_->touching.size();
+}
+size_t PhysicsWorld::colliderCount() const {
+    return impl_->colliders.size();
+}
+size_t PhysicsWorld::bodyCount() const {
+    return impl_->bodies.size();
+}
 
-void PhysicsWorld::Register(Collider& c) { impl_->AddCollider(c); }
-void PhysicsWorld::Unregister(Collider& c) { impl_->RemoveCollider(c); }
-void PhysicsWorld::Register(Rigidbody& rb) { impl_->AddBody(rb); }
-void PhysicsWorld::Unregister(Rigidbody& rb) { impl_->RemoveBody(rb); }
+void PhysicsWorld::Register(Collider& c) {
+    impl_->AddCollider(c);
+}
+void PhysicsWorld::Unregister(Collider& c) {
+    impl_->RemoveCollider(c);
+}
+void PhysicsWorld::Register(Rigidbody& rb) {
+    impl_->AddBody(rb);
+}
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    impl_->RemoveBody(rb);
+}
 
 } // namespace engine

@@ -12,7 +12,9 @@ using namespace physics;
 
 namespace {
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 /// The Bullet body of a registered dynamic Rigidbody, or nullptr.
 btRigidBody* DynamicBody(BodyRecord* record) {
@@ -75,10 +77,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     btRigidBody* body = DynamicBody(record_);
     if (!body) return;
     switch (mode) {
-    case ForceMode::FORCE: body->applyCentralForce(ToBt(force)); break;
-    case ForceMode::ACCELERATION: body->applyCentralForce(ToBt(force * mass)); break;
-    case ForceMode::IMPULSE: body->applyCentralImpulse(ToBt(force)); break;
-    case ForceMode::VELOCITY_CHANGE: body->setLinearVelocity(body->getLinearVelocity() + ToBt(force)); break;
+    case ForceMode::FORCE:
+        body->applyCentralForce(ToBt(force));
+        break;
+    case ForceMode::ACCELERATION:
+        body->applyCentralForce(ToBt(force * mass));
+        break;
+    case ForceMode::IMPULSE:
+        body->applyCentralImpulse(ToBt(force));
+        break;
+    case ForceMode::VELOCITY_CHANGE:
+        body->setLinearVelocity(body->getLinearVelocity() + ToBt(force));
+        break;
     }
     body->activate(true);
 }
@@ -92,15 +102,21 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     btRigidBody* body = DynamicBody(record_);
     if (!body) return;
     switch (mode) {
-    case ForceMode::FORCE: body->applyTorque(ToBt(torque)); break;
+    case ForceMode::FORCE:
+        body->applyTorque(ToBt(torque));
+        break;
     case ForceMode::ACCELERATION: {
         // Torque that gives this angular acceleration: the world inertia times it.
         const btMatrix3x3& invInertia = body->getInvInertiaTensorWorld();
         if (invInertia.determinant() != 0) body->applyTorque(invInertia.inverse() * ToBt(torque));
         break;
     }
-    case ForceMode::IMPULSE: body->applyTorqueImpulse(ToBt(torque)); break;
-    case ForceMode::VELOCITY_CHANGE: body->setAngularVelocity(body->getAngularVelocity() + ToBt(torque)); break;
+    case ForceMode::IMPULSE:
+        body->applyTorqueImpulse(ToBt(torque));
+        break;
+    case ForceMode::VELOCITY_CHANGE:
+        body->setAngularVelocity(body->getAngularVelocity() + ToBt(torque));
+        break;
     }
     body->activate(true);
 }

@@ -28,15 +28,21 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-void Camera::OnEnable() { EnabledCameras().push_back(this); }
+void Camera::OnEnable() {
+    EnabledCameras().push_back(this);
+}
 
 void Camera::OnDisable() {
     auto& cameras = EnabledCameras();
     cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
 }
 
-int Camera::pixelWidth() const { return App::Exists() ? App::Get().input().screenWidth() : 540; }
-int Camera::pixelHeight() const { return App::Exists() ? App::Get().input().screenHeight() : 960; }
+int Camera::pixelWidth() const {
+    return App::Exists() ? App::Get().input().screenWidth() : 540;
+}
+int Camera::pixelHeight() const {
+    return App::Exists() ? App::Get().input().screenHeight() : 960;
+}
 
 float Camera::aspect() const {
     const int h = pixelHeight();
@@ -67,7 +73,9 @@ glm::mat4 Camera::projectionMatrix() const {
     return p;
 }
 
-glm::mat4 Camera::viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+glm::mat4 Camera::viewProjectionMatrix() const {
+    return projectionMatrix() * worldToCameraMatrix();
+}
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     const glm::vec3 v = glm::vec3(worldToCameraMatrix() * glm::vec4(world, 1.0f));

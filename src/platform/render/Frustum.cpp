@@ -32,9 +32,9 @@ bool ShadowBox::MayCastInto(const glm::vec3& c, float radius) const {
            z <= farZ + radius;
 }
 
-ShadowBox FitShadowBox(const glm::vec3& lightDirection, const glm::vec3& cameraPosition, const glm::mat3& cameraRotation,
-                       float tanHalfFovY, float aspect, float nearDistance, float farDistance, int mapSize,
-                       float casterReach) {
+ShadowBox FitShadowBox(const glm::vec3& lightDirection, const glm::vec3& cameraPosition,
+                       const glm::mat3& cameraRotation, float tanHalfFovY, float aspect, float nearDistance,
+                       float farDistance, int mapSize, float casterReach) {
     ShadowBox box;
     glm::vec3 f = glm::length(lightDirection) > 1e-6f ? glm::normalize(lightDirection) : glm::vec3(0, -1, 0);
     const glm::vec3 worldUp = std::abs(f.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);

@@ -35,8 +35,8 @@ struct ShadowBox {
 /// Fits a ShadowBox around the camera volume between `nearDistance` and `farDistance` in front of it.
 /// `cameraToWorld` is the camera's pose (no scale), `tanHalfFovY` and `aspect` its lens.
 /// `casterReach` is how far above the box (towards the light) casters still count, world units.
-ShadowBox FitShadowBox(const glm::vec3& lightDirection, const glm::vec3& cameraPosition, const glm::mat3& cameraRotation,
-                       float tanHalfFovY, float aspect, float nearDistance, float farDistance, int mapSize,
-                       float casterReach);
+ShadowBox FitShadowBox(const glm::vec3& lightDirection, const glm::vec3& cameraPosition,
+                       const glm::mat3& cameraRotation, float tanHalfFovY, float aspect, float nearDistance,
+                       float farDistance, int mapSize, float casterReach);
 
 } // namespace engine

@@ -15,8 +15,8 @@ bool gIsEs = false;
 
 bool Load(const char*& missing) {
     missing = nullptr;
-#define LR_GL_LOAD(type, name)                                                                                         \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                                 \
+#define LR_GL_LOAD(type, name)                                                                               \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                        \
     if (!name && !missing) missing = "gl" #name;
     LR_GL_FUNCTIONS(LR_GL_LOAD)
 #undef LR_GL_LOAD
@@ -26,6 +26,8 @@ bool Load(const char*& missing) {
     return true;
 }
 
-bool IsEs() { return gIsEs; }
+bool IsEs() {
+    return gIsEs;
+}
 
 } // namespace engine::gl

@@ -21,10 +21,13 @@ namespace {
 /// How far above the shadowed region (towards the sun) casters still count, world units.
 constexpr float SHADOW_CASTER_REACH = 40.0f;
 
-GLint U(uint32_t program, const char* name) { return gl::GetUniformLocation(program, name); }
+GLint U(uint32_t program, const char* name) {
+    return gl::GetUniformLocation(program, name);
+}
 
-void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
-
+void* Offset(size_t bytes) {
+    return reinterpret_cast<void*>(bytes);
+}
 
 } // namespace
 
@@ -37,17 +40,19 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
 bool GlRenderer::Init(std::string& error) {
     const char* missing = nullptr;
     if (!gl::Load(missing)) {
-        error = std::string("the OpenGL context lacks ") + missing + " (OpenGL 3.3 or OpenGL ES 3.0 is needed)";
+        error =
+            std::string("the OpenGL context lacks ") + missing + " (OpenGL 3.3 or OpenGL ES 3.0 is needed)";
         return false;
     }
     description_ = std::string(reinterpret_cast<const char*>(gl::GetString(GL_VERSION))) + " on " +
                    reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-    const std::pair<ShaderProgramKind, uint32_t*> programs[] = {{ShaderProgramKind::LIT, &litProgram_},
-                                                                {ShaderProgramKind::LIT_SHADOWED, &litShadowedProgram_},
-                                                                {ShaderProgramKind::SHADOW_DEPTH, &shadowProgram_},
-                                                                {ShaderProgramKind::BLOB, &blobProgram_},
-                                                                {ShaderProgramKind::SKY, &skyProgram_},
-                                                                {ShaderProgramKind::UI, &uiProgram_}};
+    const std::pair<ShaderProgramKind, uint32_t*> programs[] = {
+        {ShaderProgramKind::LIT, &litProgram_},
+        {ShaderProgramKind::LIT_SHADOWED, &litShadowedProgram_},
+        {ShaderProgramKind::SHADOW_DEPTH, &shadowProgram_},
+        {ShaderProgramKind::BLOB, &blobProgram_},
+        {ShaderProgramKind::SKY, &skyProgram_},
+        {ShaderProgramKind::UI, &uiProgram_}};
     for (auto& [kind, slot] : programs) {
         *slot = BuildShaderProgram(kind, error);
         if (!*slot) return false;
@@ -69,11 +74,13 @@ bool GlRenderer::Init(std::string& error) {
     gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
     gl::EnableVertexAttribArray(ATTR_POSITION);
-    gl::VertexAttribPointer(ATTR_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, position)));
+    gl::VertexAttribPointer(ATTR_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            Offset(offsetof(UiVertex, position)));
     gl::EnableVertexAttribArray(ATTR_UV);
     gl::VertexAttribPointer(ATTR_UV, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, uv)));
     gl::EnableVertexAttribArray(ATTR_COLOR);
-    gl::VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), Offset(offsetof(UiVertex, rgba)));
+    gl::VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                            Offset(offsetof(UiVertex, rgba)));
     gl::BindVertexArray(0);
 
     gl::GenVertexArrays(1, &blobVao_);
@@ -83,9 +90,11 @@ bool GlRenderer::Init(std::string& error) {
     gl::BindBuffer(GL_ARRAY_BUFFER, blobVbo_);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, blobIbo_);
     gl::EnableVertexAttribArray(ATTR_POSITION);
-    gl::VertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), Offset(offsetof(BlobVertex, position)));
+    gl::VertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(BlobVertex),
+                            Offset(offsetof(BlobVertex, position)));
     gl::EnableVertexAttribArray(ATTR_CORNER);
-    gl::VertexAttribPointer(ATTR_CORNER, 2, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), Offset(offsetof(BlobVertex, corner)));
+    gl::VertexAttribPointer(ATTR_CORNER, 2, GL_FLOAT, GL_FALSE, sizeof(BlobVertex),
+                            Offset(offsetof(BlobVertex, corner)));
     gl::BindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -104,7 +113,8 @@ GlRenderer::~GlRenderer() {
     for (uint32_t t : uiTextures_) {
         if (t) gl::DeleteTextures(1, &t);
     }
-    const uint32_t programs[] = {litProgram_, litShadowedProgram_, shadowProgram_, blobProgram_, skyProgram_, uiProgram_};
+    const uint32_t programs[] = {litProgram_,  litShadowedProgram_, shadowProgram_,
+                                 blobProgram_, skyProgram_,         uiProgram_};
     for (uint32_t p : programs) {
         if (p) gl::DeleteProgram(p);
     }
@@ -143,12 +153,15 @@ void GlRenderer::InitBatch(Batch& b, bool withNormalsAndColour) {
     gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     gl::EnableVertexAttribArray(ATTR_POSITION);
-    gl::VertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), Offset(offsetof(BatchVertex, position)));
+    gl::VertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                            Offset(offsetof(BatchVertex, position)));
     if (withNormalsAndColour) {
         gl::EnableVertexAttribArray(ATTR_NORMAL);
-        gl::VertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), Offset(offsetof(BatchVertex, normal)));
+        gl::VertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                                Offset(offsetof(BatchVertex, normal)));
         gl::EnableVertexAttribArray(ATTR_COLOR);
-        gl::VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), Offset(offsetof(BatchVertex, rgba)));
+        gl::VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
+                                Offset(offsetof(BatchVertex, rgba)));
     }
     gl::BindVertexArray(0);
 }
@@ -160,8 +173,8 @@ void GlRenderer::FreeBatch(Batch& b) {
     b.vao = b.vbo = b.ibo = 0;
 }
 
-void GlRenderer::Append(Batch& b, const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint, uint8_t flags,
-                        bool withNormalsAndColour) {
+void GlRenderer::Append(Batch& b, const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint,
+                        uint8_t flags, bool withNormalsAndColour) {
     const uint32_t base = static_cast<uint32_t>(b.vertices.size());
     const glm::mat3 linear(model);
     // The cofactor matrix is the inverse transpose times the determinant: stretched models keep true
@@ -227,8 +240,8 @@ void GlRenderer::EnsureTargets(int width, int height, int shadowSize, bool keepF
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
         if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Warning("renderer: the off-screen frame of " + std::to_string(width) + "x" + std::to_string(height) +
-                    " pixels is incomplete; the picture may be missing");
+            Warning("renderer: the off-screen frame of " + std::to_string(width) + "x" +
+                    std::to_string(height) + " pixels is incomplete; the picture may be missing");
         }
         sceneWidth_ = width;
         sceneHeight_ = height;
@@ -263,8 +276,8 @@ void GlRenderer::EnsureTargets(int width, int height, int shadowSize, bool keepF
 
 // --- frame ----------------------------------------------------------------------
 
-void GlRenderer::Draw(const RenderSettings& settings, const UiDrawList& ui, int width, int height, bool keepFrame,
-                      RenderStats& stats) {
+void GlRenderer::Draw(const RenderSettings& settings, const UiDrawList& ui, int width, int height,
+                      bool keepFrame, RenderStats& stats) {
     stats = RenderStats{};
     EnsureTargets(width, height, std::clamp(settings.shadowMapSize, 256, 4096), keepFrame);
     frameTarget_ = keepFrame ? sceneFbo_ : 0;
@@ -302,9 +315,9 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     blobIndices_.clear();
     const ShadowBox box =
         FitShadowBox(settings.lightDirection, camPos, glm::mat3_cast(camT.rotation()),
-                     std::tan(glm::radians(std::clamp(cam->fieldOfView, 0.01f, 179.0f)) * 0.5f), cam->aspect(),
-                     std::max(cam->nearClipPlane, 0.0f), std::min(settings.shadowDistance, cam->farClipPlane), shadowSize_,
-                     SHADOW_CASTER_REACH);
+                     std::tan(glm::radians(std::clamp(cam->fieldOfView, 0.01f, 179.0f)) * 0.5f),
+                     cam->aspect(), std::max(cam->nearClipPlane, 0.0f),
+                     std::min(settings.shadowDistance, cam->farClipPlane), shadowSize_, SHADOW_CASTER_REACH);
 
     // Gather: each renderer is tested against the view and the shadow box.
     items_.clear();
@@ -323,12 +336,14 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
         if (blobs && inView && r->castShadows && !r->material.unlit) {
             // A disc under the bounds, as wide as the wider horizontal half-extent.
             const glm::vec3 half = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
-            const float rx = half.x * glm::length(glm::vec3(model[0])), rz = half.z * glm::length(glm::vec3(model[2]));
+            const float rx = half.x * glm::length(glm::vec3(model[0])),
+                        rz = half.z * glm::length(glm::vec3(model[2]));
             const float blob = std::max(rx, rz) * 1.15f;
             if (blob > 0.0f && blob <= settings.blobMaxRadius) {
                 // The lowest point of the world bounds, whatever the rotation or a mirroring scale does.
                 const glm::vec3 boxCentre = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
-                const float down = std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y + std::abs(model[2].y) * half.z;
+                const float down = std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y +
+                                   std::abs(model[2].y) * half.z;
                 const glm::vec3 c = boxCentre - glm::vec3(0.0f, down - 0.02f, 0.0f);
                 const uint32_t base = static_cast<uint32_t>(blobVertices_.size());
                 const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -343,7 +358,8 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
         items_.push_back(Item{r, mesh, glm::distance(centre, camPos) - radius, inView, casts});
     }
     // Near things first, so the depth test spares the pixels they hide (most of the ground).
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
     // One batch per pass, in world space: the frame stays a few draw calls whatever the mix of meshes,
     // and software GL pays a fixed price for every instance of an instanced draw.
     main_.vertices.clear();
@@ -383,10 +399,12 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
         gl::Enable(GL_POLYGON_OFFSET_FILL);
         gl::PolygonOffset(1.5f, 2.0f);
         gl::UseProgram(shadowProgram_);
-        gl::UniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(box.viewProjection));
+        gl::UniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE,
+                             glm::value_ptr(box.viewProjection));
         if (!shadow_.indices.empty()) {
             Upload(shadow_);
-            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadow_.indices.size()), GL_UNSIGNED_INT, nullptr);
+            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadow_.indices.size()), GL_UNSIGNED_INT,
+                             nullptr);
             ++stats.drawCalls;
             stats.shadowCasters += castCount;
         }
@@ -403,8 +421,8 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     gl::FrontFace(GL_CW);
     const uint32_t lit = shadows ? litShadowedProgram_ : litProgram_;
     gl::UseProgram(lit);
-    const glm::vec3 toLight = -glm::normalize(glm::length(settings.lightDirection) > 1e-6f ? settings.lightDirection
-                                                                                         : glm::vec3(0, -1, 0));
+    const glm::vec3 toLight = -glm::normalize(
+        glm::length(settings.lightDirection) > 1e-6f ? settings.lightDirection : glm::vec3(0, -1, 0));
     gl::UniformMatrix4fv(U(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     gl::UniformMatrix4fv(U(lit, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(box.viewProjection));
     gl::Uniform1f(U(lit, "uShadowNormalOffset"), box.texelWorldSize * 1.5f);
@@ -413,9 +431,11 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     gl::Uniform3fv(U(lit, "uAmbientSky"), 1, glm::value_ptr(settings.ambientSkyColor));
     gl::Uniform3fv(U(lit, "uAmbientGround"), 1, glm::value_ptr(settings.ambientGroundColor));
     gl::Uniform3fv(U(lit, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
-    gl::Uniform2f(U(lit, "uFogRange"), settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 0.01f));
+    gl::Uniform2f(U(lit, "uFogRange"), settings.fogStart,
+                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
     gl::Uniform3fv(U(lit, "uCameraPos"), 1, glm::value_ptr(camPos));
-    gl::Uniform1f(U(lit, "uShadowStrength"), shadows ? std::clamp(settings.shadowStrength, 0.0f, 1.0f) : 0.0f);
+    gl::Uniform1f(U(lit, "uShadowStrength"),
+                  shadows ? std::clamp(settings.shadowStrength, 0.0f, 1.0f) : 0.0f);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
     if (!main_.indices.empty()) {
@@ -460,7 +480,8 @@ void GlRenderer::DrawBlobs(const RenderSettings& settings, const glm::mat4& view
     gl::UniformMatrix4fv(U(blobProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     gl::Uniform1f(U(blobProgram_, "uStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f) * 0.8f);
     gl::Uniform3fv(U(blobProgram_, "uCameraPos"), 1, glm::value_ptr(camPos));
-    gl::Uniform2f(U(blobProgram_, "uFogRange"), settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 0.01f));
+    gl::Uniform2f(U(blobProgram_, "uFogRange"), settings.fogStart,
+                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -495,14 +516,16 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats
     for (const UiDrawCommand& c : ui.commands) {
         if (c.indexCount == 0) continue;
         if (static_cast<size_t>(c.firstIndex) + c.indexCount > ui.indices.size()) {
-            if (!warnedTexture_) Warning("renderer: a UI draw command reaches past the index list; it is skipped");
+            if (!warnedTexture_)
+                Warning("renderer: a UI draw command reaches past the index list; it is skipped");
             warnedTexture_ = true;
             continue;
         }
         uint32_t tex = c.texture < uiTextures_.size() ? uiTextures_[c.texture] : 0;
         if (!tex) {
             if (!warnedTexture_) {
-                Warning("renderer: UI texture " + std::to_string(c.texture) + " does not exist; drawing it plain white");
+                Warning("renderer: UI texture " + std::to_string(c.texture) +
+                        " does not exist; drawing it plain white");
             }
             warnedTexture_ = true;
             tex = uiTextures_[0];
@@ -518,7 +541,9 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats
     gl::BindVertexArray(0);
 }
 
-void GlRenderer::Finish() const { gl::Finish(); }
+void GlRenderer::Finish() const {
+    gl::Finish();
+}
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height) const {
     if (!hasFrame_ || !sceneFbo_) return false;

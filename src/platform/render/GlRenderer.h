@@ -55,15 +55,15 @@ private:
     struct Item {
         const MeshRenderer* renderer;
         const Mesh* mesh; // the renderer's mesh or, far away, its farMesh
-        float distance; // from the camera to the near side of the bounds
+        float distance;   // from the camera to the near side of the bounds
         bool inView, castsShadow;
     };
 
     bool Init(std::string& error);
     static void InitBatch(Batch& b, bool withNormalsAndColour);
     static void FreeBatch(Batch& b);
-    static void Append(Batch& b, const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint, uint8_t flags,
-                       bool withNormalsAndColour);
+    static void Append(Batch& b, const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint,
+                       uint8_t flags, bool withNormalsAndColour);
     static void Upload(Batch& b);
     void EnsureTargets(int width, int height, int shadowSize, bool keepFrame);
     void DrawScene(const RenderSettings& settings, int width, int height, RenderStats& stats);
@@ -72,7 +72,8 @@ private:
     void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
 
     std::string description_;
-    uint32_t litProgram_ = 0, litShadowedProgram_ = 0, shadowProgram_ = 0, blobProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+    uint32_t litProgram_ = 0, litShadowedProgram_ = 0, shadowProgram_ = 0, blobProgram_ = 0, skyProgram_ = 0,
+             uiProgram_ = 0;
     uint32_t emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     uint32_t blobVao_ = 0, blobVbo_ = 0, blobIbo_ = 0;
     size_t blobVboBytes_ = 0, blobIboBytes_ = 0;

@@ -7,7 +7,9 @@
 namespace engine {
 
 uint32_t PackRgba(const glm::vec4& color) {
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return byte(color.r) << 24 | byte(color.g) << 16 | byte(color.b) << 8 | byte(color.a);
 }
 
@@ -42,7 +44,9 @@ namespace {
 constexpr int MIN_SEGMENTS = 3;
 constexpr int MAX_SEGMENTS = 128;
 
-int ClampSegments(int s, int minimum = MIN_SEGMENTS) { return std::clamp(s, minimum, MAX_SEGMENTS); }
+int ClampSegments(int s, int minimum = MIN_SEGMENTS) {
+    return std::clamp(s, minimum, MAX_SEGMENTS);
+}
 
 /// Collects vertices and triangles; every triangle is wound to face the way its vertex normals
 /// point, so the shapes below only have to get positions and normals right.
@@ -86,7 +90,8 @@ struct Builder {
             Vertex({radius * std::cos(a), y, radius * std::sin(a)}, n);
         }
         for (int i = 0; i < segments; ++i) {
-            Triangle(centre, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>((i + 1) % segments));
+            Triangle(centre, first + static_cast<uint32_t>(i),
+                     first + static_cast<uint32_t>((i + 1) % segments));
         }
     }
     MeshHandle Finish() {
@@ -152,11 +157,13 @@ MeshHandle RoundedBox(const glm::vec3& size, float radius, int segments, const g
     auto lines = [&](float ih) {
         std::vector<float> out;
         for (int k = 0; k <= segments; ++k) {
-            out.push_back(-ih - r * std::cos(glm::half_pi<float>() * static_cast<float>(k) / static_cast<float>(segments)));
+            out.push_back(-ih - r * std::cos(glm::half_pi<float>() * static_cast<float>(k) /
+                                             static_cast<float>(segments)));
         }
         for (int k = 0; k <= segments; ++k) {
             if (k == 0 && ih < 1e-5f) continue; // the two edges meet: no flat middle
-            out.push_back(ih + r * std::sin(glm::half_pi<float>() * static_cast<float>(k) / static_cast<float>(segments)));
+            out.push_back(ih + r * std::sin(glm::half_pi<float>() * static_cast<float>(k) /
+                                            static_cast<float>(segments)));
         }
         return out;
     };
@@ -214,7 +221,9 @@ MeshHandle Cone(float radius, float height, int segments, const glm::vec4& color
         const float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
         const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(segments);
         const float am = (a0 + a1) * 0.5f;
-        auto normal = [&](float a) { return glm::normalize(glm::vec3(nr * std::cos(a), ny, nr * std::sin(a))); };
+        auto normal = [&](float a) {
+            return glm::normalize(glm::vec3(nr * std::cos(a), ny, nr * std::sin(a)));
+        };
         const uint32_t p0 = b.Vertex({radius * std::cos(a0), -hh, radius * std::sin(a0)}, normal(a0));
         const uint32_t p1 = b.Vertex({radius * std::cos(a1), -hh, radius * std::sin(a1)}, normal(a1));
         const uint32_t apex = b.Vertex({0.0f, hh, 0.0f}, normal(am));
@@ -246,11 +255,13 @@ MeshHandle Capsule(float radius, float height, int segments, const glm::vec4& co
     std::vector<Ring> list;
     for (int i = 0; i <= half; ++i) { // top cap, pole to equator
         const float phi = glm::half_pi<float>() * static_cast<float>(i) / static_cast<float>(half);
-        list.push_back({offset + radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi)});
+        list.push_back(
+            {offset + radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi)});
     }
     for (int i = 0; i <= half; ++i) { // bottom cap, equator to pole
         const float phi = glm::half_pi<float>() * (1.0f + static_cast<float>(i) / static_cast<float>(half));
-        list.push_back({-offset + radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi)});
+        list.push_back(
+            {-offset + radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi)});
     }
     Builder b(color);
     Lathe(b, list, segments);
@@ -261,7 +272,8 @@ MeshHandle Plane(float width, float depth, const glm::vec4& color) {
     Builder b(color);
     const float hw = std::abs(width) * 0.5f, hd = std::abs(depth) * 0.5f;
     const glm::vec3 n(0.0f, 1.0f, 0.0f);
-    b.Quad(b.Vertex({-hw, 0, -hd}, n), b.Vertex({hw, 0, -hd}, n), b.Vertex({hw, 0, hd}, n), b.Vertex({-hw, 0, hd}, n));
+    b.Quad(b.Vertex({-hw, 0, -hd}, n), b.Vertex({hw, 0, -hd}, n), b.Vertex({hw, 0, hd}, n),
+           b.Vertex({-hw, 0, hd}, n));
     return b.Finish();
 }
 
@@ -285,7 +297,8 @@ MeshHandle Merge(std::span<const MeshPart> parts) {
             const glm::vec3 n = normalMatrix * v.normal;
             const float len = glm::length(n);
             out.vertices.push_back({glm::vec3(p.transform * glm::vec4(v.position, 1.0f)),
-                                    len > 1e-12f ? n / len : v.normal, PackRgba(UnpackRgba(v.rgba) * p.color)});
+                                    len > 1e-12f ? n / len : v.normal,
+                                    PackRgba(UnpackRgba(v.rgba) * p.color)});
         }
         const auto& idx = p.mesh->indices;
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {

@@ -27,15 +27,19 @@ namespace MeshBuilder {
 MeshHandle Box(const glm::vec3& size = glm::vec3(1.0f), const glm::vec4& color = glm::vec4(1.0f));
 /// A box of `size` whose edges are rounded with `radius` (clamped to half the smallest side),
 /// `segments` steps per quarter circle (default 2).
-MeshHandle RoundedBox(const glm::vec3& size, float radius, int segments = 2, const glm::vec4& color = glm::vec4(1.0f));
+MeshHandle RoundedBox(const glm::vec3& size, float radius, int segments = 2,
+                      const glm::vec4& color = glm::vec4(1.0f));
 /// An upright cylinder, closed at both ends.
-MeshHandle Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 12, const glm::vec4& color = glm::vec4(1.0f));
+MeshHandle Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 12,
+                    const glm::vec4& color = glm::vec4(1.0f));
 /// An upright cone: base disc at y = -height/2, apex at +height/2.
-MeshHandle Cone(float radius = 0.5f, float height = 1.0f, int segments = 12, const glm::vec4& color = glm::vec4(1.0f));
+MeshHandle Cone(float radius = 0.5f, float height = 1.0f, int segments = 12,
+                const glm::vec4& color = glm::vec4(1.0f));
 /// A UV sphere with `segments` around and segments/2 rings.
 MeshHandle Sphere(float radius = 0.5f, int segments = 12, const glm::vec4& color = glm::vec4(1.0f));
 /// An upright capsule of total `height` (at least 2 × radius) with hemispherical ends.
-MeshHandle Capsule(float radius = 0.5f, float height = 2.0f, int segments = 12, const glm::vec4& color = glm::vec4(1.0f));
+MeshHandle Capsule(float radius = 0.5f, float height = 2.0f, int segments = 12,
+                   const glm::vec4& color = glm::vec4(1.0f));
 /// A flat rectangle in the xz plane facing +y, `width` along x and `depth` along z.
 MeshHandle Plane(float width = 10.0f, float depth = 10.0f, const glm::vec4& color = glm::vec4(1.0f));
 /// One mesh made of several parts, each moved by its transform and painted with its colour: a model

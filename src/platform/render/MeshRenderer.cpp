@@ -9,7 +9,9 @@ std::vector<MeshRenderer*>& Registry() {
 }
 } // namespace
 
-const std::vector<MeshRenderer*>& MeshRenderer::EnabledRenderers() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::EnabledRenderers() {
+    return Registry();
+}
 
 void MeshRenderer::OnEnable() {
     auto& all = Registry();

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-bool WritePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgbaTopDown, std::string& error) {
+bool WritePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgbaTopDown,
+              std::string& error) {
     if (width <= 0 || height <= 0 || !rgbaTopDown) {
         error = "the picture is empty (" + std::to_string(width) + "x" + std::to_string(height) + ")";
         return false;

@@ -38,9 +38,13 @@ const UiDrawList& Renderer::CurrentUi() {
     return ui->drawList();
 }
 
-bool Renderer::hasGpu() const { return gpu_ != nullptr; }
+bool Renderer::hasGpu() const {
+    return gpu_ != nullptr;
+}
 
-std::string Renderer::gpuDescription() const { return gpu_ ? gpu_->description() : std::string(); }
+std::string Renderer::gpuDescription() const {
+    return gpu_ ? gpu_->description() : std::string();
+}
 
 void Renderer::WaitForGpu() {
     if (gpu_ && SDL_GL_GetCurrentContext()) gpu_->Finish();
@@ -88,7 +92,8 @@ uint32_t Renderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     }
     TextureData t{width, height, {}};
     // Headless runs never draw, so they need the handle only.
-    if (!app_.config().headless || gpu_) t.rgba.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (!app_.config().headless || gpu_)
+        t.rgba.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     textures_.push_back(std::move(t));
     const uint32_t handle = static_cast<uint32_t>(textures_.size());
     if (gpu_ && SDL_GL_GetCurrentContext()) gpu_->SetUiTexture(handle, width, height, rgba);

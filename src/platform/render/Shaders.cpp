@@ -185,8 +185,9 @@ void main() {
 std::string Header(ShaderProgramKind kind) {
     const char* defines = kind == ShaderProgramKind::LIT_SHADOWED ? "#define LR_SHADOWS 1\n" : "";
     if (gl::IsEs()) {
-        return std::string("#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
-               "precision mediump sampler2D;\n") +
+        return std::string("#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
+                           "sampler2DShadow;\n"
+                           "precision mediump sampler2D;\n") +
                defines;
     }
     return std::string("#version 330 core\n") + defines;
@@ -219,11 +220,21 @@ uint32_t BuildShaderProgram(ShaderProgramKind kind, std::string& error) {
     const char* fs = nullptr;
     switch (kind) {
     case ShaderProgramKind::LIT:
-    case ShaderProgramKind::LIT_SHADOWED: vs = LIT_VERTEX, fs = LIT_FRAGMENT; break;
-    case ShaderProgramKind::SHADOW_DEPTH: vs = SHADOW_VERTEX, fs = SHADOW_FRAGMENT; break;
-    case ShaderProgramKind::BLOB: vs = BLOB_VERTEX, fs = BLOB_FRAGMENT; break;
-    case ShaderProgramKind::SKY: vs = SKY_VERTEX, fs = SKY_FRAGMENT; break;
-    case ShaderProgramKind::UI: vs = UI_VERTEX, fs = UI_FRAGMENT; break;
+    case ShaderProgramKind::LIT_SHADOWED:
+        vs = LIT_VERTEX, fs = LIT_FRAGMENT;
+        break;
+    case ShaderProgramKind::SHADOW_DEPTH:
+        vs = SHADOW_VERTEX, fs = SHADOW_FRAGMENT;
+        break;
+    case ShaderProgramKind::BLOB:
+        vs = BLOB_VERTEX, fs = BLOB_FRAGMENT;
+        break;
+    case ShaderProgramKind::SKY:
+        vs = SKY_VERTEX, fs = SKY_FRAGMENT;
+        break;
+    case ShaderProgramKind::UI:
+        vs = UI_VERTEX, fs = UI_FRAGMENT;
+        break;
     }
     const uint32_t v = Compile(kind, GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;

@@ -22,7 +22,8 @@ constexpr GlProfile PROFILES[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.
                                   {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
 
 float SecondsBetween(uint64_t from, uint64_t to) {
-    return static_cast<float>(static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    return static_cast<float>(static_cast<double>(to - from) /
+                              static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
 } // namespace
@@ -59,8 +60,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         // Depth for frames drawn straight into the window (Renderer::SetKeepFrame(false)).
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         // A window's pixel format is fixed at creation, so each profile gets a window of its own.
-        SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         b->options_.width, b->options_.height, flags);
+        SDL_Window* w =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             b->options_.width, b->options_.height, flags);
         if (!w) {
             why += std::string(p.name) + ": no window (" + SDL_GetError() + "); ";
             continue;
@@ -77,7 +79,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         break;
     }
     if (!b->window_) {
-        error = "cannot create an OpenGL 3.3 or OpenGL ES 3.0 context on the '" + b->driver_ + "' video driver: " + why;
+        error = "cannot create an OpenGL 3.3 or OpenGL ES 3.0 context on the '" + b->driver_ +
+                "' video driver: " + why;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
@@ -96,8 +99,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         b->refreshSeconds_ = 1.0f / static_cast<float>(mode.refresh_rate);
     }
-    Info("window: " + std::to_string(b->drawableWidth()) + "x" + std::to_string(b->drawableHeight()) + " pixels, " +
-         b->profile_ + " on the " + b->driver_ + " driver" + (b->vsync_ ? ", vsync" : ", frame cap"));
+    Info("window: " + std::to_string(b->drawableWidth()) + "x" + std::to_string(b->drawableHeight()) +
+         " pixels, " + b->profile_ + " on the " + b->driver_ + " driver" +
+         (b->vsync_ ? ", vsync" : ", frame cap"));
     return b;
 }
 
@@ -126,13 +130,18 @@ int SdlBackend::drawableHeight() const {
     return h;
 }
 
-uint32_t SdlBackend::windowId() const { return SDL_GetWindowID(window_); }
+uint32_t SdlBackend::windowId() const {
+    return SDL_GetWindowID(window_);
+}
 
-bool SdlBackend::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool SdlBackend::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 void SdlBackend::SetFullscreen(bool fullscreen) {
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Warning(std::string("window: cannot switch full screen ") + (fullscreen ? "on" : "off") + ": " + SDL_GetError());
+        Warning(std::string("window: cannot switch full screen ") + (fullscreen ? "on" : "off") + ": " +
+                SDL_GetError());
     }
 }
 
@@ -176,7 +185,9 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
     constexpr int UP = static_cast<int>(PointerEvent::Kind::UP);
 
     switch (e.type) {
-    case SDL_QUIT: app.Quit(); break;
+    case SDL_QUIT:
+        app.Quit();
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
         background_ = true;
         UpdatePause(app);
@@ -187,14 +198,25 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: app.Quit(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_CLOSE:
+            app.Quit();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focusLost_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focusLost_ = false;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
-        default: break;
+        case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            break;
+        default:
+            break;
         }
         UpdatePause(app);
         UpdateScreenSize(app);
@@ -219,25 +241,30 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
     case SDL_FINGERDOWN:
         if (finger_ >= 0 || mouseDown_) break; // later fingers do not steer
         finger_ = e.tfinger.fingerId;
-        PushPointer(app, DOWN, e.tfinger.x * static_cast<float>(drawW), (1.0f - e.tfinger.y) * static_cast<float>(drawH));
+        PushPointer(app, DOWN, e.tfinger.x * static_cast<float>(drawW),
+                    (1.0f - e.tfinger.y) * static_cast<float>(drawH));
         break;
     case SDL_FINGERMOTION:
         if (e.tfinger.fingerId != finger_) break;
-        PushPointer(app, MOVE, e.tfinger.x * static_cast<float>(drawW), (1.0f - e.tfinger.y) * static_cast<float>(drawH));
+        PushPointer(app, MOVE, e.tfinger.x * static_cast<float>(drawW),
+                    (1.0f - e.tfinger.y) * static_cast<float>(drawH));
         break;
     case SDL_FINGERUP:
         if (e.tfinger.fingerId != finger_) break;
         finger_ = -1;
-        PushPointer(app, UP, e.tfinger.x * static_cast<float>(drawW), (1.0f - e.tfinger.y) * static_cast<float>(drawH));
+        PushPointer(app, UP, e.tfinger.x * static_cast<float>(drawW),
+                    (1.0f - e.tfinger.y) * static_cast<float>(drawH));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void SdlBackend::PumpEvents(App& app) {
     UpdateScreenSize(app);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(app, e);
+    while (SDL_PollEvent(&e))
+        HandleEvent(app, e);
     if (app.time().neverSleep != screenSaverOff_) {
         screenSaverOff_ = app.time().neverSleep;
         if (screenSaverOff_) {
