@@ -19,8 +19,18 @@ std::string FormatGeneral(float value) {
         return std::to_string(static_cast<long long>(value));
     }
     char buf[64];
+#ifdef __EMSCRIPTEN__
+    // No floating-point to_chars in the browser's C++ library: the fewest decimals that read back as
+    // the same float (each correctly rounded) give the same text.
+    for (int decimals = 1; decimals <= 45; ++decimals) {
+        std::snprintf(buf, sizeof(buf), "%.*f", decimals, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    return std::string(buf);
+#else
     auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed);
     return std::string(buf, res.ptr);
+#endif
 }
 
 std::string FormatOneDecimal(float value) {
