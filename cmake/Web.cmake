@@ -42,6 +42,10 @@ target_include_directories(glm::glm SYSTEM INTERFACE "${LR_WEB_HEADERS}")
 lr_web_library(OpenGL::GL)
 lr_web_library(OpenGL::EGL)
 
+# SDL's audio needs these two JavaScript helpers; a list file keeps their '$' away from the shell.
+set(LR_WEB_JS_HELPERS "${CMAKE_BINARY_DIR}/web-js-helpers.json")
+file(WRITE "${LR_WEB_JS_HELPERS}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+
 set(LR_WEB_FLAGS -fwasm-exceptions)
 add_compile_options(${LR_WEB_FLAGS})
 add_link_options(${LR_WEB_FLAGS}
@@ -50,5 +54,5 @@ add_link_options(${LR_WEB_FLAGS}
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_lr_state_json','_lr_page_hidden']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','addRunDependency','removeRunDependency']"
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${LR_WEB_JS_HELPERS}"
   -sENVIRONMENT=web)

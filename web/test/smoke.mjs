@@ -55,6 +55,11 @@ async function waitFor(page, what, fn, timeoutMs, ...fnArgs) {
 }
 
 const state = (page) => page.evaluate(() => window.legionRush.state());
+// Steering moves the formation (the player's hand) across the track.
+const sideOf = async (page) => {
+  const p = (await state(page)).player;
+  return (p.handPosition || p.position)[0];
+};
 const frameOf = (page) => page.evaluate(() => window.legionRush.state().frame);
 const sleepFrames = async (page, n) => {
   const start = await frameOf(page);
@@ -120,13 +125,13 @@ async function main() {
 
     // 3. A drag steers: right, then left.
     await sleepFrames(page, 10);
-    const x0 = (await state(page)).player.position[0];
+    const x0 = await sideOf(page);
     await drag(page, WIDTH * 0.5, WIDTH * 0.8, HEIGHT * 0.7, 12);
     await sleepFrames(page, 5);
-    const x1 = (await state(page)).player.position[0];
+    const x1 = await sideOf(page);
     await drag(page, WIDTH * 0.8, WIDTH * 0.3, HEIGHT * 0.7, 12);
     await sleepFrames(page, 5);
-    const x2 = (await state(page)).player.position[0];
+    const x2 = await sideOf(page);
     console.log(`web smoke: steering x ${x0.toFixed(2)} -> right ${x1.toFixed(2)} -> left ${x2.toFixed(2)}`);
     if (!(x1 > x0 + 0.2)) fail(`a drag to the right did not steer right (x ${x0} -> ${x1})`);
     if (!(x2 < x1 - 0.2)) fail(`a drag to the left did not steer left (x ${x1} -> ${x2})`);
