@@ -1,25 +1,22 @@
 #include "platform/Json.h"
 
+#include "platform/NumberFormat.h"
+
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
 
 double FloatForJson(float value) {
-    char buf[64];
 #ifdef __EMSCRIPTEN__
-    // The browser's C++ library has no floating-point to_chars: the fewest significant digits that read
-    // back as the same float give the same text.
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof(buf), "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(buf, nullptr) == value) break;
-    }
+    // The browser's C++ library has no floating-point to_chars.
+    return std::strtod(ShortestFloatText(value, false).c_str(), nullptr);
 #else
+    char buf[64];
     auto res = std::to_chars(buf, buf + sizeof(buf), value);
     *res.ptr = '\0';
-#endif
     return std::strtod(buf, nullptr);
+#endif
 }
 
 namespace {

@@ -191,8 +191,14 @@ async function playWholeLevel(page) {
   await page.touchscreen.tap(WIDTH / 2, HEIGHT * 0.7);
   await waitFor(page, 'the run to start', () => window.legionRush.state().flags.LevelStart, 10000);
   const started = Date.now();
-  let side = 1, shots = 0, s = await state(page);
+  let side = 1, shots = 0, s = await state(page), mergeSince = 0;
   while (!s.flags.LevelEnd && Date.now() - started < 180000) {
+    if (s.flags.MergeArea) {
+      // At the merge table the player taps and drags the stacks; give it both.
+      mergeSince = mergeSince || Date.now();
+      if (Date.now() - mergeSince > 45000) break;
+      await page.touchscreen.tap(WIDTH * 0.5, HEIGHT * 0.8);
+    }
     await drag(page, WIDTH * (0.5 - 0.2 * side), WIDTH * (0.5 + 0.2 * side), HEIGHT * 0.75, 20);
     side = -side;
     s = await state(page);
@@ -201,6 +207,8 @@ async function playWholeLevel(page) {
   await shot(page, 'web-play-end.png');
   console.log(`web smoke: level played for ${((Date.now() - started) / 1000).toFixed(0)} s; ` +
     `flags ${JSON.stringify(s.flags)}, player at z ${s.player ? s.player.position[2].toFixed(1) : '?'}`);
+  if (!s.flags.LevelEnd && s.flags.MergeArea)
+    fail('the run reached the merge table and stayed there: the level did not end');
   if (!s.flags.LevelEnd) fail('the level did not end within three minutes of play');
 }
 
