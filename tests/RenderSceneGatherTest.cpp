@@ -134,6 +134,9 @@ TEST_F(SceneGatherTest, MapShadowsGatherCastersOutOfViewWithoutDrawingThem) {
     EXPECT_EQ(list.shadowCasters.triangleCount(), 2 * seen.mesh->triangleCount());
     EXPECT_TRUE(list.blobs.vertices.empty());
     EXPECT_TRUE(list.mapShadows);
+    // Camera-facing quads span these: level to the side, and up leaning forward as the camera looks down.
+    ExpectNear(list.cameraRight, {1, 0, 0}, 1e-5f, "right");
+    ExpectNear(list.cameraUp, {0, std::cos(glm::radians(26.0f)), std::sin(glm::radians(26.0f))}, 1e-5f, "up");
 }
 
 TEST_F(SceneGatherTest, FarModelsTakeOverBeyondTheirDistance) {

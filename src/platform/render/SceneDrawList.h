@@ -18,8 +18,9 @@
 // 3. in GatherScene (or a helper it calls, e.g. one walking the enabled particle emitters), fill the
 //    geometry and AddPass() it at its place in the order: transparent kinds go after SKY, because
 //    they write no depth and the sky would paint over them where nothing opaque lies behind;
-// 4. in GlRenderer, a program and one case in DrawPass that sets the blend state (additive:
-//    GL_ONE, GL_ONE with depth test on and depth writes off) and restores what it changed.
+// 4. in GlRenderer: a program (Shaders), a StreamBuffers whose attributes Init sets, and one case in
+//    DrawPass that uploads the geometry, sets its blend state (additive: GL_ONE, GL_ONE, depth test
+//    on, depth writes off) and restores what it changed.
 // Nothing else in the backend needs to know about it.
 #include "platform/render/Frustum.h"
 
@@ -98,6 +99,9 @@ struct SceneDrawList {
     bool hasCamera = false;
     glm::mat4 viewProjection{1.0f};
     glm::vec3 cameraPosition{0.0f};
+    /// The camera's right and up axes in the world (unit): camera-facing quads (billboards, trails)
+    /// span these.
+    glm::vec3 cameraRight{1.0f, 0.0f, 0.0f}, cameraUp{0.0f, 1.0f, 0.0f};
     /// Map shadows are on (ShadowMode::MAP with some strength); the lit pass then samples the map.
     bool mapShadows = false;
     /// The sun's view for the shadow map; valid whenever hasCamera.

@@ -107,12 +107,15 @@ void GatherScene(const Camera* camera, const RenderSettings& settings, SceneDraw
     const Transform& camT = camera->transform();
     const glm::vec3 camPos = camT.position();
     out.cameraPosition = camPos;
+    const glm::mat3 camRotation = glm::mat3_cast(camT.rotation());
+    out.cameraRight = camRotation[0];
+    out.cameraUp = camRotation[1];
     const bool shadowsOn = settings.shadowStrength > 0.0f;
     const bool mapShadows = shadowsOn && settings.shadowMode == ShadowMode::MAP;
     const bool blobs = shadowsOn && settings.shadowMode == ShadowMode::BLOB;
     out.mapShadows = mapShadows;
     out.shadowBox = FitShadowBox(
-        settings.lightDirection, camPos, glm::mat3_cast(camT.rotation()),
+        settings.lightDirection, camPos, camRotation,
         std::tan(glm::radians(std::clamp(camera->fieldOfView, 0.01f, 179.0f)) * 0.5f), camera->aspect(),
         std::max(camera->nearClipPlane, 0.0f), std::min(settings.shadowDistance, camera->farClipPlane),
         out.shadowMapSize, SHADOW_CASTER_REACH);
