@@ -1,3 +1,6 @@
+// Index: set-up and tear-down; stream buffers (one upload for every pass and the UI); targets (the
+// off-screen frame and the shadow map); the frame and one function per kind of scene pass; the UI;
+// read-back.
 #include "platform/render/GlRenderer.h"
 
 #include "platform/Log.h"
