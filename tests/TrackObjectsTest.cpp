@@ -282,3 +282,29 @@ TEST_F(TrackObjects, AHundredLevelLoadsLeaveTheSceneAsTheyFoundIt) {
         }
     }
 }
+
+TEST_F(TrackObjects, TheRunnerRunsAtItsSpeedAndItsHandFollowsTheDragWithinItsBounds) {
+    BootOn(R"({ "template": "RunnerController", "position": [0, 1, 0],
+                "fields": { "Hand:RunnerController": { "playerSpeed": 4, "maxXPosition": 1.5 } } })");
+    engine::GameObject* runner =
+        app->world().Find("level0")->transform().Find("RunnerController")
+            ? &app->world().Find("level0")->transform().Find("RunnerController")->gameObject()
+            : nullptr;
+    ASSERT_NE(runner, nullptr);
+    engine::Transform& hand = *runner->transform().Find("Hand");
+    Frame(60);
+    EXPECT_NEAR(runner->transform().position().z, 4.0f, 0.1f) << "released: straight on at playerSpeed";
+    EXPECT_NEAR(runner->transform().position().y, 1.0f, 1e-4f)
+        << "no fall: vertical velocity reset every step";
+    EXPECT_NEAR(hand.position().x, 0.0f, 1e-5f);
+
+    finger->Down(100, 300);
+    Frame();
+    finger->Move(540, 300); // far to the right: the target stops at maxXPosition
+    Frame(180);
+    EXPECT_NEAR(hand.position().x, 1.5f, 0.02f);
+    finger->Up(540, 300);
+    Frame(30);
+    EXPECT_NEAR(hand.position().x, 1.5f, 0.02f) << "released: no sideways move";
+    EXPECT_GT(runner->transform().position().z, 4.0f * 4.0f - 0.3f);
+}

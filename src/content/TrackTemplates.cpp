@@ -123,7 +123,7 @@ GameObject* BuildStackGate(World& w, Transform& parent) {
     auto& gate = o->AddComponent<StackGate>();
     Volume(*o, {kGateWidth, 2.0f, 0.4f}, {0.0f, 1.0f, 0.0f});
     static const MeshHandle frame = GateFrame(kGreen);
-    Look(w, o->transform(), frame);
+    Look(w, o->transform(), frame, false);
     gate.addLevelText = &GateSign(w, o->transform(), true, 1.85f, 90.0f);
     return o;
 }
@@ -133,7 +133,7 @@ GameObject* BuildDecStackGate(World& w, Transform& parent) {
     auto& gate = o->AddComponent<DecStackGate>();
     Volume(*o, {kGateWidth, 2.0f, 0.4f}, {0.0f, 1.0f, 0.0f});
     static const MeshHandle frame = GateFrame(kRed);
-    Look(w, o->transform(), frame);
+    Look(w, o->transform(), frame, false);
     gate.valueText = &GateSign(w, o->transform(), false, 1.85f, 90.0f);
     gate.decSound = Sound(*o, "slump");
     return o;
@@ -148,7 +148,7 @@ GameObject* BuildAddedStackGate(World& w, Transform& parent) {
     GameObject* model = w.CreateObject("Model", &o->transform());
     model->transform().SetLocalScale(glm::vec3(inv));
     static const MeshHandle frame = GateFrame(glm::vec4(0.2f, 0.75f, 0.9f, 1.0f));
-    Look(w, model->transform(), frame);
+    Look(w, model->transform(), frame, false);
     gate.addLevelText = &GateSign(w, model->transform(), true, 2.0f, 70.0f);
 
     // The count of stacks still needed: a bar that fills under the bonus.
@@ -283,11 +283,11 @@ GameObject* BuildJumpPad(World& w, Transform& parent) {
     return o;
 }
 
-/// The physics runner: a body that runs forward and a hand body beside it that slides sideways.
+/// The physics runner: a body that runs forward carrying a hand body that slides sideways; the
+/// controller sits on the hand, so it steers towards the finger's x.
 GameObject* BuildRunner(World& w, Transform& parent) {
     GameObject* o = w.CreateObject("RunnerController", &parent);
     o->layer = layers::PLAYER;
-    auto& runner = o->AddComponent<RunnerController>();
     auto& body = o->AddComponent<engine::Rigidbody>();
     body.useGravity = false;
     auto& solid = o->AddComponent<engine::BoxCollider>();
@@ -300,6 +300,7 @@ GameObject* BuildRunner(World& w, Transform& parent) {
     auto& handBody = hand->AddComponent<engine::Rigidbody>();
     handBody.isKinematic = true;
     handBody.useGravity = false;
+    auto& runner = hand->AddComponent<RunnerController>();
     static const MeshHandle mitt = mb::Sphere(0.25f, 10);
     Look(w, hand->transform(), mitt)->transform().SetLocalPosition({0.0f, 0.25f, 0.0f});
     runner._rigidbody = &body;

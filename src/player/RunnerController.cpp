@@ -9,10 +9,11 @@
 #include <algorithm>
 
 void RunnerController::Awake() {
-    if (!_rigidbody) _rigidbody = gameObject().GetComponent<engine::Rigidbody>();
-    if (!_rigidbodyHand) {
-        if (engine::Transform* hand = transform().Find("Hand"))
-            _rigidbodyHand = hand->gameObject().GetComponent<engine::Rigidbody>();
+    // The usual rig: this component on the hand, under the runner body that carries it forward.
+    if (!_rigidbodyHand) _rigidbodyHand = gameObject().GetComponent<engine::Rigidbody>();
+    if (!_rigidbody) {
+        if (engine::Transform* up = transform().parent())
+            _rigidbody = up->gameObject().GetComponent<engine::Rigidbody>();
     }
     if (minXPosition > maxXPosition) {
         engine::Warning("'" + gameObject().name + "': RunnerController minXPosition is above maxXPosition; " +

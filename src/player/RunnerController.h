@@ -23,9 +23,10 @@ public:
     /// Bounds of the target x. Defaults 2.5 and -2.5.
     float maxXPosition = 2.5f;
     float minXPosition = -2.5f;
-    /// The runner body, driven by velocity; found on this object when not set.
+    /// The runner body, driven by velocity; found on the parent object when not set.
     engine::Ref<engine::Rigidbody> _rigidbody;
-    /// The hand body, moved sideways by position; found on the child "Hand" when not set.
+    /// The hand body, moved sideways by position; found on this object when not set. With this
+    /// component on the hand, the correction measured against its own x closes on the target.
     engine::Ref<engine::Rigidbody> _rigidbodyHand;
 
     /// This object's world x at the last release; 0 until the first release.
