@@ -1,6 +1,6 @@
 #include "track/AddBooster.h"
 
-#include "core/Sfx.h"
+#include "platform/audio/AudioSource.h"
 #include "player/MainPlayer.h"
 #include "track/TrackEffects.h"
 

@@ -1,6 +1,6 @@
 #include "track/DecBooster.h"
 
-#include "core/Sfx.h"
+#include "platform/audio/AudioSource.h"
 #include "player/MainPlayer.h"
 #include "track/TrackEffects.h"
 

@@ -1,7 +1,7 @@
 #include "track/DecStackGate.h"
 
-#include "core/Sfx.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
 #include "soldiers/SoliderStackResult.h"
 #include "track/TrackEffects.h"

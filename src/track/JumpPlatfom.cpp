@@ -1,6 +1,6 @@
 #include "track/JumpPlatfom.h"
 
-#include "core/Sfx.h"
+#include "platform/audio/AudioSource.h"
 #include "soldiers/SoliderStackResult.h"
 #include "track/TrackEffects.h"
 
