@@ -11,6 +11,15 @@
 //   mergePop   a quick upward pop (two soldiers merging)
 //   levelFail  a slow falling four-note sting (level failed)
 //   music      an eight-second loop of bass, chords and hi-hat (for the MUSIC group, looped)
+//   throw      a short rising swish (a stone, axe or spear leaving the hand)
+//   gunShot    a sharp noise crack over a low punch (rifles, pistols, the minigun)
+//   rocketLaunch  a rushing roar (a rocket leaving the tube)
+//   laser      a falling electric zap (laser bolts)
+//   zap        a crackle over a buzzing tone (hammers, lightning, tridents)
+//   brickBreak a crumbling rattle (bricks knocked out of a wall)
+//   plankCrack a woody crack (a plank shot loose)
+//   gateTick   a bright rising ping (a fire gate counting a hit)
+//   targetKnock  a hollow wooden knock (a target taking a hit)
 #include "platform/audio/AudioClip.h"
 
 #include <string_view>
