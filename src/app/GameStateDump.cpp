@@ -5,11 +5,56 @@
 #include "core/LevelLoader.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
+#include "platform/Resources.h"
 #include "player/CameraController.h"
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
+#include "soldiers/CombatStats.h"
+#include "soldiers/Solider.h"
 #include "soldiers/SoliderStack.h"
+#include "track/FireGate.h"
+
+namespace {
+
+/// Shots, hits by kind of target, money paid by shooting, the attacker's weapon record, fire gates.
+engine::Json DumpCombat(engine::App& app) {
+    engine::Json combat = engine::Json::object();
+    combat["shotsFired"] = CombatStats::shotsFired;
+    engine::Json hits = engine::Json::object();
+    for (const CombatStats::HitCount& h : CombatStats::hits)
+        hits[h.kind] = h.count;
+    combat["hits"] = std::move(hits);
+    combat["moneyPaid"] = engine::FloatForJson(CombatStats::moneyPaid);
+    engine::Json weapon = nullptr;
+    const MainPlayer* p = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+    if (const SoliderStack* attacker = p ? p->atackerSolider.Get() : nullptr) {
+        if (const Solider* s = attacker->solider.Get(); s && s->fire) {
+            weapon = {{"tier", static_cast<int>(attacker->type)},
+                      {"rate", engine::FloatForJson(s->fire->rate)},
+                      {"range", engine::FloatForJson(s->fire->range)},
+                      {"power", s->fire->power},
+                      {"shooting", s->isAction}};
+        }
+    }
+    combat["attacker"] = std::move(weapon);
+    engine::Json gates = engine::Json::array();
+    app.world().ForEachObject([&gates](engine::GameObject& o) {
+        if (o.isDestroying()) return;
+        if (const FireGate* g = o.GetComponent<FireGate>()) {
+            gates.push_back({{"name", o.name},
+                             {"kind", engine::Resources::ShortTypeName(*g)},
+                             {"value", g->gateValue},
+                             {"colour", g->IsGreen() ? "green" : "red"},
+                             {"closed", g->IsClosed()},
+                             {"active", o.activeSelf()}});
+        }
+    });
+    combat["fireGates"] = std::move(gates);
+    return combat;
+}
+
+} // namespace
 
 engine::Json DumpGameState(engine::App& app) {
     engine::Json out = engine::Json::object();
@@ -65,6 +110,7 @@ engine::Json DumpGameState(engine::App& app) {
         }
     }
     out["player"] = player;
+    out["combat"] = DumpCombat(app);
     if (CameraController* cam = app.world().FindObjectOfType<CameraController>())
         out["cameraRig"] = vec(cam->transform().position());
     else

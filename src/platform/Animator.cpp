@@ -75,6 +75,9 @@ int Animator::BindPath(const std::string& path) {
     b.restPosition = t->localPosition();
     b.restRotation = t->localRotation();
     b.restScale = t->localScale();
+    b.position = b.restPosition;
+    b.rotation = b.restRotation;
+    b.scale = b.restScale;
     bound_.push_back(b);
     return static_cast<int>(bound_.size() - 1);
 }
