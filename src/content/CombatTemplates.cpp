@@ -5,6 +5,7 @@
 #include "platform/Resources.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/fx/ParticleEmitter.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/DeformableMeshRenderer.h"
@@ -19,7 +20,6 @@
 #include "soldiers/EffectBurst.h"
 #include "soldiers/ParticleManager.h"
 #include "soldiers/PoolManager.h"
-#include "soldiers/SmokeTrail.h"
 #include "track/BreakableWall.h"
 #include "track/FireGate.h"
 #include "track/GoldTarget.h"
@@ -124,6 +124,56 @@ BaseBullet& AddBulletKind(GameObject& o, POOL_TYPE pool) {
     }
 }
 
+/// The trail some projectiles leave: smoke behind a rocket, a glow behind bolts of light and fire.
+const engine::ParticleEmitterDef* TrailOf(POOL_TYPE pool) {
+    static const engine::ParticleEmitterDef smoke = [] {
+        engine::ParticleEmitterDef d;
+        d.blend = engine::ParticleBlend::ALPHA;
+        d.maxParticles = 96;
+        d.ratePerMeter = 7.0f;
+        d.lifetimeMin = 0.5f;
+        d.lifetimeMax = 0.8f;
+        d.velocity = {0.0f, 0.3f, 0.0f};
+        d.velocityRandom = {0.25f, 0.15f, 0.25f};
+        d.drag = 1.5f;
+        d.color = {{0.0f, {0.95f, 0.93f, 0.9f, 0.85f}},
+                   {0.5f, {0.75f, 0.75f, 0.75f, 0.5f}},
+                   {1.0f, {0.6f, 0.6f, 0.6f, 0.0f}}};
+        d.size = {{0.0f, 0.18f}, {1.0f, 0.6f}};
+        d.sizeRandomMin = 0.8f;
+        d.sizeRandomMax = 1.2f;
+        return d;
+    }();
+    auto glow = [](glm::vec3 rgb) {
+        engine::ParticleEmitterDef d;
+        d.blend = engine::ParticleBlend::ADDITIVE;
+        d.maxParticles = 48;
+        d.ratePerMeter = 9.0f;
+        d.lifetimeMin = 0.1f;
+        d.lifetimeMax = 0.18f;
+        d.velocity = glm::vec3(0.0f);
+        d.velocityRandom = glm::vec3(0.15f);
+        d.color = {{0.0f, glm::vec4(rgb, 0.9f)}, {1.0f, glm::vec4(rgb, 0.0f)}};
+        d.size = {{0.0f, 0.22f}, {1.0f, 0.06f}};
+        return d;
+    };
+    static const engine::ParticleEmitterDef laser = glow({1.0f, 0.25f, 0.2f});
+    static const engine::ParticleEmitterDef lightning = glow({1.0f, 0.95f, 0.45f});
+    static const engine::ParticleEmitterDef fire = glow({1.0f, 0.45f, 0.1f});
+    switch (pool) {
+    case POOL_TYPE::ROCKET:
+        return &smoke;
+    case POOL_TYPE::STARWARS:
+        return &laser;
+    case POOL_TYPE::ZEUS:
+        return &lightning;
+    case POOL_TYPE::DEVIL:
+        return &fire;
+    default:
+        return nullptr;
+    }
+}
+
 GameObject* BuildProjectile(World& w, Transform& parent, POOL_TYPE pool) {
     GameObject* o = w.CreateObject(std::string("Projectile") + ProjectileName(pool), &parent);
     o->layer = layers::PROJECTILE;
@@ -136,14 +186,21 @@ GameObject* BuildProjectile(World& w, Transform& parent, POOL_TYPE pool) {
                               glm::vec4(1.0f), ProjectileGlows(pool));
     model->GetComponent<engine::MeshRenderer>()->castShadows = false;
     bullet.rotateStone = model;
-    if (pool == POOL_TYPE::ROCKET) {
-        GameObject* trail = w.CreateObject("Smoke", &o->transform());
-        trail->AddComponent<SmokeTrail>();
-        const engine::MeshHandle ball = mb::Sphere(0.12f, 6);
-        for (int i = 0; i < 12; ++i) {
-            GameObject* puff = Paint(w, trail->transform(), "Puff", ball, glm::vec3(0.0f),
-                                     i < 2 ? Rgb(0xffb347) : Rgb(0xd8d8d8), i < 2);
-            puff->GetComponent<engine::MeshRenderer>()->castShadows = false;
+    if (const engine::ParticleEmitterDef* trail = TrailOf(pool)) {
+        GameObject* tail = w.CreateObject("Trail", &o->transform());
+        tail->transform().SetLocalPosition({0.0f, 0.0f, -0.3f});
+        tail->AddComponent<engine::ParticleEmitter>(*trail);
+        if (pool == POOL_TYPE::ROCKET) {
+            // The rocket also burns at its tail; the smoke lingers behind it.
+            engine::ParticleEmitterDef flame = *trail;
+            flame.blend = engine::ParticleBlend::ADDITIVE;
+            flame.ratePerMeter = 14.0f;
+            flame.lifetimeMin = 0.06f;
+            flame.lifetimeMax = 0.12f;
+            flame.acceleration = glm::vec3(0.0f);
+            flame.color = {{0.0f, {1.0f, 0.9f, 0.5f, 1.0f}}, {1.0f, {1.0f, 0.35f, 0.05f, 0.0f}}};
+            flame.size = {{0.0f, 0.28f}, {1.0f, 0.1f}};
+            w.CreateObject("Flame", &tail->transform())->AddComponent<engine::ParticleEmitter>(flame);
         }
     }
     return o;
@@ -172,6 +229,58 @@ GameObject* BuildBurst(World& w, Transform& parent, const BurstLook& look) {
                                   Rgb(i % 2 ? look.colorA : look.colorB), true);
         piece->GetComponent<engine::MeshRenderer>()->castShadows = false;
     }
+    return o;
+}
+
+/// Smoke where a stack is lost or a target bursts: a soft grey cloud that swells and thins out.
+GameObject* BuildPuff(World& w, Transform& parent) {
+    GameObject* o = w.CreateObject("FxPuff", &parent);
+    engine::ParticleEmitterDef d;
+    d.blend = engine::ParticleBlend::ALPHA;
+    d.maxParticles = 24;
+    d.burstCount = 16;
+    d.lifetimeMin = 0.45f;
+    d.lifetimeMax = 0.75f;
+    d.spawnBox = glm::vec3(0.25f);
+    d.velocity = {0.0f, 0.9f, 0.0f};
+    d.velocityRandom = {1.6f, 0.8f, 1.6f};
+    d.drag = 2.5f;
+    d.color = {{0.0f, {1.0f, 1.0f, 1.0f, 0.95f}},
+               {0.6f, {0.88f, 0.88f, 0.9f, 0.6f}},
+               {1.0f, {0.8f, 0.8f, 0.82f, 0.0f}}};
+    d.size = {{0.0f, 0.35f}, {1.0f, 0.95f}};
+    d.sizeRandomMin = 0.7f;
+    d.sizeRandomMax = 1.3f;
+    o->AddComponent<engine::ParticleEmitter>(d);
+    return o;
+}
+
+/// Sparks where a projectile strikes: a white-hot flash and a spray of streaking embers.
+GameObject* BuildHitSparks(World& w, Transform& parent) {
+    GameObject* o = w.CreateObject("FxHit", &parent);
+    engine::ParticleEmitterDef sparks;
+    sparks.maxParticles = 32;
+    sparks.burstCount = 18;
+    sparks.lifetimeMin = 0.18f;
+    sparks.lifetimeMax = 0.35f;
+    sparks.velocity = {0.0f, 1.5f, -1.5f}; // back towards the shooter, as from a face struck
+    sparks.velocityRandom = {4.0f, 3.0f, 3.0f};
+    sparks.acceleration = {0.0f, -9.0f, 0.0f};
+    sparks.drag = 1.0f;
+    sparks.stretch = 0.035f;
+    sparks.color = {{0.0f, {1.0f, 0.95f, 0.7f, 1.0f}},
+                    {0.5f, {1.0f, 0.6f, 0.15f, 0.9f}},
+                    {1.0f, {1.0f, 0.3f, 0.05f, 0.0f}}};
+    sparks.size = {{0.0f, 0.09f}, {1.0f, 0.04f}};
+    o->AddComponent<engine::ParticleEmitter>(sparks);
+    engine::ParticleEmitterDef flash;
+    flash.maxParticles = 2;
+    flash.burstCount = 1;
+    flash.lifetimeMin = flash.lifetimeMax = 0.1f;
+    flash.velocity = glm::vec3(0.0f);
+    flash.color = {{0.0f, {1.0f, 0.95f, 0.8f, 1.0f}}, {1.0f, {1.0f, 0.7f, 0.3f, 0.0f}}};
+    flash.size = {{0.0f, 0.5f}, {1.0f, 0.9f}};
+    w.CreateObject("Flash", &o->transform())->AddComponent<engine::ParticleEmitter>(flash);
     return o;
 }
 
@@ -388,16 +497,8 @@ void RegisterCombatTemplates(engine::App& app) {
             return BuildProjectile(w, parent, pool);
         });
     }
-    res.RegisterTemplate("FxPuff", [](World& w, Transform& parent) {
-        return BuildBurst(
-            w, parent,
-            {"FxPuff", 9, mb::Sphere(0.18f, 6), 0xf4f4f4, 0xd6d6d6, 0.7f, 2.2f, 1.5f, 1.6f, 90.0f});
-    });
-    res.RegisterTemplate("FxHit", [](World& w, Transform& parent) {
-        return BuildBurst(
-            w, parent,
-            {"FxHit", 10, mb::Box(glm::vec3(0.07f)), 0xffe45c, 0xff8a1f, 0.35f, 5.0f, -9.0f, 1.0f, 720.0f});
-    });
+    res.RegisterTemplate("FxPuff", BuildPuff);
+    res.RegisterTemplate("FxHit", BuildHitSparks);
     res.RegisterTemplate("FxMoney", [](World& w, Transform& parent) {
         return BuildBurst(w, parent,
                           {"FxMoney", 8, mb::Cylinder(0.12f, 0.03f, 10), 0xf7d354, 0xe8b923, 0.9f, 4.0f,
