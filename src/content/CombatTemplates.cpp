@@ -398,6 +398,8 @@ constexpr float kWallWidth = 4.4f;
 engine::Rigidbody& Piece(World& w, Transform& parent, const char* name, const glm::vec3& size,
                          const glm::vec3& at, const glm::vec4& color) {
     GameObject* o = Paint(w, parent, name, mb::Box(size), at, color);
+    // Walls stand on the ground already; forty blob shadows under one wall would only smudge it.
+    o->GetComponent<engine::MeshRenderer>()->castShadows = false;
     o->layer = layers::DEBRIS;
     auto& solid = o->AddComponent<engine::BoxCollider>();
     solid.size = size;
