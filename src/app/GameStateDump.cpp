@@ -9,7 +9,12 @@
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
+#include "platform/GameObject.h"
+#include "platform/fx/Particles.h"
 #include "soldiers/SoliderStack.h"
+#include "track/Flame.h"
+#include "track/Smoke.h"
+#include "ui/FpsCounter.h"
 
 engine::Json DumpGameState(engine::App& app) {
     engine::Json out = engine::Json::object();
@@ -69,5 +74,21 @@ engine::Json DumpGameState(engine::App& app) {
         out["cameraRig"] = vec(cam->transform().position());
     else
         out["cameraRig"] = nullptr;
+    engine::Json decoration = {{"flames", 0}, {"flamesLit", 0}, {"smokes", 0}, {"smokePuffs", 0}};
+    app.world().ForEachObject([&](engine::GameObject& o) {
+        if (const Flame* f = o.GetComponent<Flame>()) {
+            decoration["flames"] = decoration["flames"].get<int>() + 1;
+            if (f->lit()) decoration["flamesLit"] = decoration["flamesLit"].get<int>() + 1;
+        }
+        if (const Smoke* sm = o.GetComponent<Smoke>()) {
+            decoration["smokes"] = decoration["smokes"].get<int>() + 1;
+            decoration["smokePuffs"] = decoration["smokePuffs"].get<int>() + sm->puffCount();
+        }
+    });
+    const engine::Particles* particles = app.FindService<engine::Particles>();
+    decoration["particles"] = particles ? particles->liveParticles() : 0;
+    out["decoration"] = std::move(decoration);
+    const FpsCounter* fps = app.world().FindObjectOfType<FpsCounter>();
+    out["fpsCounter"] = fps ? engine::Json{{"visible", fps->visible()}} : engine::Json(nullptr);
     return out;
 }

@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 
 #include "content/AuthoredGameData.h"
+#include "content/DecorTemplates.h"
 #include "content/FinaleTemplates.h"
 #include "content/GateArt.h"
 #include "content/Layers.h"
@@ -52,6 +53,7 @@ void RegisterTemplates(engine::App& app) {
     });
     RegisterFinaleTemplates(app);
     RegisterStackTemplates(app);
+    RegisterDecorTemplates(app);
 }
 
 void BuildBootScene(World& w) {
