@@ -1,6 +1,6 @@
 // Track decoration as a player sees it: torches light after a second and switch every two seconds,
 // their fire dies down instead of vanishing, smoke puffs where something lands in its volume, and
-// reloading a level leaves no particle emitters behind.
+// reloading a level leaves no particle emitters behind; F3 shows and hides the frame-rate counter.
 #include "app/GameStateDump.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
@@ -8,9 +8,11 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/UiSystem.h"
 #include "support/GameFixture.h"
 #include "track/Flame.h"
 #include "track/Smoke.h"
+#include "ui/FpsCounter.h"
 
 namespace {
 
@@ -126,6 +128,29 @@ TEST_F(Decoration, LevelsPlaceTorchesAndReloadsLeaveNoEmittersBehind) {
         Frame(150);
     }
     EXPECT_EQ(fx.emitterCount(), emitters);
+}
+
+TEST_F(Decoration, F3ShowsAndHidesTheFrameRateCounter) {
+    MakeApp();
+    app->Service<engine::UiSystem>();
+    FpsCounter& counter = FpsCounter::Create(app->world(), false);
+    Frame(3);
+    EXPECT_FALSE(counter.visible()) << "the counter is off by default";
+    for (bool expected : {true, false, true}) {
+        app->input().PushKey(engine::Key::F3);
+        Frame();
+        EXPECT_EQ(counter.visible(), expected);
+        EXPECT_EQ(DumpGameState(*app)["fpsCounter"]["visible"].get<bool>(), expected);
+    }
+    app->input().PushKey(engine::Key::F4);
+    Frame();
+    EXPECT_TRUE(counter.visible()) << "another key must leave it alone";
+    EXPECT_NE(counter.text().find("FPS"), std::string::npos);
+    // It outlives scene loads, like the save and the player.
+    BootGame(*app);
+    Frame(5);
+    EXPECT_TRUE(counter.visible());
+    EXPECT_EQ(app->world().FindObjectOfType<FpsCounter>(), &counter);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 
 /// Real seconds over which the figures are averaged.
 constexpr float kWindow = 0.5f;
-constexpr glm::vec2 kPanelSize{250.0f, 64.0f};
+constexpr glm::vec2 kPanelSize{262.0f, 62.0f};
 
 } // namespace
 
@@ -47,10 +47,10 @@ void FpsCounter::Build(bool visible) {
         t.raycastTarget = false;
         return &t;
     };
-    headline_ = line("Headline", 20.0f, -5.0f, 24.0f);
+    headline_ = line("Headline", 17.0f, -5.0f, 22.0f);
     headline_->SetBold(true);
     headline_->color = {0.55f, 1.0f, 0.55f, 1.0f};
-    details_ = line("Details", 14.0f, -30.0f, 34.0f);
+    details_ = line("Details", 14.0f, -27.0f, 34.0f);
     details_->color = {0.92f, 0.92f, 0.95f, 1.0f};
     details_->SetLineSpacing(1.05f);
     headline_->SetText("-- FPS");
@@ -77,8 +77,11 @@ std::string FpsCounter::text() const {
 void FpsCounter::Update() {
     engine::App& app = engine::App::Get();
     if (app.input().GetKeyDown(engine::Key::F3)) SetVisible(!visible());
-    if (!visible()) return;
-    const float dt = app.time().unscaledDeltaTime;
+    const auto now = std::chrono::steady_clock::now();
+    const bool first = lastUpdate_ == std::chrono::steady_clock::time_point{};
+    const float dt = std::chrono::duration<float>(now - lastUpdate_).count();
+    lastUpdate_ = now;
+    if (!visible() || first) return;
     ++frames_;
     realTime_ += dt;
     worstFrame_ = std::max(worstFrame_, dt);

@@ -6,6 +6,7 @@
 // unless asked for (--fps), and it survives scene loads.
 #include "platform/Component.h"
 
+#include <chrono>
 #include <string>
 
 namespace engine {
@@ -34,6 +35,9 @@ private:
     engine::GameObject* panel_ = nullptr;
     engine::Text* headline_ = nullptr;
     engine::Text* details_ = nullptr;
+    /// Wall-clock time of the last update: scripted runs give the game a fixed frame time, but the
+    /// counter must show how fast frames really come.
+    std::chrono::steady_clock::time_point lastUpdate_{};
     int frames_ = 0;
     float realTime_ = 0.0f, worstFrame_ = 0.0f, update_ = 0.0f, render_ = 0.0f;
 };
