@@ -5,10 +5,11 @@
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
-    auto cl = ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "D",
-                                "--state-out", "S", "--input", "I", "--window", "800x600", "--fullscreen",
-                                "--screenshot", "P.png", "--demo", "--record", "R.txt", "--fps"},
-                               error);
+    auto cl = ParseCommandLine(
+        {"--headless",   "--frames", "120",     "--seed",   "7",        "--data-dir", "D",
+         "--state-out",  "S",        "--input", "I",        "--window", "800x600",    "--fullscreen",
+         "--screenshot", "P.png",    "--demo",  "--record", "R.txt",    "--fps"},
+        error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
     EXPECT_EQ(cl->frames, 120);
