@@ -6,7 +6,9 @@
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
 #include "finale/MergeTable.h"
+#include "platform/GameObject.h"
 #include "platform/Resources.h"
+#include "platform/fx/Particles.h"
 #include "player/CameraController.h"
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
@@ -15,6 +17,9 @@
 #include "soldiers/Solider.h"
 #include "soldiers/SoliderStack.h"
 #include "track/FireGate.h"
+#include "track/Flame.h"
+#include "track/Smoke.h"
+#include "ui/FpsCounter.h"
 
 namespace {
 
@@ -128,5 +133,21 @@ engine::Json DumpGameState(engine::App& app) {
         out["cameraRig"] = nullptr;
         out["cameraPhase"] = nullptr;
     }
+    engine::Json decoration = {{"flames", 0}, {"flamesLit", 0}, {"smokes", 0}, {"smokePuffs", 0}};
+    app.world().ForEachObject([&](engine::GameObject& o) {
+        if (const Flame* f = o.GetComponent<Flame>()) {
+            decoration["flames"] = decoration["flames"].get<int>() + 1;
+            if (f->lit()) decoration["flamesLit"] = decoration["flamesLit"].get<int>() + 1;
+        }
+        if (const Smoke* sm = o.GetComponent<Smoke>()) {
+            decoration["smokes"] = decoration["smokes"].get<int>() + 1;
+            decoration["smokePuffs"] = decoration["smokePuffs"].get<int>() + sm->puffCount();
+        }
+    });
+    const engine::Particles* particles = app.FindService<engine::Particles>();
+    decoration["particles"] = particles ? particles->liveParticles() : 0;
+    out["decoration"] = std::move(decoration);
+    const FpsCounter* fps = app.world().FindObjectOfType<FpsCounter>();
+    out["fpsCounter"] = fps ? engine::Json{{"visible", fps->visible()}} : engine::Json(nullptr);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "content/AuthoredGameData.h"
 #include "content/CombatTemplates.h"
+#include "content/DecorTemplates.h"
 #include "content/FinaleTemplates.h"
 #include "content/GateArt.h"
 #include "content/Layers.h"
@@ -53,6 +54,7 @@ void RegisterTemplates(engine::App& app) {
     RegisterFinaleTemplates(app);
     RegisterStackTemplates(app);
     RegisterCombatTemplates(app);
+    RegisterDecorTemplates(app);
 }
 
 void BuildBootScene(World& w) {

@@ -14,9 +14,12 @@ namespace engine {
 class ParticleEmitter : public Component {
 public:
     ParticleEmitter() = default;
-    explicit ParticleEmitter(const ParticleEmitterDef& d) : def_(d) {}
+    /// `playWhenEnabled` false waits for Play(); it must be chosen here, because a component added to
+    /// an active object is enabled inside AddComponent.
+    explicit ParticleEmitter(const ParticleEmitterDef& d, bool playWhenEnabled = true)
+        : playOnEnable(playWhenEnabled), def_(d) {}
 
-    /// Start emitting when enabled (the default) or wait for Play().
+    /// Start emitting each time it is enabled (the default) or wait for Play().
     bool playOnEnable = true;
 
     /// Continuous emission on, plus def.burstCount particles at once.

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/PngWriter.h"
+#include "platform/render/SceneGather.h"
 #include "platform/ui/UiSystem.h"
 
 #include <SDL.h>
@@ -106,21 +107,25 @@ void Renderer::RenderFrame() {
     const UiDrawList& ui = CurrentUi();
     if (!EnsureGpu()) {
         stats_ = RenderStats{};
+        scene_.Clear();
         return;
     }
     const int w = std::clamp(app_.input().screenWidth(), 1, MAX_FRAME_SIDE);
     const int h = std::clamp(app_.input().screenHeight(), 1, MAX_FRAME_SIDE);
-    gpu_->SetParticles(GatherParticles());
-    gpu_->Draw(settings_, ui, w, h, keepFrame_, stats_);
+    GatherScene(Camera::main(), settings_, scene_);
+    GatherParticles();
+    gpu_->Draw(settings_, scene_, ui, w, h, keepFrame_, stats_);
 }
 
-const ParticleDrawList* Renderer::GatherParticles() {
+void Renderer::GatherParticles() {
     Particles* particles = app_.FindService<Particles>();
-    Camera* cam = Camera::main();
-    if (!particles || !cam) return nullptr;
-    const Transform& t = cam->transform();
-    particles->BuildDrawList(t.position(), t.right(), t.up(), t.forward(), particleDrawList_);
-    return &particleDrawList_;
+    const Camera* cam = Camera::main();
+    if (!particles || !cam || !scene_.hasCamera) return;
+    particles->BuildDrawList(scene_.cameraPosition, scene_.cameraRight, scene_.cameraUp,
+                             cam->transform().forward(), scene_.particles);
+    // After the sky: billboards write no depth, so the sky would paint over them.
+    if (!scene_.particles.indices.empty())
+        scene_.AddPass(ScenePassKind::PARTICLES, static_cast<int>(scene_.particles.indices.size() / 6));
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height, std::string& error) {
