@@ -58,10 +58,10 @@ MeshHandle Build(POOL_TYPE pool) {
         k.Add(mb::Box({0.1f, 0.04f, 0.04f}), {0, 0, 0.38f}, 0xb3221f);
         break;
     case POOL_TYPE::ARROW: // a slim arrow with red fletching
-        k.RodZ(0.015f, -0.4f, 0.3f, 0xd9b77a);
-        k.TipZ(0.035f, 0.1f, 0.3f, 0x9aa3ab);
-        k.Add(mb::Box({0.005f, 0.08f, 0.14f}), {0, 0.03f, -0.34f}, 0xd63a2f);
-        k.Add(mb::Box({0.08f, 0.005f, 0.14f}), {0, 0, -0.34f}, 0xd63a2f);
+        k.RodZ(0.025f, -0.45f, 0.3f, 0xd9b77a);
+        k.TipZ(0.055f, 0.14f, 0.3f, 0xcfd6dd);
+        k.Add(mb::Box({0.012f, 0.14f, 0.18f}), {0, 0, -0.36f}, 0xe8402f);
+        k.Add(mb::Box({0.14f, 0.012f, 0.18f}), {0, 0, -0.36f}, 0xe8402f);
         break;
     case POOL_TYPE::CROSSBOW: // a short heavy bolt with blue vanes
         k.RodZ(0.028f, -0.22f, 0.18f, 0x5a3d22);
@@ -129,8 +129,7 @@ MeshHandle Build(POOL_TYPE pool) {
 
 engine::MeshHandle ProjectileModel(POOL_TYPE pool) {
     static std::array<MeshHandle, kTierCount> cache;
-    int i = static_cast<int>(pool);
-    i = i < 0 ? 0 : (i > kHighestTier ? kHighestTier : i);
+    const int i = static_cast<int>(ClampTier(static_cast<int>(pool)));
     if (!cache[static_cast<size_t>(i)]) cache[static_cast<size_t>(i)] = Build(static_cast<POOL_TYPE>(i));
     return cache[static_cast<size_t>(i)];
 }
@@ -154,6 +153,5 @@ const char* ProjectileName(POOL_TYPE pool) {
     static const char* names[kTierCount] = {"Stone",   "Axe",   "Spear",  "Arrow",     "Bolt",
                                             "Rifle",   "Gun2",  "Ak47",   "Agent",     "Rocket",
                                             "Minigun", "Laser", "Hammer", "Lightning", "Trident"};
-    const int i = static_cast<int>(pool);
-    return names[i < 0 || i > kHighestTier ? 0 : i];
+    return names[static_cast<int>(ClampTier(static_cast<int>(pool)))];
 }

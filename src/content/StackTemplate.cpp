@@ -71,7 +71,7 @@ void BuildWeapons(World& w, GameObject& rig, Solider& s) {
     // The nocked arrow and the loaded bolt: shown while armed, gone for a moment after each shot.
     GameObject* arrow = Point(w, r, "Arrow", {0.31f, 0.6f, -0.34f});
     arrow->AddComponent<engine::MeshRenderer>(ProjectileModel(POOL_TYPE::ARROW)).castShadows = false;
-    arrow->transform().SetLocalEulerAngles({0, 180, 0});
+    arrow->transform().SetLocalEulerAngles({0, 180, 0}); // tip forward: the model faces -z
     s.arrow = arrow;
     GameObject* bolt = Point(w, r, "CrossBow", {0.31f, 0.68f, -0.5f});
     bolt->AddComponent<engine::MeshRenderer>(ProjectileModel(POOL_TYPE::CROSSBOW)).castShadows = false;

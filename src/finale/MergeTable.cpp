@@ -3,7 +3,6 @@
 #include "core/EventManager.h"
 #include "core/GameStatus.h"
 #include "core/MainGameManager.h"
-#include "core/Sfx.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
@@ -175,7 +174,7 @@ void MergeTable::Merge(int one, int two) {
             MergeTable* t = self.Get();
             if (!t) return;
             t->MergeOn(one, two);
-            PlaySfx(t->audioSource);
+            engine::PlaySfx(t->audioSource);
         });
 }
 

@@ -1,9 +1,9 @@
 #include "soldiers/Solider.h"
 
 #include "core/GameStatus.h"
-#include "core/Sfx.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "soldiers/BaseBullet.h"
 #include "soldiers/CombatStats.h"
 #include "soldiers/PoolManager.h"
@@ -119,7 +119,7 @@ void Solider::Shoot() {
     shot->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (auto* bullet = shot->GetComponent<BaseBullet>()) bullet->Shoot(fire);
     ++CombatStats::shotsFired;
-    PlaySfx(shotSound_);
+    engine::PlaySfx(shotSound_);
     // Firing tiers kick with each shot; throwers already move in time with their throws.
     if (!thrower) {
         if (engine::Animator* a = animator.Get()) a->SetTrigger("shot");

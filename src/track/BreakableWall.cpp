@@ -2,9 +2,9 @@
 
 #include "core/EventManager.h"
 #include "core/MainGameManager.h"
-#include "core/Sfx.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tweens.h"
@@ -84,7 +84,7 @@ void Bricks::Hit(float val) {
     if (hitCount > kHitsToOpen) {
         CloseVolume();
     } else {
-        PlaySfx(hitSound);
+        engine::PlaySfx(hitSound);
         for (int i = kBricksPerHit * (hitCount - 1); i < kBricksPerHit * hitCount; ++i)
             Release(static_cast<size_t>(i), 100.0f, 1.0f, false);
         if (hitCount >= kHitsToOpen) CloseVolume();
@@ -113,6 +113,6 @@ void Planks::Hit(float val) {
         Release(5, kForce, kLife, true);
         break;
     }
-    PlaySfx(hitSound);
+    engine::PlaySfx(hitSound);
     EventManager::Vibrate.Raise(HAPTIC_TYPE::LIGHT_IMPACT);
 }

@@ -2,8 +2,8 @@
 
 #include "core/EventManager.h"
 #include "core/MainGameManager.h"
-#include "core/Sfx.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
@@ -44,7 +44,7 @@ void FireGate::Hit(float val) {
     tween = engine::Tweens::Scale(transform(), glm::vec3(kPunchScale), 0.2f)
                 .SetEase(engine::Ease::IN_BACK)
                 .SetLoops(2, engine::LoopType::YOYO);
-    PlaySfx(hitSound);
+    engine::PlaySfx(hitSound);
     EventManager::Vibrate.Raise(HAPTIC_TYPE::LIGHT_IMPACT);
 }
 

@@ -1,8 +1,8 @@
 #include "track/GoldTarget.h"
 
 #include "core/EventManager.h"
-#include "core/Sfx.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/tween/Tweens.h"
 #include "soldiers/CombatStats.h"
 #include "track/ShootingTarget.h"
@@ -16,7 +16,7 @@ void GoldTarget::Hit(float val) {
     (void)val;
     CombatStats::Pay(static_cast<float>(shooting::GoldReward()));
     shooting::Punch(transform());
-    PlaySfx(hitSound);
+    engine::PlaySfx(hitSound);
     EventManager::Vibrate.Raise(HAPTIC_TYPE::LIGHT_IMPACT);
     const int shown = shooting::GoldReward();
     CombatStats::Pay(static_cast<float>(shown));

@@ -2,8 +2,8 @@
 
 #include "core/EventManager.h"
 #include "core/MainGameManager.h"
-#include "core/Sfx.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
 #include "soldiers/CombatStats.h"
 #include "track/ShootingTarget.h"
@@ -22,7 +22,7 @@ void JumpTarget::Hit(float val) {
         if (engine::Text* t = targetValueText.Get()) t->SetText("0");
         gameObject().SetActive(false);
     } else {
-        PlaySfx(hitSound);
+        engine::PlaySfx(hitSound);
         shooting::ShowValue(targetValueText, hitValue);
         shooting::Punch(transform());
     }

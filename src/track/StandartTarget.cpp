@@ -2,8 +2,8 @@
 
 #include "core/EventManager.h"
 #include "core/MainGameManager.h"
-#include "core/Sfx.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
 #include "player/MainPlayer.h"
 #include "soldiers/CombatStats.h"
@@ -24,7 +24,7 @@ void StandartTarget::Hit(float val) {
         if (engine::Text* t = targetValueText.Get()) t->SetText("0");
         gameObject().SetActive(false);
     } else {
-        PlaySfx(hitSound);
+        engine::PlaySfx(hitSound);
         shooting::ShowValue(targetValueText, hitValue);
         shooting::Punch(transform());
     }
