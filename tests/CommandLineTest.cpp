@@ -5,10 +5,11 @@
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
-    auto cl = ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "D",
-                                "--state-out", "S", "--input", "I", "--window", "800x600", "--fullscreen",
-                                "--screenshot", "P.png", "--demo"},
-                               error);
+    auto cl = ParseCommandLine(
+        {"--headless",   "--frames", "120",     "--seed",   "7",        "--data-dir", "D",
+         "--state-out",  "S",        "--input", "I",        "--window", "800x600",    "--fullscreen",
+         "--screenshot", "P.png",    "--demo",  "--record", "R.txt",    "--fps"},
+        error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
     EXPECT_EQ(cl->frames, 120);
@@ -21,6 +22,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(cl->fullscreen);
     EXPECT_EQ(cl->screenshot, "P.png");
     EXPECT_TRUE(cl->demo);
+    EXPECT_EQ(cl->recordFile, "R.txt");
+    EXPECT_TRUE(cl->fps);
+    EXPECT_TRUE(cl->windowGiven);
 }
 
 TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
@@ -33,6 +37,7 @@ TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
         {{"--window", "big"}, "--window needs a size like 540x960"},
         {{"--window", "10x10"}, "--window needs a size like 540x960"},
         {{"--data-dir", "--headless"}, "--data-dir needs a folder"},
+        {{"--record"}, "--record needs a file"},
     };
     for (const auto& [args, expected] : cases) {
         std::string error;

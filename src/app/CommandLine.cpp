@@ -28,7 +28,13 @@ std::string UsageText() {
            "  --seed N               seed of the game's random numbers (default 1)\n"
            "  --data-dir DIR         keep the save and analytics in DIR instead of the user's data folder\n"
            "  --input FILE           scripted pointer: lines '<frame> down|move|up <x> <y>' in screen\n"
-           "                         pixels, origin at the bottom left\n"
+           "                         pixels, origin at the bottom left; a recording made with --record\n"
+           "                         also brings its seed, window size and save (in a scratch folder,\n"
+           "                         so your own save is not touched) unless options say otherwise\n"
+           "  --record FILE          write every pointer event of the run to FILE as an --input script,\n"
+           "                         headed by the seed, window size and save it started from; replay it\n"
+           "                         with --input FILE (both run on a fixed frame time of 1/60 s)\n"
+           "  --fps                  show the frame-rate counter (F3 shows and hides it)\n"
            "  --state-out FILE       at exit, write a JSON summary of the game state to FILE\n"
            "  --screenshot FILE      write the last rendered frame as a PNG to FILE (with --frames N,\n"
            "                         the picture of frame N)\n"
@@ -80,6 +86,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             const std::string* v = value("a file");
             if (!v) return std::nullopt;
             cl.inputFile = *v;
+        } else if (a == "--record") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            cl.recordFile = *v;
+        } else if (a == "--fps") {
+            cl.fps = true;
         } else if (a == "--state-out") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;
@@ -101,6 +113,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             cl.windowWidth = w;
             cl.windowHeight = h;
+            cl.windowGiven = true;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

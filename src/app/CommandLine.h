@@ -20,6 +20,9 @@ struct CommandLine {
     std::string screenshot;
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowGiven = false;
+    std::string recordFile; ///< --record: write the run's pointer events (an --input script) here
+    bool fps = false;       ///< --fps: show the frame-rate counter from the start
 };
 
 /// Parses argv[1..]; on a bad option or value returns nullopt with a message for the user in `error`.

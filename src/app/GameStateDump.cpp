@@ -6,11 +6,61 @@
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
 #include "finale/MergeTable.h"
+#include "platform/GameObject.h"
+#include "platform/Resources.h"
+#include "platform/fx/Particles.h"
 #include "player/CameraController.h"
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
+#include "soldiers/CombatStats.h"
+#include "soldiers/Solider.h"
 #include "soldiers/SoliderStack.h"
+#include "track/FireGate.h"
+#include "track/Flame.h"
+#include "track/Smoke.h"
+#include "ui/FpsCounter.h"
+
+namespace {
+
+/// Shots, hits by kind of target, money paid by shooting, the attacker's weapon record, fire gates.
+engine::Json DumpCombat(engine::App& app) {
+    engine::Json combat = engine::Json::object();
+    combat["shotsFired"] = CombatStats::shotsFired;
+    engine::Json hits = engine::Json::object();
+    for (const CombatStats::HitCount& h : CombatStats::hits)
+        hits[h.kind] = h.count;
+    combat["hits"] = std::move(hits);
+    combat["moneyPaid"] = engine::FloatForJson(CombatStats::moneyPaid);
+    engine::Json weapon = nullptr;
+    const MainPlayer* p = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+    if (const SoliderStack* attacker = p ? p->atackerSolider.Get() : nullptr) {
+        if (const Solider* s = attacker->solider.Get(); s && s->fire) {
+            weapon = {{"tier", static_cast<int>(attacker->type)},
+                      {"rate", engine::FloatForJson(s->fire->rate)},
+                      {"range", engine::FloatForJson(s->fire->range)},
+                      {"power", s->fire->power},
+                      {"shooting", s->isAction}};
+        }
+    }
+    combat["attacker"] = std::move(weapon);
+    engine::Json gates = engine::Json::array();
+    app.world().ForEachObject([&gates](engine::GameObject& o) {
+        if (o.isDestroying()) return;
+        if (const FireGate* g = o.GetComponent<FireGate>()) {
+            gates.push_back({{"name", o.name},
+                             {"kind", engine::Resources::ShortTypeName(*g)},
+                             {"value", g->gateValue},
+                             {"colour", g->IsGreen() ? "green" : "red"},
+                             {"closed", g->IsClosed()},
+                             {"active", o.activeSelf()}});
+        }
+    });
+    combat["fireGates"] = std::move(gates);
+    return combat;
+}
+
+} // namespace
 
 engine::Json DumpGameState(engine::App& app) {
     engine::Json out = engine::Json::object();
@@ -75,6 +125,7 @@ engine::Json DumpGameState(engine::App& app) {
             attacker ? engine::Json(static_cast<int>(attacker->type)) : engine::Json(nullptr);
     }
     out["player"] = player;
+    out["combat"] = DumpCombat(app);
     if (CameraController* cam = app.world().FindObjectOfType<CameraController>()) {
         out["cameraRig"] = vec(cam->transform().position());
         out["cameraPhase"] = CameraController::PhaseName(cam->phase());
@@ -82,5 +133,21 @@ engine::Json DumpGameState(engine::App& app) {
         out["cameraRig"] = nullptr;
         out["cameraPhase"] = nullptr;
     }
+    engine::Json decoration = {{"flames", 0}, {"flamesLit", 0}, {"smokes", 0}, {"smokePuffs", 0}};
+    app.world().ForEachObject([&](engine::GameObject& o) {
+        if (const Flame* f = o.GetComponent<Flame>()) {
+            decoration["flames"] = decoration["flames"].get<int>() + 1;
+            if (f->lit()) decoration["flamesLit"] = decoration["flamesLit"].get<int>() + 1;
+        }
+        if (const Smoke* sm = o.GetComponent<Smoke>()) {
+            decoration["smokes"] = decoration["smokes"].get<int>() + 1;
+            decoration["smokePuffs"] = decoration["smokePuffs"].get<int>() + sm->puffCount();
+        }
+    });
+    const engine::Particles* particles = app.FindService<engine::Particles>();
+    decoration["particles"] = particles ? particles->liveParticles() : 0;
+    out["decoration"] = std::move(decoration);
+    const FpsCounter* fps = app.world().FindObjectOfType<FpsCounter>();
+    out["fpsCounter"] = fps ? engine::Json{{"visible", fps->visible()}} : engine::Json(nullptr);
     return out;
 }

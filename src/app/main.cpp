@@ -3,21 +3,28 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/GameStateDump.h"
+#include "app/Recording.h"
 #include "app/WebMain.h"
 #include "content/GameContent.h"
 #include "platform/App.h"
 #include "platform/Backend.h"
 #include "platform/Log.h"
+#include "platform/PrefsStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/window/SdlBackend.h"
+#include "ui/FpsCounter.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -67,6 +74,80 @@ private:
     bool fixed_;
 };
 
+constexpr float kFixedFrame = 1.0f / 60.0f;
+
+/// The scratch data folder of a replay that brings its own save; removed when the run ends.
+struct ReplayScratch {
+    std::filesystem::path folder;
+    ~ReplayScratch() {
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
+};
+
+/// A recording's seed, window size and save stand unless the command line sets them; a seed or
+/// window that differs from the recorded one is allowed but warned about.
+bool ApplyRecordedSetting(CommandLine& cl, const RecordingHeader& rec, ReplayScratch& scratch) {
+    if (!rec.isRecording) return true;
+    if (rec.seed) {
+        if (!cl.seedGiven)
+            cl.seed = *rec.seed;
+        else if (cl.seed != *rec.seed)
+            std::fprintf(stderr,
+                         "legion-rush: warning: the recording was made with --seed %llu, not %llu; the "
+                         "replay may play differently\n",
+                         static_cast<unsigned long long>(*rec.seed),
+                         static_cast<unsigned long long>(cl.seed));
+    }
+    if (rec.width && rec.height) {
+        if (!cl.windowGiven) {
+            cl.windowWidth = std::clamp(*rec.width, 160, 16384);
+            cl.windowHeight = std::clamp(*rec.height, 160, 16384);
+        } else if (cl.windowWidth != *rec.width || cl.windowHeight != *rec.height) {
+            std::fprintf(stderr,
+                         "legion-rush: warning: the recording was made in a %dx%d window; touches may land "
+                         "elsewhere in this one\n",
+                         *rec.width, *rec.height);
+        }
+    }
+    if (rec.save && cl.dataDir.empty()) {
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "legion-rush-replay-XXXXXX").string();
+        if (ec || !mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "legion-rush: cannot make a scratch folder for the recorded save\n");
+            return false;
+        }
+        scratch.folder = pattern;
+        cl.dataDir = pattern;
+    }
+    return true;
+}
+
+/// Puts the recorded save into the scratch folder, or warns when --data-dir holds another save.
+bool RestoreRecordedSave(engine::App& app, const CommandLine& cl, const RecordingHeader& rec) {
+    if (!rec.save) return true;
+    engine::PrefsStore& store = app.Service<engine::PrefsStore>();
+    const std::map<std::string, std::string> current = store.GetAll();
+    if (current == *rec.save) return true;
+    if (!current.empty()) {
+        std::fprintf(stderr,
+                     "legion-rush: warning: the save in '%s' is not the one the recording started from; the "
+                     "replay uses it as it is and may play differently (leave out --data-dir to replay from "
+                     "the recorded save)\n",
+                     cl.dataDir.c_str());
+        return true;
+    }
+    for (const auto& [key, value] : *rec.save) {
+        if (!store.SetString(key, value)) {
+            std::fprintf(stderr, "legion-rush: cannot write the recorded save into '%s'\n",
+                         cl.dataDir.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool HasDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && *driver) return true; // e.g. offscreen: the caller chose a driver on purpose
@@ -104,17 +185,21 @@ int main(int argc, char** argv) {
     }
 
     std::vector<engine::ScriptedPointerEvent> script;
+    RecordingHeader recorded;
     if (!cl->inputFile.empty()) {
         std::string text;
         if (!ReadFile(cl->inputFile, text)) {
             std::fprintf(stderr, "legion-rush: cannot read the input script '%s'\n", cl->inputFile.c_str());
             return 2;
         }
-        if (!engine::ParsePointerScript(text, script, error)) {
+        if (!engine::ParsePointerScript(text, script, error) ||
+            !ParseRecordingHeader(text, recorded, error)) {
             std::fprintf(stderr, "legion-rush: %s: %s\n", cl->inputFile.c_str(), error.c_str());
             return 2;
         }
     }
+    ReplayScratch scratch;
+    if (!ApplyRecordedSetting(*cl, recorded, scratch)) return 2;
 
     // A screenshot needs pictures even in a headless run: render offscreen then, with no X server.
     const bool offscreenPictures = cl->headless && !cl->screenshot.empty();
@@ -172,18 +257,35 @@ int main(int argc, char** argv) {
     // On the heap: in a browser main returns while the game runs on, and its locals are gone by then.
     auto appOwner = std::make_unique<engine::App>(config);
     engine::App& app = *appOwner;
+    if (!RestoreRecordedSave(app, *cl, recorded)) return 2;
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
     const bool hasWindow = window != nullptr;
-    auto backendOwner = std::make_unique<GameBackend>(std::move(window), cl->headless);
+    // Scripted and recorded runs advance a fixed 1/60 s per frame, so that a replay matches its
+    // recording frame for frame on any machine.
+    const bool fixedFrames = cl->headless || !cl->inputFile.empty() || !cl->recordFile.empty();
+    auto backendOwner = std::make_unique<GameBackend>(std::move(window), fixedFrames);
     GameBackend& backend = *backendOwner;
     backend.SetScript(std::move(script));
+    RecordingBackend recorder(backend);
+    engine::Backend* loopBackend = &backend;
+    if (!cl->recordFile.empty()) {
+        const std::string header =
+            FormatRecordingHeader(app.config().seed, config.screenWidth, config.screenHeight, kFixedFrame,
+                                  app.Service<engine::PrefsStore>().GetAll());
+        if (!recorder.Open(cl->recordFile, header, error)) {
+            std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+            return 2;
+        }
+        loopBackend = &recorder;
+    }
     if (hasWindow) {
         // Keeping each frame for a picture costs a full-screen copy; only pay it when one is asked for.
         app.Service<engine::Renderer>().SetKeepFrame(!cl->screenshot.empty());
         app.Service<engine::UiSystem>();
+        FpsCounter::Create(app.world(), cl->fps);
     }
 
     if (cl->demo)
@@ -195,7 +297,7 @@ int main(int argc, char** argv) {
     RunInBrowser(std::move(appOwner), std::move(backendOwner), page);
     return 0;
 #endif
-    engine::RunMainLoop(app, backend, cl->frames);
+    engine::RunMainLoop(app, *loopBackend, cl->frames);
     app.SendAppQuit();
 
     int status = 0;

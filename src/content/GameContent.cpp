@@ -1,6 +1,8 @@
 #include "content/GameContent.h"
 
 #include "content/AuthoredGameData.h"
+#include "content/CombatTemplates.h"
+#include "content/DecorTemplates.h"
 #include "content/FinaleTemplates.h"
 #include "content/GateArt.h"
 #include "content/Layers.h"
@@ -22,7 +24,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "player/MainPlayer.h"
-#include "soldiers/ParticleManager.h"
 #include "track/TrackFloor.h"
 
 #include <filesystem>
@@ -54,6 +55,8 @@ void RegisterTemplates(engine::App& app) {
     RegisterFinaleTemplates(app);
     RegisterStackTemplates(app);
     RegisterTrackTemplates(app);
+    RegisterCombatTemplates(app);
+    RegisterDecorTemplates(app);
 }
 
 void BuildBootScene(World& w) {
@@ -73,7 +76,7 @@ void BuildGameScene(World& w, int totalLevel) {
     auto& manager = w.CreateObject("GameManager", &entry->transform())->AddComponent<MainGameManager>();
     auto& levelLoader = w.CreateObject("LevelLoader", &entry->transform())->AddComponent<LevelLoader>();
 
-    entry->AddComponent<ParticleManager>();
+    AddCombatPools(*entry);
     MainPlayer& player = BuildPlayer(w, staging);
     GameObject* playerObject = &player.gameObject();
     manager.cam = &BuildCameraRig(w, staging);
@@ -113,6 +116,11 @@ static void SetUpLayers(engine::App& app) {
     physics.SetLayerCollision(layers::GROUND, layers::PLAYER, false);
     physics.SetLayerCollision(layers::GROUND, layers::TRACK, false);
     physics.SetLayerCollision(layers::TRACK, layers::TRACK, false);
+    // Projectiles strike only what stands on the track; shed pieces only land and knock each other.
+    for (int other : {layers::GROUND, layers::PLAYER, layers::STACK, layers::PROJECTILE, layers::DEBRIS})
+        physics.SetLayerCollision(layers::PROJECTILE, other, false);
+    for (int other : {layers::PLAYER, layers::STACK, layers::TRACK})
+        physics.SetLayerCollision(layers::DEBRIS, other, false);
 }
 
 void RegisterGameContent(engine::App& app) {

@@ -169,7 +169,7 @@ void MergeTable::Merge(int one, int two) {
             MergeTable* t = self.Get();
             if (!t) return;
             t->MergeOn(one, two);
-            PlaySfx(t->audioSource);
+            engine::PlaySfx(t->audioSource);
         });
 }
 

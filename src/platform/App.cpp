@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,6 +67,8 @@ void App::Post(std::function<void()> call) {
 }
 
 void App::Frame(float realDeltaSeconds) {
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point frameStart = Steady::now();
     Clock& c = clock_;
     c.unscaledDeltaTime = std::max(0.0f, realDeltaSeconds);
     c.deltaTime = std::min(c.unscaledDeltaTime * c.timeScale, c.maximumDeltaTime);
@@ -97,9 +100,15 @@ void App::Frame(float realDeltaSeconds) {
     run(FramePhase::ROUTINES, c.deltaTime, c.unscaledDeltaTime);
     run(FramePhase::TWEENS, c.deltaTime, c.unscaledDeltaTime);
     world_.RunLateUpdate();
+    run(FramePhase::AFTER_LATE_UPDATE, c.deltaTime, c.unscaledDeltaTime);
+    const Steady::time_point renderStart = Steady::now();
     if (!minimised_) run(FramePhase::RENDER, c.deltaTime, c.unscaledDeltaTime);
+    const Steady::time_point renderEnd = Steady::now();
     world_.EndFrame(c.deltaTime);
     ++c.frameCount;
+    const auto seconds = [](Steady::duration d) { return std::chrono::duration<float>(d).count(); };
+    frameCost_.renderSeconds = seconds(renderEnd - renderStart);
+    frameCost_.updateSeconds = seconds(renderStart - frameStart) + seconds(Steady::now() - renderEnd);
 }
 
 void App::SendAppPause(bool paused) {

@@ -5,7 +5,8 @@
 // Frame order (Frame):
 //   1. posted calls from the previous frame, then Start of newly enabled components
 //   2. fixed steps, 0..n: FixedUpdate of every component, then each FIXED_STEP hook (physics + contacts)
-//   3. INPUT hooks and Input::BeginFrame, Update, ROUTINE hooks, TWEEN hooks, LateUpdate
+//   3. INPUT hooks and Input::BeginFrame, Update, ROUTINE hooks, TWEEN hooks, LateUpdate,
+//      AFTER_LATE_UPDATE hooks
 //   4. RENDER hooks (skipped while minimised), then end-of-frame destruction and scene loads
 //
 // One App exists at a time; App::Get() reaches it from gameplay code.
@@ -42,7 +43,16 @@ public:
     virtual ~Service() = default;
 };
 
-enum class FramePhase { FIXED_STEP, INPUT, ROUTINES, TWEENS, RENDER, COUNT };
+/// AFTER_LATE_UPDATE runs after every LateUpdate, when the frame's transforms are final (particles).
+/// Where the last frame's time went on the CPU, seconds of real time.
+struct FrameCost {
+    /// Everything but the render hooks: components, physics, routines, tweens, particles, destruction.
+    float updateSeconds = 0.0f;
+    /// The render hooks: gathering the scene and issuing the draws.
+    float renderSeconds = 0.0f;
+};
+
+enum class FramePhase { FIXED_STEP, INPUT, ROUTINES, TWEENS, RENDER, AFTER_LATE_UPDATE, COUNT };
 
 class App {
 public:
@@ -88,6 +98,9 @@ public:
     /// Runs one frame covering `realDeltaSeconds` of real time.
     void Frame(float realDeltaSeconds);
 
+    /// What the last frame cost (diagnostics: the frame-rate counter).
+    const FrameCost& lastFrameCost() const { return frameCost_; }
+
     /// App sent to the background (true) or back (false): every live component hears it.
     void SendAppPause(bool paused);
     bool isPaused() const { return paused_; }
@@ -108,6 +121,7 @@ public:
 private:
     AppConfig config_;
     Clock clock_;
+    FrameCost frameCost_;
     Input input_;
     Random random_;
     std::unordered_map<std::type_index, std::unique_ptr<engine::Service>> services_;

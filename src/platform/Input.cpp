@@ -4,6 +4,8 @@ namespace engine {
 
 void Input::BeginFrame() {
     wentDown_ = wentUp_ = false;
+    keysDown_ = queuedKeys_;
+    queuedKeys_ = 0;
     for (const PointerEvent& e : queued_) {
         position_ = e.position;
         switch (e.kind) {

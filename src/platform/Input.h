@@ -2,10 +2,14 @@
 // The primary pointer (mouse or first touch) as the game sees it within one frame.
 // Backends queue raw events; BeginFrame applies them, so a press and a release inside one frame are
 // both seen. Positions are screen pixels with the origin at the bottom left.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
 namespace engine {
+
+/// Keys the game and its tools may listen to (the function keys; the game itself is played by touch).
+enum class Key : uint8_t { F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, COUNT };
 
 struct PointerEvent {
     enum class Kind { DOWN, MOVE, UP } kind;
@@ -21,6 +25,12 @@ public:
     /// Went up during this frame.
     bool GetMouseButtonUp(int button = 0) const { return button == 0 && wentUp_; }
     glm::vec2 mousePosition() const { return position_; }
+    /// Went down during this frame (key repeat does not count).
+    bool GetKeyDown(Key key) const { return key < Key::COUNT && (keysDown_ >> static_cast<int>(key) & 1u); }
+    /// Queues a key press for the next BeginFrame.
+    void PushKey(Key key) {
+        if (key < Key::COUNT) queuedKeys_ |= 1u << static_cast<int>(key);
+    }
 
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
@@ -31,6 +41,8 @@ public:
 
     /// Queues an event for the next BeginFrame.
     void Push(const PointerEvent& e) { queued_.push_back(e); }
+    /// Events queued for the next BeginFrame, oldest first (what a recorder writes down).
+    const std::vector<PointerEvent>& pending() const { return queued_; }
     /// Applies the queued events: the start of the input phase of a frame.
     void BeginFrame();
     /// Forgets the pointer (after focus loss, so a release outside the window is not missed forever).
@@ -38,6 +50,7 @@ public:
 
 private:
     std::vector<PointerEvent> queued_;
+    uint32_t queuedKeys_ = 0, keysDown_ = 0;
     glm::vec2 position_{0.0f};
     bool wentDown_ = false, held_ = false, wentUp_ = false;
     int width_ = 540, height_ = 960;

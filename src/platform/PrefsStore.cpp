@@ -103,6 +103,22 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
     return result;
 }
 
+std::map<std::string, std::string> PrefsStore::GetAll() const {
+    if (!db_) return memory_;
+    std::map<std::string, std::string> all;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs;", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            all[std::string(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)))] =
+                std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        }
+    }
+    sqlite3_finalize(st);
+    return all;
+}
+
 bool PrefsStore::SetString(const std::string& key, const std::string& value) {
     if (!db_) {
         memory_[key] = value;

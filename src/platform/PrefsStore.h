@@ -30,6 +30,8 @@ public:
 
     std::optional<std::string> GetString(const std::string& key) const;
     bool HasKey(const std::string& key) const { return GetString(key).has_value(); }
+    /// Every key and its text (recordings carry the whole save).
+    std::map<std::string, std::string> GetAll() const;
     /// Stores `value` under `key`, replacing any earlier text; false (with a warning) if the disk said no.
     bool SetString(const std::string& key, const std::string& value);
     /// Deletes every key.

@@ -213,14 +213,94 @@ AudioClip Slump() {
     return s.Finish("slump", 0.6f);
 }
 
+AudioClip Throw() {
+    Synth s(0.22f);
+    s.NoiseBurst(0.0f, 0.2f, 700.0f, 2600.0f, 1.0f, 0.0f, true);
+    return s.Finish("throw", 0.5f);
+}
+
+AudioClip GunShot() {
+    Synth s(0.16f);
+    s.NoiseBurst(0.0f, 0.12f, 4000.0f, 900.0f, 1.0f, 38.0f);
+    s.Tone(0.0f, 0.1f, 180.0f, 70.0f, 0.7f, 40.0f, 2);
+    return s.Finish("gunShot", 0.6f);
+}
+
+AudioClip RocketLaunch() {
+    Synth s(0.5f);
+    s.NoiseBurst(0.0f, 0.5f, 300.0f, 1400.0f, 1.0f, 4.0f);
+    s.Tone(0.0f, 0.2f, 90.0f, 55.0f, 0.8f, 14.0f, 2);
+    return s.Finish("rocketLaunch", 0.65f);
+}
+
+AudioClip Laser() {
+    Synth s(0.18f);
+    s.Tone(0.0f, 0.18f, 1900.0f, 420.0f, 1.0f, 12.0f, 3);
+    return s.Finish("laser", 0.45f);
+}
+
+AudioClip Zap() {
+    Synth s(0.3f);
+    s.NoiseBurst(0.0f, 0.3f, 5000.0f, 1500.0f, 1.0f, 10.0f);
+    s.Tone(0.0f, 0.25f, 120.0f, 90.0f, 0.5f, 8.0f, 5, 0.05f);
+    return s.Finish("zap", 0.6f);
+}
+
+AudioClip BrickBreak() {
+    Synth s(0.35f);
+    s.NoiseBurst(0.0f, 0.08f, 1800.0f, 600.0f, 1.0f, 30.0f);
+    s.NoiseBurst(0.05f, 0.12f, 900.0f, 400.0f, 0.7f, 25.0f);
+    s.NoiseBurst(0.12f, 0.2f, 1300.0f, 500.0f, 0.5f, 20.0f);
+    s.Tone(0.0f, 0.2f, 110.0f, 60.0f, 0.6f, 20.0f, 2);
+    return s.Finish("brickBreak", 0.75f);
+}
+
+AudioClip PlankCrack() {
+    Synth s(0.25f);
+    s.NoiseBurst(0.0f, 0.04f, 3500.0f, 2500.0f, 1.0f, 60.0f);
+    s.Tone(0.01f, 0.22f, 260.0f, 150.0f, 0.8f, 16.0f, 4);
+    return s.Finish("plankCrack", 0.7f);
+}
+
+AudioClip GateTick() {
+    Synth s(0.12f);
+    s.Tone(0.0f, 0.12f, Note(7), Note(12), 0.9f, 22.0f, 3);
+    return s.Finish("gateTick", 0.55f);
+}
+
+AudioClip TargetKnock() {
+    Synth s(0.14f);
+    s.Tone(0.0f, 0.14f, 520.0f, 380.0f, 1.0f, 30.0f, 3);
+    s.NoiseBurst(0.0f, 0.03f, 2500.0f, 2500.0f, 0.4f, 80.0f);
+    return s.Finish("targetKnock", 0.6f);
+}
+
 struct Recipe {
     std::string_view name;
     AudioClip (*make)();
 };
 constexpr Recipe recipes[] = {
-    {"blip", Blip},           {"thud", Thud},   {"whoosh", Whoosh},     {"coin", Coin},
-    {"fanfare", Fanfare},     {"hit", Hit},     {"wallThud", WallThud}, {"mergePop", MergePop},
-    {"levelFail", LevelFail}, {"music", Music}, {"spring", Spring},     {"slump", Slump},
+    {"blip", Blip},
+    {"thud", Thud},
+    {"whoosh", Whoosh},
+    {"coin", Coin},
+    {"fanfare", Fanfare},
+    {"hit", Hit},
+    {"wallThud", WallThud},
+    {"mergePop", MergePop},
+    {"levelFail", LevelFail},
+    {"music", Music},
+    {"throw", Throw},
+    {"gunShot", GunShot},
+    {"rocketLaunch", RocketLaunch},
+    {"laser", Laser},
+    {"zap", Zap},
+    {"brickBreak", BrickBreak},
+    {"plankCrack", PlankCrack},
+    {"gateTick", GateTick},
+    {"targetKnock", TargetKnock},
+    {"spring", Spring},
+    {"slump", Slump},
 };
 
 struct Library {

@@ -13,6 +13,15 @@
 //   music      an eight-second loop of bass, chords and hi-hat (for the MUSIC group, looped)
 //   spring     a rising, wobbling boing (a jump pad)
 //   slump      a short falling tone (a lowering gate, a slowing strip)
+//   throw      a short rising swish (a stone, axe or spear leaving the hand)
+//   gunShot    a sharp noise crack over a low punch (rifles, pistols, the minigun)
+//   rocketLaunch  a rushing roar (a rocket leaving the tube)
+//   laser      a falling electric zap (laser bolts)
+//   zap        a crackle over a buzzing tone (hammers, lightning, tridents)
+//   brickBreak a crumbling rattle (bricks knocked out of a wall)
+//   plankCrack a woody crack (a plank shot loose)
+//   gateTick   a bright rising ping (a fire gate counting a hit)
+//   targetKnock  a hollow wooden knock (a target taking a hit)
 #include "platform/audio/AudioClip.h"
 
 #include <string_view>

@@ -56,7 +56,8 @@ bool GlRenderer::Init(std::string& error) {
         {ShaderProgramKind::SHADOW_DEPTH, &shadowProgram_},
         {ShaderProgramKind::BLOB, &blobProgram_},
         {ShaderProgramKind::SKY, &skyProgram_},
-        {ShaderProgramKind::UI, &uiProgram_}};
+        {ShaderProgramKind::UI, &uiProgram_},
+        {ShaderProgramKind::PARTICLE, &particleProgram_}};
     for (auto& [kind, slot] : programs) {
         *slot = BuildShaderProgram(kind, error);
         if (!*slot) return false;
@@ -78,6 +79,10 @@ bool GlRenderer::Init(std::string& error) {
     Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(SceneBlobVertex),
               offsetof(SceneBlobVertex, position));
     Attribute(ATTR_CORNER, 2, GL_FLOAT, false, sizeof(SceneBlobVertex), offsetof(SceneBlobVertex, corner));
+    InitBuffers(particles_);
+    Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(ParticleVertex), offsetof(ParticleVertex, position));
+    Attribute(ATTR_CORNER, 2, GL_FLOAT, false, sizeof(ParticleVertex), offsetof(ParticleVertex, corner));
+    Attribute(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, true, sizeof(ParticleVertex), offsetof(ParticleVertex, rgba));
     InitBuffers(ui_);
     Attribute(ATTR_POSITION, 2, GL_FLOAT, false, sizeof(UiVertex), offsetof(UiVertex, position));
     Attribute(ATTR_UV, 2, GL_FLOAT, false, sizeof(UiVertex), offsetof(UiVertex, uv));
@@ -95,13 +100,13 @@ bool GlRenderer::Init(std::string& error) {
 }
 
 GlRenderer::~GlRenderer() {
-    for (StreamBuffers* b : {&shadowCasters_, &opaque_, &blobs_, &ui_})
+    for (StreamBuffers* b : {&shadowCasters_, &opaque_, &blobs_, &ui_, &particles_})
         FreeBuffers(*b);
     for (uint32_t t : uiTextures_) {
         if (t) gl::DeleteTextures(1, &t);
     }
-    const uint32_t programs[] = {litProgram_,  litShadowedProgram_, shadowProgram_,
-                                 blobProgram_, skyProgram_,         uiProgram_};
+    const uint32_t programs[] = {litProgram_, litShadowedProgram_, shadowProgram_,  blobProgram_,
+                                 skyProgram_, uiProgram_,          particleProgram_};
     for (uint32_t p : programs) {
         if (p) gl::DeleteProgram(p);
     }
@@ -259,6 +264,9 @@ void GlRenderer::DrawPass(const ScenePass& pass, const SceneDrawList& scene, con
     case ScenePassKind::SKY:
         DrawSky(scene, settings, stats);
         break;
+    case ScenePassKind::PARTICLES:
+        DrawParticles(pass, scene, settings, stats);
+        break;
     }
 }
 
@@ -345,6 +353,43 @@ void GlRenderer::DrawBlobs(const ScenePass& pass, const SceneDrawList& scene, co
                      nullptr);
     ++stats.drawCalls;
     stats.shadowCasters += pass.objectCount;
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    gl::DepthFunc(GL_LESS);
+}
+
+// Smoke is drawn back to front first, then fire adds its light on top. Depth is tested (walls hide
+// particles) but not written, so billboards never cut holes into one another.
+void GlRenderer::DrawParticles(const ScenePass& pass, const SceneDrawList& scene,
+                               const RenderSettings& settings, RenderStats& stats) {
+    const ParticleDrawList& list = scene.particles;
+    if (list.indices.empty()) return;
+    Upload(particles_, list.vertices.data(), list.vertices.size() * sizeof(ParticleVertex), list.indices);
+    gl::UseProgram(particleProgram_);
+    gl::UniformMatrix4fv(U(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
+    gl::Uniform3fv(U(particleProgram_, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
+    gl::Uniform3fv(U(particleProgram_, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
+    gl::Uniform2f(U(particleProgram_, "uFogRange"), settings.fogStart,
+                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
+    gl::Disable(GL_CULL_FACE);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
+    gl::Enable(GL_BLEND);
+    const GLint additive = U(particleProgram_, "uAdditive");
+    if (list.alphaIndexCount > 0) {
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        gl::Uniform1f(additive, 0.0f);
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.alphaIndexCount), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    if (list.additiveIndexCount() > 0) {
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        gl::Uniform1f(additive, 1.0f);
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.additiveIndexCount()), GL_UNSIGNED_INT,
+                         Offset(static_cast<size_t>(list.alphaIndexCount) * sizeof(uint32_t)));
+        ++stats.drawCalls;
+    }
+    stats.particles += pass.objectCount;
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
     gl::DepthFunc(GL_LESS);

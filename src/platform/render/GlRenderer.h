@@ -62,13 +62,15 @@ private:
     void DrawBlobs(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
                    RenderStats& stats);
     void DrawSky(const SceneDrawList& scene, const RenderSettings& settings, RenderStats& stats);
+    void DrawParticles(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
+                       RenderStats& stats);
     void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
 
     std::string description_;
     uint32_t litProgram_ = 0, litShadowedProgram_ = 0, shadowProgram_ = 0, blobProgram_ = 0, skyProgram_ = 0,
-             uiProgram_ = 0;
+             uiProgram_ = 0, particleProgram_ = 0;
     uint32_t emptyVao_ = 0;
-    StreamBuffers shadowCasters_, opaque_, blobs_, ui_;
+    StreamBuffers shadowCasters_, opaque_, blobs_, ui_, particles_;
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneWidth_ = 0, sceneHeight_ = 0;
     uint32_t frameTarget_ = 0; // sceneFbo_ or the window's framebuffer (0)

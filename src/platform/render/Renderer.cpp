@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/Log.h"
+#include "platform/fx/Particles.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/PngWriter.h"
@@ -112,7 +113,19 @@ void Renderer::RenderFrame() {
     const int w = std::clamp(app_.input().screenWidth(), 1, MAX_FRAME_SIDE);
     const int h = std::clamp(app_.input().screenHeight(), 1, MAX_FRAME_SIDE);
     GatherScene(Camera::main(), settings_, scene_);
+    GatherParticles();
     gpu_->Draw(settings_, scene_, ui, w, h, keepFrame_, stats_);
+}
+
+void Renderer::GatherParticles() {
+    Particles* particles = app_.FindService<Particles>();
+    const Camera* cam = Camera::main();
+    if (!particles || !cam || !scene_.hasCamera) return;
+    particles->BuildDrawList(scene_.cameraPosition, scene_.cameraRight, scene_.cameraUp,
+                             cam->transform().forward(), scene_.particles);
+    // After the sky: billboards write no depth, so the sky would paint over them.
+    if (!scene_.particles.indices.empty())
+        scene_.AddPass(ScenePassKind::PARTICLES, static_cast<int>(scene_.particles.indices.size() / 6));
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height, std::string& error) {

@@ -72,6 +72,8 @@ private:
     };
     bool EnsureGpu();
     const UiDrawList& CurrentUi();
+    /// Adds the particles' billboards to the gathered scene.
+    void GatherParticles();
 
     App& app_;
     RenderSettings settings_;

@@ -22,6 +22,7 @@
 //    DrawPass that uploads the geometry, sets its blend state (additive: GL_ONE, GL_ONE, depth test
 //    on, depth writes off) and restores what it changed.
 // Nothing else in the backend needs to know about it.
+#include "platform/fx/ParticleTypes.h"
 #include "platform/render/Frustum.h"
 
 #include <cstdint>
@@ -75,6 +76,9 @@ enum class ScenePassKind : uint8_t {
     BLOB_SHADOWS,
     /// The sky gradient where nothing was drawn (no geometry).
     SKY,
+    /// Camera-facing particle billboards (`particles`): its ALPHA part back to front, then the
+    /// ADDITIVE part; depth-tested, no depth writes.
+    PARTICLES,
 };
 
 struct ScenePass {
@@ -117,6 +121,8 @@ struct SceneDrawList {
     SceneGeometry<glm::vec3> shadowCasters;
     SceneGeometry<SceneVertex> opaque;
     SceneGeometry<SceneBlobVertex> blobs;
+    /// Filled from the Particles facility when the App has one (Renderer::RenderFrame).
+    ParticleDrawList particles;
 
     void Clear() {
         hasCamera = false;
@@ -126,6 +132,7 @@ struct SceneDrawList {
         shadowCasters.Clear();
         opaque.Clear();
         blobs.Clear();
+        particles.Clear();
     }
     void AddPass(ScenePassKind kind, int objectCount = 0) { passes.push_back(ScenePass{kind, objectCount}); }
     /// The pass of that kind, or nullptr when the frame has none.

@@ -228,6 +228,8 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
         break;
     case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!isFullscreen());
+        if (e.key.keysym.sym >= SDLK_F1 && e.key.keysym.sym <= SDLK_F12 && !e.key.repeat)
+            app.input().PushKey(static_cast<Key>(static_cast<int>(Key::F1) + (e.key.keysym.sym - SDLK_F1)));
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;

@@ -1,0 +1,126 @@
+// The attack phase: a booted headless game whose attacker fires a fast weapon so that more than 20
+// projectiles fly at once, with and without a target taking every hit (sparks, the camera shake, the
+// label). Reports the game work of one frame and the heap allocations per warm frame, malloc included
+// (target 0).
+#include "content/GameContent.h"
+#include "core/EventManager.h"
+#include "core/GameStatus.h"
+#include "core/Level.h"
+#include "core/MainGameManager.h"
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "player/MainPlayer.h"
+#include "player/SwaypeController.h"
+#include "soldiers/CombatStats.h"
+#include "soldiers/PoolManager.h"
+#include "soldiers/Solider.h"
+#include "soldiers/SoliderStack.h"
+#include "track/StandartTarget.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/AllocationCounter.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Game {
+    std::filesystem::path dir;
+    std::unique_ptr<engine::App> app;
+    ~Game() {
+        app.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+/// Boots level 0, seats a minigunner on the player as the merge table would, and stands it on the
+/// start of the track shooting 15 rounds a second with the longest range.
+std::unique_ptr<Game> Start(bool withTarget) {
+    engine::SetInfoEnabled(false);
+    auto g = std::make_unique<Game>();
+    char pattern[] = "/tmp/lr-bench-combat-XXXXXX";
+    g->dir = mkdtemp(pattern);
+    engine::AppConfig config;
+    config.headless = true;
+    config.seed = 7;
+    config.dataDir = g->dir;
+    g->app = std::make_unique<engine::App>(config);
+    BootGame(*g->app);
+    for (int i = 0; i < 10 && !(MainGameManager::ins && MainGameManager::ins->level); ++i)
+        g->app->Frame(kFrame);
+    EventManager::LevelStart.Raise();
+    GameStatus::MergeArea(true);
+    EventManager::MergeAreaArrival.Raise();
+    MainPlayer& player = *MainGameManager::ins->player;
+    SoliderStack& s = *MainGameManager::ins->CreateSolider()->GetComponent<SoliderStack>();
+    s.MergeAddLevel(static_cast<int>(SOLIDER_TYPE::MINIGUN));
+    s.transform().SetParent(&player.swaypeController->atacker->transform());
+    s.transform().SetLocalPosition(glm::vec3(0.0f));
+    player.SetAtackerSolider(&s);
+    EventManager::MergeEnd.Raise();
+    EventManager::PlayerMergeEnd.Raise();
+    s.StartAtack();
+    GameStatus::MergeArea(false);
+    player.swaypeController->speed = 0.0f;
+    player.transform().SetPosition({0.0f, 0.7f, -6.0f});
+    s.solider->fire->rate = 4.0f; // past the upgrade clamp on purpose: a crowd of rounds in the air
+    s.solider->fire->range = 25.0f;
+    s.solider->SetRateSpeed();
+    if (withTarget) {
+        engine::Resources::Placement at;
+        at.parent = &MainGameManager::ins->level->transform();
+        at.position = glm::vec3(-0.3f, 0.0f, 4.0f);
+        auto* t = g->app->Service<engine::Resources>()
+                      .Instantiate("StandartTarget", at)
+                      ->GetComponent<StandartTarget>();
+        t->hitValue = 1e9f;
+    }
+    return g;
+}
+
+int InFlight() {
+    int n = 0;
+    for (const PoolCell& cell : PoolManager::ins->poolCellList) {
+        for (const auto& ref : cell.itemList)
+            n += ref && ref->activeSelf();
+    }
+    return n;
+}
+
+void Run(benchmark::State& state, bool withTarget) {
+    std::unique_ptr<Game> g = Start(withTarget);
+    engine::App& app = *g->app;
+    for (int i = 0; i < 300; ++i) // warm: pools, effects and lists at their working size
+        app.Frame(kFrame);
+    const uint64_t before = bench::AllocationCount();
+    const int shotsBefore = CombatStats::shotsFired;
+    int64_t frames = 0, flying = 0;
+    for (auto _ : state) {
+        app.Frame(kFrame);
+        flying += InFlight();
+        ++frames;
+    }
+    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / n;
+    state.counters["in_flight"] = static_cast<double>(flying) / n;
+    state.counters["shots_per_s"] = static_cast<double>(CombatStats::shotsFired - shotsBefore) / (n * kFrame);
+}
+
+void BM_AttackPhase(benchmark::State& state) {
+    Run(state, false);
+}
+void BM_AttackPhaseHittingATarget(benchmark::State& state) {
+    Run(state, true);
+}
+BENCHMARK(BM_AttackPhase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AttackPhaseHittingATarget)->Unit(benchmark::kMicrosecond);
+
+} // namespace

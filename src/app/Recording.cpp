@@ -1,0 +1,132 @@
+#include "app/Recording.h"
+
+#include "platform/Json.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kFirstLine = "# legion-rush recording 1";
+
+const char* KindWord(engine::PointerEvent::Kind k) {
+    switch (k) {
+    case engine::PointerEvent::Kind::DOWN:
+        return "down";
+    case engine::PointerEvent::Kind::UP:
+        return "up";
+    case engine::PointerEvent::Kind::MOVE:
+        break;
+    }
+    return "move";
+}
+
+/// Shortest text that reads back as the same float, so replayed positions are exact.
+std::string Exact(float v) {
+    char buf[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
+}
+
+} // namespace
+
+std::string FormatRecordingHeader(uint64_t seed, int width, int height, float frameTime,
+                                  const std::map<std::string, std::string>& save) {
+    engine::Json saveJson = engine::Json::object();
+    for (const auto& [k, v] : save)
+        saveJson[k] = v;
+    std::ostringstream out;
+    out << kFirstLine << "\n# seed: " << seed << "\n# window: " << width << "x" << height
+        << "\n# frame-time: " << Exact(frameTime) << "\n# save: " << saveJson.dump() << "\n";
+    return out.str();
+}
+
+bool ParseRecordingHeader(const std::string& text, RecordingHeader& out, std::string& error) {
+    out = RecordingHeader{};
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (lineNo == 1) {
+            if (line != kFirstLine) return true; // a plain script
+            out.isRecording = true;
+            continue;
+        }
+        if (line.rfind("# ", 0) != 0) break; // the header ends at the first event
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue; // a remark
+        const std::string key = line.substr(2, colon - 2);
+        const std::string value =
+            line.substr(colon + 1 + (colon + 1 < line.size() && line[colon + 1] == ' '));
+        auto fail = [&](const std::string& what) {
+            error = "line " + std::to_string(lineNo) + ": " + what;
+            return false;
+        };
+        if (key == "seed") {
+            try {
+                size_t used = 0;
+                const unsigned long long seed = std::stoull(value, &used);
+                if (used != value.size()) return fail("the seed '" + value + "' is not a whole number");
+                out.seed = seed;
+            } catch (const std::exception&) {
+                return fail("the seed '" + value + "' is not a whole number");
+            }
+        } else if (key == "window") {
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 1 || h < 1)
+                return fail("the window '" + value + "' is not a size like 540x960");
+            out.width = w;
+            out.height = h;
+        } else if (key == "frame-time") {
+            char* end = nullptr;
+            const float t = std::strtof(value.c_str(), &end);
+            if (end == value.c_str() || *end || !(t > 0.0f && t <= 0.3333f))
+                return fail("the frame time '" + value +
+                            "' is not a number of seconds above 0 and up to 1/3");
+            out.frameTime = t;
+        } else if (key == "save") {
+            engine::Json j = engine::Json::parse(value, nullptr, false);
+            if (j.is_discarded() || !j.is_object()) return fail("the save is not a JSON object");
+            std::map<std::string, std::string> save;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (!it->is_string()) return fail("the save's key '" + it.key() + "' does not hold a text");
+                save[it.key()] = it->get<std::string>();
+            }
+            out.save = std::move(save);
+        }
+    }
+    return true;
+}
+
+bool RecordingBackend::Open(const std::filesystem::path& file, const std::string& header,
+                            std::string& error) {
+    out_.open(file, std::ios::out | std::ios::trunc);
+    if (!out_) {
+        error = "cannot write the recording '" + file.string() + "'";
+        return false;
+    }
+    out_ << header;
+    out_.flush();
+    return true;
+}
+
+void RecordingBackend::PumpEvents(engine::App& app) {
+    inner_.PumpEvents(app);
+    if (!out_) return;
+    // Events queued now are applied by the coming frame, which is number frameCount; a replay pushes
+    // them at that same frame.
+    const uint64_t frame = app.time().frameCount;
+    const auto& pending = app.input().pending();
+    for (const engine::PointerEvent& e : pending)
+        out_ << frame << ' ' << KindWord(e.kind) << ' ' << Exact(e.position.x) << ' ' << Exact(e.position.y)
+             << '\n';
+    if (!pending.empty()) out_.flush();
+    events_ += pending.size();
+}

@@ -1,0 +1,111 @@
+#include "ui/FpsCounter.h"
+
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/fx/Particles.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+/// Real seconds over which the figures are averaged.
+constexpr float kWindow = 0.5f;
+constexpr glm::vec2 kPanelSize{262.0f, 62.0f};
+
+} // namespace
+
+FpsCounter& FpsCounter::Create(engine::World& world, bool visible) {
+    engine::GameObject* root = world.CreateObject("FpsCounter");
+    root->AddComponent<engine::UiRect>().Stretch();
+    // Over every panel of the game.
+    root->AddComponent<engine::Canvas>().sortingOrder = 1000;
+    world.DontDestroyOnLoad(root);
+    FpsCounter& counter = root->AddComponent<FpsCounter>();
+    counter.Build(visible);
+    return counter;
+}
+
+void FpsCounter::Build(bool visible) {
+    engine::World& w = gameObject().world();
+    panel_ = w.CreateObject("Panel", &transform());
+    panel_->AddComponent<engine::UiRect>().Pin({0.0f, 1.0f}, kPanelSize, {6.0f, -6.0f});
+    auto& back = panel_->AddComponent<engine::Image>();
+    back.color = {0.04f, 0.05f, 0.08f, 0.62f};
+    back.raycastTarget = false;
+    auto line = [&](const char* name, float size, float top, float height) {
+        engine::GameObject* o = w.CreateObject(name, &panel_->transform());
+        o->AddComponent<engine::UiRect>().Pin({0.0f, 1.0f}, {kPanelSize.x - 16.0f, height}, {8.0f, top});
+        engine::Text& t = o->AddComponent<engine::Text>("", size);
+        t.SetAlignment(engine::TextAlign::UPPER_LEFT);
+        t.SetWrap(false);
+        t.raycastTarget = false;
+        return &t;
+    };
+    headline_ = line("Headline", 17.0f, -5.0f, 22.0f);
+    headline_->SetBold(true);
+    headline_->color = {0.55f, 1.0f, 0.55f, 1.0f};
+    details_ = line("Details", 14.0f, -27.0f, 34.0f);
+    details_->color = {0.92f, 0.92f, 0.95f, 1.0f};
+    details_->SetLineSpacing(1.05f);
+    headline_->SetText("-- FPS");
+    panel_->SetActive(visible);
+}
+
+bool FpsCounter::visible() const {
+    return panel_ && panel_->activeSelf();
+}
+
+void FpsCounter::SetVisible(bool show) {
+    if (!panel_ || show == visible()) return;
+    panel_->SetActive(show);
+    // Fresh figures, not ones gathered while hidden.
+    frames_ = 0;
+    realTime_ = worstFrame_ = update_ = render_ = 0.0f;
+}
+
+std::string FpsCounter::text() const {
+    if (!headline_ || !details_) return {};
+    return headline_->text() + "\n" + details_->text();
+}
+
+void FpsCounter::Update() {
+    engine::App& app = engine::App::Get();
+    if (app.input().GetKeyDown(engine::Key::F3)) SetVisible(!visible());
+    const auto now = std::chrono::steady_clock::now();
+    const bool first = lastUpdate_ == std::chrono::steady_clock::time_point{};
+    const float dt = std::chrono::duration<float>(now - lastUpdate_).count();
+    lastUpdate_ = now;
+    if (!visible() || first) return;
+    ++frames_;
+    realTime_ += dt;
+    worstFrame_ = std::max(worstFrame_, dt);
+    update_ += app.lastFrameCost().updateSeconds;
+    render_ += app.lastFrameCost().renderSeconds;
+    if (realTime_ >= kWindow) Publish();
+}
+
+void FpsCounter::Publish() {
+    engine::App& app = engine::App::Get();
+    const float n = static_cast<float>(std::max(frames_, 1));
+    char head[64], detail[160];
+    const float frameMs = realTime_ / n * 1000.0f;
+    std::snprintf(head, sizeof head, "%.0f FPS   %.1f ms (worst %.1f)",
+                  realTime_ > 0.0f ? n / realTime_ : 0.0, static_cast<double>(frameMs),
+                  static_cast<double>(worstFrame_ * 1000.0f));
+    const engine::Renderer* renderer = app.FindService<engine::Renderer>();
+    const engine::Particles* particles = app.FindService<engine::Particles>();
+    std::snprintf(detail, sizeof detail, "game %.2f ms   draw %.2f ms\n%d draw calls   %d particles",
+                  static_cast<double>(update_ / n * 1000.0f), static_cast<double>(render_ / n * 1000.0f),
+                  renderer ? renderer->lastFrameStats().drawCalls : 0,
+                  particles ? particles->liveParticles() : 0);
+    headline_->SetText(head);
+    details_->SetText(detail);
+    frames_ = 0;
+    realTime_ = worstFrame_ = update_ = render_ = 0.0f;
+}
