@@ -6,7 +6,7 @@
 #include "soldiers/CombatStats.h"
 #include "soldiers/Solider.h"
 #include "support/CombatFixture.h"
-#include "support/Finger.h"
+#include "support/SteeringFinger.h"
 #include "track/BreakableWall.h"
 #include "track/FireGate.h"
 #include "track/SandWach.h"
@@ -24,12 +24,13 @@ template <class T> std::vector<T*> All(engine::App& app) {
 
 TEST_F(CombatFixture, TheFirstLevelIsFoughtThroughToItsEnd) {
     const float money0 = MyGameDataManager::ins->playerData->moneyVal;
-    Finger finger(*app);
-    finger.Down(270.0f, 480.0f); // held all the way: the run goes straight down the middle
+    // Steered past the spikes to the table; after the merge the attacker runs on straight.
+    SteeringFinger finger(*app, SteeringFinger::FirstLevelPath());
     SoliderStack* attacker = nullptr;
     float baseRate = 0.0f;
     for (int frame = 0; frame < 60 * 90; ++frame) {
         Frame();
+        finger.Steer([this] { Frame(); });
         MainPlayer& p = *MainGameManager::ins->player;
         if (!attacker && p.atackerSolider && p.atackerSolider->solider->fire) {
             attacker = p.atackerSolider.Get();

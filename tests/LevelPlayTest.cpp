@@ -6,6 +6,7 @@
 #include "soldiers/SoliderStack.h"
 #include "support/Finger.h"
 #include "support/GameFixture.h"
+#include "support/SteeringFinger.h"
 
 #include <algorithm>
 #include <fstream>
@@ -52,38 +53,12 @@ protected:
     /// Plays with a finger that steers the formation's leader along (z, x) points, lifting and
     /// pressing again where the screen ends. Returns the roster's tiers as the table is reached.
     std::vector<int> Play(const std::vector<glm::vec2>& path, int frames) {
-        Finger finger(*app);
-        const float unitsPerPixel = 1.8f / 540.0f; // the player rig's swipe gain
-        float px = 270.0f;
-        finger.Down(px, 300);
+        SteeringFinger finger(*app, path);
         std::vector<int> atTable;
         for (int f = 0; f < frames; ++f) {
             Frame();
             if (atTable.empty() && GameStatus::MergeArea()) atTable = RosterTiers();
-            if (GameStatus::MergeArea() || path.empty()) continue;
-            const float z = player().transform().position().z;
-            float want = path.back().y;
-            for (size_t i = 1; i < path.size(); ++i) {
-                if (z <= path[i].x) {
-                    const float u = std::clamp(
-                        (z - path[i - 1].x) / std::max(1e-3f, path[i].x - path[i - 1].x), 0.0f, 1.0f);
-                    want = path[i - 1].y + (path[i].y - path[i - 1].y) * u;
-                    break;
-                }
-            }
-            const float step = std::clamp(want - player().GetHandTransform()->position().x, -0.08f, 0.08f);
-            const float next = px + step / unitsPerPixel;
-            if (next < 5.0f || next > 535.0f) {
-                finger.Up(px, 300);
-                Frame();
-                px = next > 535.0f ? 100.0f : 440.0f;
-                finger.Down(px, 300);
-                continue;
-            }
-            if (std::abs(step) > 1e-4f) {
-                px = next;
-                finger.Move(px, 300);
-            }
+            finger.Steer([this] { Frame(); });
         }
         return atTable;
     }
@@ -99,27 +74,7 @@ TEST_F(LevelPlay, ASteeredRunThroughEachShippedLevelRaisesTiersMergesAndRunsOnAs
         int frames;
     };
     const Case cases[] = {
-        {0,
-         {{0, 0},
-          {9, 0},
-          {11, 1.2f},
-          {13, 1.2f},
-          {15, -1.1f},
-          {27, -1.1f},
-          {29, 1.1f},
-          {35, 1.1f},
-          {37, -0.9f},
-          {49, -0.9f},
-          {50.5f, 0},
-          {54, 0},
-          {55.5f, -0.8f},
-          {61, -0.8f},
-          {62.5f, 1.1f},
-          {75, 1.1f},
-          {77.5f, -1.1f},
-          {82, -1.1f},
-          {83, 0}},
-         2050},
+        {0, SteeringFinger::FirstLevelPath(), 2050},
         {1,
          {{0, 0},
           {4, -1},
