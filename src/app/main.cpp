@@ -4,6 +4,7 @@
 #include "app/DemoScene.h"
 #include "app/GameStateDump.h"
 #include "app/Recording.h"
+#include "app/WebMain.h"
 #include "content/GameContent.h"
 #include "platform/App.h"
 #include "platform/Backend.h"
@@ -11,6 +12,7 @@
 #include "platform/PrefsStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/web/BrowserStorage.h"
 #include "platform/window/SdlBackend.h"
 #include "ui/FpsCounter.h"
 
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -204,7 +207,12 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    if (!cl->headless && !HasDisplay()) {
+#ifdef __EMSCRIPTEN__
+    const bool needsDisplay = false; // the page's canvas is the display
+#else
+    const bool needsDisplay = !cl->headless;
+#endif
+    if (needsDisplay && !HasDisplay()) {
         std::fprintf(
             stderr,
             "legion-rush: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
@@ -221,6 +229,12 @@ int main(int argc, char** argv) {
         options.hidden = offscreenPictures;
         options.vsync = !offscreenPictures;
         options.capFrameRate = !offscreenPictures;
+#ifdef __EMSCRIPTEN__
+        options.preferGles = true; // WebGL 2 is OpenGL ES 3.0
+        // The browser calls each frame on the display's refresh; waiting in a frame would block the page.
+        options.vsync = false;
+        options.capFrameRate = false;
+#endif
         window = engine::SdlBackend::Create(options, error);
         if (!window) {
             std::fprintf(stderr,
@@ -235,9 +249,14 @@ int main(int argc, char** argv) {
     config.headless = !window;
     config.seed = cl->seed;
     config.dataDir = cl->dataDir;
+#ifdef __EMSCRIPTEN__
+    if (config.dataDir.empty()) config.dataDir = engine::BrowserSaveFolder();
+#endif
     config.screenWidth = window ? window->drawableWidth() : cl->windowWidth;
     config.screenHeight = window ? window->drawableHeight() : cl->windowHeight;
-    engine::App app(config);
+    // On the heap: in a browser main returns while the game runs on, and its locals are gone by then.
+    auto appOwner = std::make_unique<engine::App>(config);
+    engine::App& app = *appOwner;
     if (!RestoreRecordedSave(app, *cl, recorded)) return 2;
 
     std::signal(SIGINT, OnStopSignal);
@@ -247,7 +266,8 @@ int main(int argc, char** argv) {
     // Scripted and recorded runs advance a fixed 1/60 s per frame, so that a replay matches its
     // recording frame for frame on any machine.
     const bool fixedFrames = cl->headless || !cl->inputFile.empty() || !cl->recordFile.empty();
-    GameBackend backend(std::move(window), fixedFrames);
+    auto backendOwner = std::make_unique<GameBackend>(std::move(window), fixedFrames);
+    GameBackend& backend = *backendOwner;
     backend.SetScript(std::move(script));
     RecordingBackend recorder(backend);
     engine::Backend* loopBackend = &backend;
@@ -272,6 +292,11 @@ int main(int argc, char** argv) {
         engine::BuildDemoScene(app);
     else
         BootGame(app);
+#ifdef __EMSCRIPTEN__
+    engine::SdlBackend* page = backend.window();
+    RunInBrowser(std::move(appOwner), std::move(backendOwner), page);
+    return 0;
+#endif
     engine::RunMainLoop(app, *loopBackend, cl->frames);
     app.SendAppQuit();
 
