@@ -5,6 +5,7 @@
 #include "core/LevelLoader.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
+#include "finale/MergeTable.h"
 #include "platform/GameObject.h"
 #include "platform/fx/Particles.h"
 #include "player/CameraController.h"
@@ -42,7 +43,13 @@ engine::Json DumpGameState(engine::App& app) {
             }
         }
     }
+    if (level.is_object()) {
+        MergeTable* table = MainGameManager::ins->level->mergeTable.Get();
+        level["mergeTable"] =
+            table ? engine::Json(MergeTable::PhaseName(table->phase())) : engine::Json(nullptr);
+    }
     out["level"] = level;
+    out["liveObjects"] = app.world().objectCount();
 
     auto vec = [](const glm::vec3& v) {
         return engine::Json::array(
@@ -68,12 +75,18 @@ engine::Json DumpGameState(engine::App& app) {
             player["roster"] = std::move(tiers);
             player["localPower"] = roster->localPower;
         }
+        const SoliderStack* attacker = p->atackerSolider.Get();
+        player["attacker"] =
+            attacker ? engine::Json(static_cast<int>(attacker->type)) : engine::Json(nullptr);
     }
     out["player"] = player;
-    if (CameraController* cam = app.world().FindObjectOfType<CameraController>())
+    if (CameraController* cam = app.world().FindObjectOfType<CameraController>()) {
         out["cameraRig"] = vec(cam->transform().position());
-    else
+        out["cameraPhase"] = CameraController::PhaseName(cam->phase());
+    } else {
         out["cameraRig"] = nullptr;
+        out["cameraPhase"] = nullptr;
+    }
     engine::Json decoration = {{"flames", 0}, {"flamesLit", 0}, {"smokes", 0}, {"smokePuffs", 0}};
     app.world().ForEachObject([&](engine::GameObject& o) {
         if (const Flame* f = o.GetComponent<Flame>()) {

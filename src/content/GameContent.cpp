@@ -7,6 +7,7 @@
 #include "content/Layers.h"
 #include "content/PlayerRig.h"
 #include "content/StackTemplate.h"
+#include "content/TrackTemplates.h"
 #include "core/EventManager.h"
 #include "core/GameLoader.h"
 #include "core/Level.h"
@@ -53,6 +54,7 @@ void RegisterTemplates(engine::App& app) {
     });
     RegisterFinaleTemplates(app);
     RegisterStackTemplates(app);
+    RegisterTrackTemplates(app);
     RegisterDecorTemplates(app);
 }
 

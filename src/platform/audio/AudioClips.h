@@ -11,6 +11,8 @@
 //   mergePop   a quick upward pop (two soldiers merging)
 //   levelFail  a slow falling four-note sting (level failed)
 //   music      an eight-second loop of bass, chords and hi-hat (for the MUSIC group, looped)
+//   spring     a rising, wobbling boing (a jump pad)
+//   slump      a short falling tone (a lowering gate, a slowing strip)
 #include "platform/audio/AudioClip.h"
 
 #include <string_view>
