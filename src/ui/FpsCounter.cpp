@@ -16,7 +16,7 @@ namespace {
 
 /// Real seconds over which the figures are averaged.
 constexpr float kWindow = 0.5f;
-constexpr glm::vec2 kPanelSize{262.0f, 62.0f};
+constexpr glm::vec2 kPanelSize{292.0f, 62.0f};
 
 } // namespace
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <initializer_list>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -31,32 +30,46 @@ enum class ParticleSpace {
 /// first key the first value holds, after the last the last. Keys must be given in rising t.
 template <class T> struct LifeCurve {
     static constexpr int MAX_KEYS = 4;
-    std::array<std::pair<float, T>, MAX_KEYS> keys{};
+    struct Key {
+        float t;
+        T value;
+    };
+    float times[MAX_KEYS]{};
+    T values[MAX_KEYS]{};
     int count = 0;
 
     LifeCurve() = default;
-    LifeCurve(std::initializer_list<std::pair<float, T>> list) {
-        for (const auto& k : list) {
-            if (count == MAX_KEYS) break;
-            keys[static_cast<size_t>(count++)] = k;
-        }
+    LifeCurve(std::initializer_list<Key> list) {
+        for (const Key& k : list)
+            Add(k.t, k.value);
     }
     /// A value that stays the same all life long.
-    static LifeCurve Constant(const T& v) { return LifeCurve{{0.0f, v}}; }
+    static LifeCurve Constant(const T& v) {
+        LifeCurve c;
+        c.Add(0.0f, v);
+        return c;
+    }
+    /// Appends a key (ignored beyond MAX_KEYS).
+    LifeCurve& Add(float t, const T& v) {
+        if (count < MAX_KEYS) {
+            times[count] = t;
+            values[count] = v;
+            ++count;
+        }
+        return *this;
+    }
 
     T Evaluate(float t) const {
         if (count == 0) return T{};
-        if (t <= keys[0].first) return keys[0].second;
+        if (t <= times[0]) return values[0];
         for (int i = 1; i < count; ++i) {
-            const auto& a = keys[static_cast<size_t>(i - 1)];
-            const auto& b = keys[static_cast<size_t>(i)];
-            if (t <= b.first) {
-                const float span = b.first - a.first;
-                const float f = span > 1e-6f ? (t - a.first) / span : 1.0f;
-                return a.second + (b.second - a.second) * f;
+            if (t <= times[i]) {
+                const float span = times[i] - times[i - 1];
+                const float f = span > 1e-6f ? (t - times[i - 1]) / span : 1.0f;
+                return values[i - 1] + (values[i] - values[i - 1]) * f;
             }
         }
-        return keys[static_cast<size_t>(count - 1)].second;
+        return values[count - 1];
     }
 };
 
@@ -92,7 +105,8 @@ struct ParticleEmitterDef {
     float drag = 0.0f;
     /// Colour (linear 0..1, alpha = opacity or, for ADDITIVE, brightness) and size (full width, world
     /// units) over life. Defaults: white fading out, 0.3 wide.
-    LifeCurve<glm::vec4> color{{0.0f, glm::vec4(1.0f)}, {1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}};
+    LifeCurve<glm::vec4> color =
+        LifeCurve<glm::vec4>().Add(0.0f, glm::vec4(1.0f)).Add(1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
     LifeCurve<float> size = LifeCurve<float>::Constant(0.3f);
     /// Each particle's size is multiplied by a factor drawn from [min, max]. Default 1 .. 1.
     float sizeRandomMin = 1.0f, sizeRandomMax = 1.0f;
