@@ -5,6 +5,7 @@
 #include "core/LevelLoader.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
+#include "platform/PrefsStore.h"
 #include "player/CameraController.h"
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
@@ -38,6 +39,9 @@ engine::Json DumpGameState(engine::App& app) {
         }
     }
     out["level"] = level;
+    // Whether this run's progress reaches the disk (false for a read-only or locked store).
+    if (engine::PrefsStore* store = app.FindService<engine::PrefsStore>())
+        out["saveWritable"] = store->isWritable();
 
     auto vec = [](const glm::vec3& v) {
         return engine::Json::array(

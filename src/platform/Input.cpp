@@ -3,7 +3,9 @@
 namespace engine {
 
 void Input::BeginFrame() {
-    wentDown_ = wentUp_ = false;
+    wentDown_ = carryDown_;
+    wentUp_ = carryUp_;
+    carryDown_ = carryUp_ = false;
     for (const PointerEvent& e : queued_) {
         position_ = e.position;
         switch (e.kind) {

@@ -33,6 +33,12 @@ public:
     void Push(const PointerEvent& e) { queued_.push_back(e); }
     /// Applies the queued events: the start of the input phase of a frame.
     void BeginFrame();
+    /// The next BeginFrame reports this frame's press and release again (then the next frame's
+    /// events): for a scene that replaced the one which saw them.
+    void CarryOverPress() {
+        carryDown_ = wentDown_;
+        carryUp_ = wentUp_;
+    }
     /// Forgets the pointer (after focus loss, so a release outside the window is not missed forever).
     void Release();
 
@@ -40,6 +46,7 @@ private:
     std::vector<PointerEvent> queued_;
     glm::vec2 position_{0.0f};
     bool wentDown_ = false, held_ = false, wentUp_ = false;
+    bool carryDown_ = false, carryUp_ = false;
     int width_ = 540, height_ = 960;
 };
 

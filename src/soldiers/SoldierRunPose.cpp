@@ -31,13 +31,17 @@ void SoldierRunPose::LateUpdate() {
     }
     const float dt = engine::DeltaTime();
     weight_ = std::clamp(weight_ + (running ? dt : -dt) * 6.0f, 0.0f, 1.0f);
+    // Thousands of free stacks stand still all level long: write their standing pose once.
+    if (weight_ == 0.0f && atRest_) return;
+    atRest_ = weight_ == 0.0f;
     if (running) phase_ += dt * cadence;
     phase_ -= std::floor(phase_);
     const float s = std::sin(phase_ * 6.2831853f);
     const glm::vec3 offset{0.0f, std::abs(s) * bounce * weight_, 0.0f};
     const glm::quat lean = engine::EulerToQuat({-4.0f * weight_, 0.0f, s * waddle * weight_});
     for (engine::Transform* model : transform().children()) {
-        if (!model->gameObject().activeSelf()) continue;
+        // Coming to rest, every tier's model stands straight, so that a tier change shows no stale pose.
+        if (!atRest_ && !model->gameObject().activeSelf()) continue;
         model->SetLocalPosition(offset);
         model->SetLocalRotation(lean);
     }

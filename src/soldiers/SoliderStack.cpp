@@ -51,7 +51,7 @@ void SoliderStack::MergeAreaArrivalFunc() {
 }
 
 void SoliderStack::SetLevel(int level) {
-    type = static_cast<SOLIDER_TYPE>(level < kHighestTier ? level : kHighestTier);
+    type = ClampTier(level); // below STONE no model would show
     for (size_t i = 0; i < typeSolider.size(); ++i) {
         if (engine::GameObject* model = typeSolider[i].Get())
             model->SetActive(static_cast<int>(i) == static_cast<int>(type));
