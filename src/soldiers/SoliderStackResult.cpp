@@ -2,9 +2,9 @@
 
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
-#include "core/Sfx.h"
 #include "platform/Assert.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/tween/Tweens.h"
 #include "player/MainPlayer.h"
 #include "soldiers/Solider.h"
