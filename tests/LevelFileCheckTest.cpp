@@ -78,12 +78,16 @@ TEST_F(LevelFileCheck, MistakesAreNamedAndGetASoundValue) {
         const engine::Transform& t = current()->transform().children().front()->gameObject().transform();
         EXPECT_LT(glm::length(t.position()), 1000.0f);
         EXPECT_GT(t.lossyScale().y, 0.0f);
-        if (auto* mover = First<StackMover>()) EXPECT_EQ(mover->moveType, MoveType::NONE);
+        if (auto* mover = First<StackMover>()) {
+            EXPECT_EQ(mover->moveType, MoveType::NONE);
+        }
         if (auto* stack = First<SoliderStack>()) {
             EXPECT_GE(static_cast<int>(stack->type), 0);
             EXPECT_LE(static_cast<int>(stack->type), 14);
         }
-        if (auto* floor = First<TrackFloor>()) EXPECT_GT(floor->length, 0.0f);
+        if (auto* floor = First<TrackFloor>()) {
+            EXPECT_GT(floor->length, 0.0f);
+        }
         app.reset();
     }
 }
