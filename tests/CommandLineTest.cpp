@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "platform/Backend.h"
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +70,36 @@ TEST(PointerScript, ParsesEventsInFrameOrderAndNamesTheBadLine) {
         EXPECT_FALSE(engine::ParsePointerScript(text, events, error)) << text;
         EXPECT_NE(error.find(expected), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, EmptyNamesAndOddBytesAreRefusedSafely) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--data-dir", ""}, "--data-dir needs a folder name, not an empty text"},
+        {{"--input", ""}, "--input needs a file name"},
+        {{"--\x1b[2J"}, "unknown option '--\\x1b[2J'"},
+        {{std::string("--x\0y", 5)}, "unknown option '--x\\x00y'"},
+        {{"--frames", "\xff"}, "not '\\xff'"},
+    };
+    for (const auto& [args, expected] : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(args, error)) << args[0];
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+        for (char c : error)
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20) << error;
+    }
+}
+
+TEST(Printable, KeepsTextAndUtf8AndEscapesTheRest) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"level0.json", "level0.json"},
+        {"Stück ✓", "Stück ✓"},
+        {"a\x1b[31mred", "a\\x1b[31mred"},
+        {std::string("cut\0here", 8), "cut\\x00here"},
+        {"\xc3\x28 \xed\xa0\x80 \xf4\x90\x80\x80", "\\xc3( \\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"},
+        {"back\\slash", "back\\\\slash"},
+        {"two\nlines", "two\\x0alines"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(engine::Printable(in), out);
+    EXPECT_EQ(engine::Printable("two\nlines\t!", true), "two\nlines\t!");
 }

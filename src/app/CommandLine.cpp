@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/Log.h"
+
 #include <charconv>
 
 namespace {
@@ -48,7 +50,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-                error = a + " needs " + what;
+                error = engine::Printable(a) + " needs " + what;
                 return nullptr;
             }
             return &args[++i];
@@ -66,12 +68,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return std::nullopt;
+            if (v->empty()) {
+                // An empty folder name would quietly mean the default folder; say so instead.
+                error = "--data-dir needs a folder name, not an empty text (leave the option out to use "
+                        "the user's data folder)";
+                return std::nullopt;
+            }
             cl.dataDir = *v;
         } else if (a == "--seed") {
             const std::string* v = value("a whole number");
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, cl.seed)) {
-                error = "--seed needs a whole number >= 0, not '" + *v + "'";
+                error = "--seed needs a whole number >= 0, not " + engine::Quote(*v);
                 return std::nullopt;
             }
             cl.seedGiven = true;
@@ -79,12 +87,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             const std::string* v = value("a number of frames");
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, cl.frames) || cl.frames < 1) {
-                error = "--frames needs a whole number >= 1, not '" + *v + "'";
+                error = "--frames needs a whole number >= 1, not " + engine::Quote(*v);
                 return std::nullopt;
             }
         } else if (a == "--input") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--input needs a file name, not an empty text";
+                return std::nullopt;
+            }
             cl.inputFile = *v;
         } else if (a == "--record") {
             const std::string* v = value("a file");
@@ -107,15 +119,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             int w = 0, h = 0;
             if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) ||
                 !ParseNumber(v->substr(x + 1), h) || w < 160 || h < 160 || w > 16384 || h > 16384) {
-                error =
-                    "--window needs a size like 540x960 (each side 160 to 16384 pixels), not '" + *v + "'";
+                error = "--window needs a size like 540x960 (each side 160 to 16384 pixels), not " +
+                        engine::Quote(*v);
                 return std::nullopt;
             }
             cl.windowWidth = w;
             cl.windowHeight = h;
             cl.windowGiven = true;
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option " + engine::Quote(a);
             return std::nullopt;
         }
     }

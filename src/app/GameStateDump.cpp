@@ -7,6 +7,7 @@
 #include "core/MyGameDataManager.h"
 #include "finale/MergeTable.h"
 #include "platform/GameObject.h"
+#include "platform/PrefsStore.h"
 #include "platform/Resources.h"
 #include "platform/fx/Particles.h"
 #include "player/CameraController.h"
@@ -95,6 +96,9 @@ engine::Json DumpGameState(engine::App& app) {
     }
     out["level"] = level;
     out["liveObjects"] = app.world().objectCount();
+    // Whether this run's progress reaches the disk (false for a read-only or locked store).
+    if (engine::PrefsStore* store = app.FindService<engine::PrefsStore>())
+        out["saveWritable"] = store->isWritable();
 
     auto vec = [](const glm::vec3& v) {
         return engine::Json::array(

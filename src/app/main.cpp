@@ -44,7 +44,8 @@ void OnStopSignal(int sig) {
 }
 
 /// What the loop runs on: an optional window (or an offscreen GL context for screenshots), the pointer
-/// script, a fixed frame time when headless, and SIGINT / SIGTERM turned into a normal quit (which saves).
+/// script, a fixed frame time when headless, and SIGINT / SIGTERM / SIGHUP turned into a normal quit
+/// (which saves).
 class GameBackend : public engine::Backend {
 public:
     GameBackend(std::unique_ptr<engine::SdlBackend> window, bool fixedFrames)
@@ -156,9 +157,17 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path);
-    if (!in) return false;
+bool ReadFile(const std::string& path, std::string& out, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "it is a folder, not a file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "it does not exist or cannot be read";
+        return false;
+    }
     std::stringstream ss;
     ss << in.rdbuf();
     out = ss.str();
@@ -172,7 +181,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<CommandLine> cl = ParseCommandLine(args, error);
     if (!cl) {
-        std::fprintf(stderr, "legion-rush: %s\nTry 'legion-rush --help' for the options.\n", error.c_str());
+        std::fprintf(stderr, "legion-rush: %s\nTry 'legion-rush --help' for the options.\n",
+                     engine::Printable(error).c_str());
         return 2;
     }
     if (cl->help) {
@@ -187,14 +197,16 @@ int main(int argc, char** argv) {
     std::vector<engine::ScriptedPointerEvent> script;
     RecordingHeader recorded;
     if (!cl->inputFile.empty()) {
-        std::string text;
-        if (!ReadFile(cl->inputFile, text)) {
-            std::fprintf(stderr, "legion-rush: cannot read the input script '%s'\n", cl->inputFile.c_str());
+        std::string text, why;
+        if (!ReadFile(cl->inputFile, text, why)) {
+            std::fprintf(stderr, "legion-rush: cannot read the input script %s: %s\n",
+                         engine::Quote(cl->inputFile).c_str(), why.c_str());
             return 2;
         }
         if (!engine::ParsePointerScript(text, script, error) ||
             !ParseRecordingHeader(text, recorded, error)) {
-            std::fprintf(stderr, "legion-rush: %s: %s\n", cl->inputFile.c_str(), error.c_str());
+            std::fprintf(stderr, "legion-rush: %s: %s\n", engine::Quote(cl->inputFile).c_str(),
+                         engine::Printable(error).c_str());
             return 2;
         }
     }
@@ -261,6 +273,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGHUP, OnStopSignal); // the terminal closed: save and quit as on SIGTERM
 
     const bool hasWindow = window != nullptr;
     // Scripted and recorded runs advance a fixed 1/60 s per frame, so that a replay matches its
@@ -302,15 +315,15 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (!cl->screenshot.empty() && !backend.SaveScreenshot(app, cl->screenshot, error)) {
-        std::fprintf(stderr, "legion-rush: no screenshot written to '%s': %s\n", cl->screenshot.c_str(),
-                     error.c_str());
+        std::fprintf(stderr, "legion-rush: no screenshot written to %s: %s\n",
+                     engine::Quote(cl->screenshot).c_str(), engine::Printable(error).c_str());
         status = 1;
     }
     if (!cl->stateOut.empty()) {
         std::ofstream out(cl->stateOut);
         if (!out) {
-            std::fprintf(stderr, "legion-rush: cannot write the state summary to '%s'\n",
-                         cl->stateOut.c_str());
+            std::fprintf(stderr, "legion-rush: cannot write the state summary to %s\n",
+                         engine::Quote(cl->stateOut).c_str());
             status = 1;
         } else {
             out << DumpGameState(app).dump(2) << '\n';

@@ -15,5 +15,6 @@ std::shared_ptr<MyGameData> MakeAuthoredGameData(int totalLevel) {
     g.endTargetCount = {3, 4, 5, 6, 7, 8, 9, 10, 12};
     // Hit points of each target by row: every row is worth more than the one before.
     g.endTargetValue = {10, 20, 35, 55, 80, 110, 150, 200, 260, 330, 420, 520};
+    data->shippedLevels = totalLevel;
     return data;
 }

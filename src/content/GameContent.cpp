@@ -26,7 +26,13 @@
 #include "player/MainPlayer.h"
 #include "track/TrackFloor.h"
 
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using engine::GameObject;
 using engine::Transform;
@@ -106,6 +112,22 @@ int CountLevelFiles(const engine::App& app) {
     std::error_code ec;
     while (std::filesystem::exists(dir / ("level" + std::to_string(n) + ".json"), ec))
         ++n;
+    // Levels are played by number, so one past a gap would never be reached: say which.
+    std::vector<std::string> unreachable;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() <= 10 || file.rfind("level", 0) != 0 || !file.ends_with(".json")) continue;
+        const std::string digits = file.substr(5, file.size() - 10);
+        int number = -1;
+        auto [ptr, err] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (err == std::errc() && ptr == digits.data() + digits.size() && number > n)
+            unreachable.push_back(file);
+    }
+    std::sort(unreachable.begin(), unreachable.end());
+    for (const std::string& file : unreachable)
+        engine::Warning(engine::Quote((dir / file).string()) + ": level" + std::to_string(n) +
+                        ".json is missing, so this level is never played; levels are numbered from 0 "
+                        "without gaps");
     return n;
 }
 

@@ -6,6 +6,7 @@
 #include "core/MyGameDataManager.h"
 #include "finale/EndPlatformManager.h"
 #include "platform/App.h"
+#include "platform/Assert.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "player/MainPlayer.h"
@@ -28,9 +29,14 @@ void LevelLoader::Initalize() {
 }
 
 void LevelLoader::LoadCurrentLevel() {
+    LR_ASSERT(MyGameDataManager::ins && MyGameDataManager::ins->levelData,
+              "a level was asked for before the save was loaded; GameLoader must run "
+              "MyGameDataManager::Initalize before LevelLoader::Initalize");
+    if (!MyGameDataManager::ins || !MyGameDataManager::ins->levelData) return;
     LevelData& data = *MyGameDataManager::ins->levelData;
     int id = data.level;
-    if (id >= data.totalLevel) {
+    // The save is range-checked at load; a negative number can still only mean "start again".
+    if (id >= data.totalLevel || id < 0) {
         data.level = 0;
         id = 0;
     }

@@ -43,6 +43,7 @@ struct PlayerData : engine::Reflectable {
         v.Field("openCastCount", openCastCount);
         v.Field("hingScoreLocalPos", hingScoreLocalPos);
     }
+    void CheckFields(engine::FieldChecks& c) override;
 };
 
 struct IAPData : engine::Reflectable {
@@ -66,6 +67,8 @@ struct LevelData : engine::Reflectable {
         v.Field("realLevel", realLevel);
         v.Field("playCount", playCount);
     }
+    /// `shippedLevels`: the number of level files this build has (0: unknown, no upper bound).
+    void CheckLevels(engine::FieldChecks& c, int shippedLevels);
 };
 
 /// Tuning tables, authored.
@@ -93,6 +96,8 @@ public:
 
     /// The authored name; part of the storage key.
     std::string name = "GameData";
+    /// The number of level files shipped, to check the loaded level counters against; not saved.
+    int shippedLevels = 0;
     MainData mainData;
     PlayerData playerData;
     IAPData iapDAta;
@@ -117,4 +122,8 @@ public:
         v.Field("levelData", levelData);
         v.Field("generalData", generalData);
     }
+    /// Every loaded value back within its sound range: tiers 0..14, levels within the shipped
+    /// levels, counts and currencies not negative, upgrade levels within their use. The tables are
+    /// taken as stored, whatever their length (the game reads them with bounds checks).
+    void CheckFields(engine::FieldChecks& c) override;
 };

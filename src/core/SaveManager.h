@@ -13,9 +13,11 @@ public:
 
     /// Loads the stored text under the object's key into it, overwriting the fields the text names.
     /// With no stored text, saves the object's current (authored) values at once.
-    /// A text that does not parse, or holds values of the wrong type, is kept in the store under a
-    /// backup key and reported on standard error; the affected fields keep their authored values and
-    /// the repaired state is saved, so the next start is clean and nothing was thrown away.
+    /// A text that does not parse, holds values of the wrong type, or values outside their sound
+    /// range (the object's CheckFields), is kept in the store under a backup key and reported on
+    /// standard error naming each field; the affected fields keep their authored values (or the
+    /// checked fallback) and the repaired state is saved, so the next start is clean and nothing was
+    /// thrown away.
     template <class T> static void LoadGameData(T& gameData) {
         engine::PrefsStore& store = engine::App::Get().Service<engine::PrefsStore>();
         const std::string key = gameData.ToString();
@@ -25,15 +27,22 @@ public:
             return;
         }
         std::vector<engine::JsonProblem> problems;
-        if (!engine::LoadFromJsonText(gameData, *stored, problems)) {
-            const std::string backupKey = KeepAside(store, key, *stored);
-            for (const auto& p : problems)
-                engine::Warning("saved game '" + key + "': " + p.where + ": " + p.what);
-            engine::Warning(
-                "the unreadable parts were left at their starting values; the stored text is kept under '" +
-                backupKey + "' in " + store.file().string());
-            SaveGameData(gameData);
+        engine::LoadFromJsonText(gameData, *stored, problems);
+        engine::FieldChecks checks;
+        gameData.CheckFields(checks);
+        for (const auto& p : checks.problems())
+            problems.push_back({p.field, p.what});
+        if (problems.empty()) return;
+        for (const auto& p : problems)
+            engine::Warning("saved game " + engine::Quote(key) + ": " + p.where + ": " + p.what);
+        if (!store.isWritable()) {
+            engine::Warning("the stored text is left as it is in " + engine::Quote(store.file().string()));
+            return;
         }
+        const std::string backupKey = KeepAside(store, key, *stored);
+        engine::Warning("those values were set back as said above; the stored text as it was is kept under " +
+                        engine::Quote(backupKey) + " in " + engine::Quote(store.file().string()));
+        SaveGameData(gameData);
     }
 
     /// Writes the object's JSON text under its key, replacing the earlier text.

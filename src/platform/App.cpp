@@ -1,7 +1,8 @@
 #include "platform/App.h"
 
+#include "platform/Assert.h"
+
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,7 @@ std::filesystem::path FindAssets() {
 } // namespace
 
 App::App(AppConfig config) : config_(std::move(config)), random_(config_.seed), assetsDir_(FindAssets()) {
-    assert(!gCurrent && "only one App may exist at a time; destroy the previous one first");
+    LR_ASSERT(!gCurrent, "a second App was created while one exists; destroy the previous App first");
     gCurrent = this;
     input_.SetScreenSize(config_.screenWidth, config_.screenHeight);
 }
@@ -50,7 +51,8 @@ App::~App() {
 }
 
 App& App::Get() {
-    assert(gCurrent && "no App exists: create an engine::App before using engine facilities");
+    LR_ASSERT(gCurrent, "no App exists; create an engine::App before using engine facilities");
+    if (!gCurrent) std::abort(); // nothing to fall back on
     return *gCurrent;
 }
 
@@ -104,7 +106,11 @@ void App::Frame(float realDeltaSeconds) {
     const Steady::time_point renderStart = Steady::now();
     if (!minimised_) run(FramePhase::RENDER, c.deltaTime, c.unscaledDeltaTime);
     const Steady::time_point renderEnd = Steady::now();
+    const int scenesBefore = world_.sceneLoadCount();
     world_.EndFrame(c.deltaTime);
+    // A press in the frame that ends with a scene change reached only the old scene; the new one
+    // hears it in its first frame instead.
+    if (world_.sceneLoadCount() != scenesBefore) input_.CarryOverPress();
     ++c.frameCount;
     const auto seconds = [](Steady::duration d) { return std::chrono::duration<float>(d).count(); };
     frameCost_.renderSeconds = seconds(renderEnd - renderStart);

@@ -1,9 +1,16 @@
 #include "platform/Backend.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace engine {
+
+namespace {
+constexpr float kMaxPixel = 1000000.0f; // far beyond any screen
+}
 
 bool ParsePointerScript(const std::string& text, std::vector<ScriptedPointerEvent>& out, std::string& error) {
     std::istringstream lines(text);
@@ -20,8 +27,8 @@ bool ParsePointerScript(const std::string& text, std::vector<ScriptedPointerEven
         float x = 0, y = 0;
         std::istringstream frameWord(first);
         if (!(frameWord >> frame) || frame < 0 || !frameWord.eof()) {
-            error = "line " + std::to_string(lineNo) + ": the frame number '" + first +
-                    "' is not a whole number >= 0";
+            error = "line " + std::to_string(lineNo) + ": the frame number " + Quote(first) +
+                    " is not a whole number >= 0";
             return false;
         }
         if (!(words >> kind) || (kind != "down" && kind != "move" && kind != "up")) {
@@ -33,9 +40,15 @@ bool ParsePointerScript(const std::string& text, std::vector<ScriptedPointerEven
                 "line " + std::to_string(lineNo) + ": expected two pixel coordinates after '" + kind + "'";
             return false;
         }
+        if (!(std::fabs(x) <= kMaxPixel && std::fabs(y) <= kMaxPixel)) {
+            error = "line " + std::to_string(lineNo) + ": the coordinates must be finite and within " +
+                    std::to_string(static_cast<int>(kMaxPixel)) + " pixels of the origin";
+            return false;
+        }
         std::string extra;
         if (words >> extra) {
-            error = "line " + std::to_string(lineNo) + ": unexpected '" + extra + "' after the coordinates";
+            error =
+                "line " + std::to_string(lineNo) + ": unexpected " + Quote(extra) + " after the coordinates";
             return false;
         }
         PointerEvent::Kind k = kind == "down" ? PointerEvent::Kind::DOWN

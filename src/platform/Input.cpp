@@ -3,7 +3,9 @@
 namespace engine {
 
 void Input::BeginFrame() {
-    wentDown_ = wentUp_ = false;
+    wentDown_ = carryDown_;
+    wentUp_ = carryUp_;
+    carryDown_ = carryUp_ = false;
     keysDown_ = queuedKeys_;
     queuedKeys_ = 0;
     for (const PointerEvent& e : queued_) {

@@ -45,6 +45,12 @@ public:
     const std::vector<PointerEvent>& pending() const { return queued_; }
     /// Applies the queued events: the start of the input phase of a frame.
     void BeginFrame();
+    /// The next BeginFrame reports this frame's press and release again (then the next frame's
+    /// events): for a scene that replaced the one which saw them.
+    void CarryOverPress() {
+        carryDown_ = wentDown_;
+        carryUp_ = wentUp_;
+    }
     /// Forgets the pointer (after focus loss, so a release outside the window is not missed forever).
     void Release();
 
@@ -53,6 +59,7 @@ private:
     uint32_t queuedKeys_ = 0, keysDown_ = 0;
     glm::vec2 position_{0.0f};
     bool wentDown_ = false, held_ = false, wentUp_ = false;
+    bool carryDown_ = false, carryUp_ = false;
     int width_ = 540, height_ = 960;
 };
 

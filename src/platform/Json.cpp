@@ -2,8 +2,11 @@
 
 #include "platform/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace engine {
 
@@ -17,6 +20,12 @@ double FloatForJson(float value) {
     *res.ptr = '\0';
     return std::strtod(buf, nullptr);
 #endif
+}
+
+bool IsFloat(const Json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 namespace {
@@ -67,8 +76,18 @@ const char* TypeName(const Json& j) {
 
 class Reader : public FieldVisitor {
 public:
-    Reader(const Json& j, std::vector<JsonProblem>& p, const std::string& path)
-        : in(j), problems(p), base(path) {}
+    Reader(const Json& j, std::vector<JsonProblem>& p, const std::string& path, bool unknown)
+        : in(j), problems(p), base(path), reportUnknown(unknown) {}
+
+    /// Keys of the text that no visited field has.
+    void ReportUnknownKeys() {
+        for (auto it = in.begin(); it != in.end(); ++it) {
+            bool known = false;
+            for (const char* name : seen)
+                known = known || it.key() == name;
+            if (!known) problems.push_back({Path(it.key().c_str()), "no such field; ignored"});
+        }
+    }
 
     void Field(const char* n, bool& v) override {
         if (const Json* j = Find(n)) {
@@ -90,7 +109,7 @@ public:
     }
     void Field(const char* n, float& v) override {
         if (const Json* j = Find(n)) {
-            if (j->is_number())
+            if (IsFloat(*j))
                 v = j->get<float>();
             else
                 Wrong(n, "a number", *j);
@@ -106,8 +125,7 @@ public:
     }
     void Field(const char* n, glm::vec3& v) override {
         if (const Json* j = Find(n)) {
-            if (j->is_array() && j->size() == 3 && (*j)[0].is_number() && (*j)[1].is_number() &&
-                (*j)[2].is_number())
+            if (j->is_array() && j->size() == 3 && IsFloat((*j)[0]) && IsFloat((*j)[1]) && IsFloat((*j)[2]))
                 v = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>()};
             else
                 Wrong(n, "an array of three numbers", *j);
@@ -129,7 +147,7 @@ public:
         if (const Json* j = Find(n)) {
             bool ok = j->is_array();
             for (size_t i = 0; ok && i < j->size(); ++i)
-                ok = (*j)[i].is_number();
+                ok = IsFloat((*j)[i]);
             if (!ok) return Wrong(n, "an array of numbers", *j);
             std::vector<float> next;
             for (const auto& e : *j)
@@ -140,7 +158,7 @@ public:
     void Field(const char* n, Reflectable& r) override {
         if (const Json* j = Find(n)) {
             if (j->is_object())
-                LoadFromJson(r, *j, problems, Path(n));
+                LoadFromJson(r, *j, problems, Path(n), reportUnknown);
             else
                 Wrong(n, "an object", *j);
         }
@@ -156,18 +174,26 @@ private:
     static bool IsWholeInt(double d) {
         return d == static_cast<double>(static_cast<int64_t>(d)) && d >= INT32_MIN && d <= INT32_MAX;
     }
-    const Json* Find(const char* n) const {
+    const Json* Find(const char* n) {
+        if (reportUnknown) seen.push_back(n);
         auto it = in.find(n);
         return it == in.end() ? nullptr : &*it;
     }
     std::string Path(const char* n) const { return base.empty() ? n : base + "." + n; }
     void Wrong(const char* n, const char* expected, const Json& got) {
+        if (got.is_number() && !IsFloat(got)) {
+            problems.push_back({Path(n), "the number is too large (or not finite); expected " +
+                                             std::string(expected) + " a 32-bit float can hold"});
+            return;
+        }
         problems.push_back({Path(n), std::string("expected ") + expected + ", found " + TypeName(got)});
     }
 
     const Json& in;
     std::vector<JsonProblem>& problems;
     std::string base;
+    bool reportUnknown;
+    std::vector<const char*> seen;
 };
 
 } // namespace
@@ -179,15 +205,16 @@ Json ToJson(Reflectable& object) {
 }
 
 bool LoadFromJson(Reflectable& object, const Json& json, std::vector<JsonProblem>& problems,
-                  const std::string& path) {
+                  const std::string& path, bool reportUnknown) {
     const size_t before = problems.size();
     if (!json.is_object()) {
         problems.push_back({path.empty() ? "(top level)" : path,
                             std::string("expected an object, found ") + TypeName(json)});
         return false;
     }
-    Reader r(json, problems, path);
+    Reader r(json, problems, path, reportUnknown);
     object.Reflect(r);
+    if (reportUnknown) r.ReportUnknownKeys();
     return problems.size() == before;
 }
 
@@ -208,19 +235,62 @@ std::string DescribeParseError(const std::string& text, const nlohmann::json::pa
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
 }
 
-bool LoadFromJsonText(Reflectable& object, const std::string& text, std::vector<JsonProblem>& problems) {
-    Json json;
+namespace {
+/// The deepest nesting of objects and arrays in `text`, outside strings; stops counting past `limit`.
+/// A scan of its own: nlohmann's parser callback would do it too, but costs time quadratic in the
+/// length of an array.
+int NestingDepth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+} // namespace
+
+std::optional<Json> ParseJsonText(const std::string& text, std::string& error, int maxDepth) {
+    if (NestingDepth(text, maxDepth) > maxDepth) {
+        error = "objects and arrays are nested more than " + std::to_string(maxDepth) + " deep";
+        return std::nullopt;
+    }
     try {
-        json = Json::parse(text);
+        return Json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        problems.push_back({"(text)", "does not parse: " + DescribeParseError(text, e)});
+        error = DescribeParseError(text, e);
+    } catch (const nlohmann::json::out_of_range&) {
+        // nlohmann reports a number beyond a double's range (1e999) this way, with no position.
+        error = "a number in it is too large to be read";
+    } catch (const nlohmann::json::exception& e) {
+        error = e.what();
+    }
+    return std::nullopt;
+}
+
+bool LoadFromJsonText(Reflectable& object, const std::string& text, std::vector<JsonProblem>& problems) {
+    std::string error;
+    std::optional<Json> json = ParseJsonText(text, error);
+    if (!json) {
+        problems.push_back({"(text)", "does not parse: " + error});
         return false;
     }
-    if (!json.is_object()) {
-        problems.push_back({"(top level)", std::string("expected an object, found ") + TypeName(json)});
+    if (!json->is_object()) {
+        problems.push_back({"(top level)", std::string("expected an object, found ") + TypeName(*json)});
         return false;
     }
-    return LoadFromJson(object, json, problems);
+    return LoadFromJson(object, *json, problems);
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "platform/Reflect.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,20 @@ Json ToJson(Reflectable& object);
 
 /// Overwrites the fields of `object` named in `json`. Problems are appended to `problems`; returns
 /// true when there were none.
+/// With `reportUnknown`, every key of the text that no field has is reported too (level files, where
+/// a misspelt field is a mistake; a save may hold fields of a later version).
 bool LoadFromJson(Reflectable& object, const Json& json, std::vector<JsonProblem>& problems,
-                  const std::string& path = "");
+                  const std::string& path = "", bool reportUnknown = false);
+
+/// Objects and arrays nested deeper than this are refused by ParseJsonText; no file of ours comes near.
+constexpr int kMaxJsonDepth = 64;
+
+/// Parses outside text. Every failure (bad syntax, a number beyond a double, nesting deeper than
+/// `maxDepth`) gives nullopt and a message for people in `error`, never an exception.
+std::optional<Json> ParseJsonText(const std::string& text, std::string& error, int maxDepth = kMaxJsonDepth);
+
+/// A number that a 32-bit float holds: finite and within the float range.
+bool IsFloat(const Json& j);
 
 /// Parses `text` and overwrites `object` with it. A text that does not parse, or whose top level is
 /// not an object, leaves `object` untouched and reports why (with the line and column).

@@ -14,11 +14,17 @@ constexpr const char* kFileName = "prefs.sqlite";
 bool Exec(sqlite3* db, const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        Warning(std::string("preference store: ") + (err ? err : "unknown error") + " (in: " + sql + ")");
+        Warning(std::string("preference store: ") + (err ? err : sqlite3_errmsg(db)) + " (in: " + sql + ")");
         sqlite3_free(err);
         return false;
     }
     return true;
+}
+/// Takes and gives back the write lock (waiting out the busy timeout): a store that another program
+/// keeps locked would otherwise be found out only at the first save, after a whole run of play.
+bool CanWrite(sqlite3* db) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    return sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 } // namespace
 
@@ -49,21 +55,27 @@ void PrefsStore::Open(const std::filesystem::path& file) {
     folder_ = file.parent_path();
     std::error_code ec;
     if (!folder_.empty()) std::filesystem::create_directories(folder_, ec);
-    if (ec) {
-        Warning("cannot create the data folder " + folder_.string() + ": " + ec.message() +
+    if (ec && !std::filesystem::exists(file, ec)) {
+        Warning("cannot create the data folder " + Quote(folder_.string()) + ": " + ec.message() +
                 "; settings and progress will not be kept after this run");
         return;
     }
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        Warning("cannot open the preference store " + file.string() + ": " +
-                (db_ ? sqlite3_errmsg(db_) : "out of memory") +
-                "; settings and progress will not be kept after this run");
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
+        OpenReadOnly(why);
         return;
     }
     sqlite3_busy_timeout(db_, 2000);
+    // SQLite opens a file it may not write for reading only, without saying so.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        OpenReadOnly("the file or its folder is read-only");
+        return;
+    }
 #ifdef __EMSCRIPTEN__
     // The browser's file system has no shared memory for a WAL index; the rollback journal needs none.
     const char* journal = "PRAGMA journal_mode=DELETE;";
@@ -72,12 +84,43 @@ void PrefsStore::Open(const std::filesystem::path& file) {
 #endif
     if (!Exec(db_, journal) || !Exec(db_, "PRAGMA synchronous=FULL;") ||
         !Exec(db_,
-              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);")) {
-        Warning("the preference store " + file.string() +
-                " is not usable; settings and progress will not be kept");
+              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);") ||
+        !CanWrite(db_)) {
+        const std::string why = sqlite3_errmsg(db_);
         sqlite3_close(db_);
         db_ = nullptr;
+        OpenReadOnly(why);
     }
+}
+
+bool PrefsStore::OpenReadOnly(const std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) {
+        Warning("cannot open the preference store " + Quote(file_.string()) + ": " + why +
+                "; settings and progress will not be kept after this run");
+        return false;
+    }
+    readOnly_ = true;
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_stmt* st = nullptr;
+        const bool readable =
+            sqlite3_prepare_v2(db_, "SELECT count(*) FROM prefs;", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        if (readable) {
+            Warning("the preference store " + Quote(file_.string()) + " can be read but not written (" + why +
+                    "): your settings and progress are loaded, but nothing of this run will be saved");
+            return true;
+        }
+    }
+    Warning("cannot read the preference store " + Quote(file_.string()) + " (" + why + "; " +
+            (db_ ? sqlite3_errmsg(db_) : "out of memory") +
+            "): the game starts from the new-game values, and the file is left as it is; nothing of "
+            "this run will be saved");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return false;
 }
 
 PrefsStore::~PrefsStore() {
@@ -85,11 +128,8 @@ PrefsStore::~PrefsStore() {
 }
 
 std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
-    if (!db_) {
-        auto it = memory_.find(key);
-        if (it == memory_.end()) return std::nullopt;
-        return it->second;
-    }
+    if (auto it = memory_.find(key); it != memory_.end()) return it->second;
+    if (!db_ || deletedAll_) return std::nullopt;
     sqlite3_stmt* st = nullptr;
     std::optional<std::string> result;
     if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1;", -1, &st, nullptr) == SQLITE_OK) {
@@ -120,9 +160,9 @@ std::map<std::string, std::string> PrefsStore::GetAll() const {
 }
 
 bool PrefsStore::SetString(const std::string& key, const std::string& value) {
-    if (!db_) {
+    if (!isWritable()) {
         memory_[key] = value;
-        return true;
+        return true; // said once, when the store was opened
     }
     sqlite3_stmt* st = nullptr;
     bool ok = sqlite3_prepare_v2(db_,
@@ -134,7 +174,7 @@ bool PrefsStore::SetString(const std::string& key, const std::string& value) {
         sqlite3_bind_text(st, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
         ok = sqlite3_step(st) == SQLITE_DONE;
     }
-    if (!ok) Warning("could not write '" + key + "' to the preference store: " + sqlite3_errmsg(db_));
+    if (!ok) Warning("could not write " + Quote(key) + " to the preference store: " + sqlite3_errmsg(db_));
     sqlite3_finalize(st);
     if (ok) PersistBrowserStorage();
     return ok;
@@ -142,7 +182,10 @@ bool PrefsStore::SetString(const std::string& key, const std::string& value) {
 
 void PrefsStore::DeleteAll() {
     memory_.clear();
-    if (db_ && Exec(db_, "DELETE FROM prefs;")) PersistBrowserStorage();
+    if (!isWritable())
+        deletedAll_ = true;
+    else if (Exec(db_, "DELETE FROM prefs;"))
+        PersistBrowserStorage();
 }
 
 } // namespace engine

@@ -3,6 +3,8 @@
 // (SDL's preference path, which follows XDG_DATA_HOME) or in the folder given with --data-dir.
 // Every write is one transaction in WAL mode (a rollback journal in a browser, which copies the folder to
 // IndexedDB after each write), so a crash never leaves a half-written value.
+// A store that can be read but not written (read-only, or locked past the 2 s wait) is read as it
+// is and kept for reading only; what the run writes then stays in memory, and the file is untouched.
 #include "platform/App.h"
 
 #include <filesystem>
@@ -24,6 +26,10 @@ public:
 
     /// False when the store could not be opened; it then keeps values in memory for this run only.
     bool isPersistent() const { return db_ != nullptr; }
+    /// False when writes stay in memory for this run: the file could not be opened, or only for
+    /// reading (read-only file or folder, or locked by another program). A read-only store still
+    /// answers with what the file holds, and never writes to it later in the run.
+    bool isWritable() const { return db_ != nullptr && !readOnly_; }
     const std::filesystem::path& file() const { return file_; }
     /// The folder that holds the store (and the analytics log).
     const std::filesystem::path& folder() const { return folder_; }
@@ -42,10 +48,14 @@ public:
 
 private:
     void Open(const std::filesystem::path& file);
+    bool OpenReadOnly(const std::string& why);
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
     std::filesystem::path file_;
     std::filesystem::path folder_;
-    std::map<std::string, std::string> memory_; // used only when the file could not be opened
+    /// Values written this run when the file cannot take them; read before the file.
+    std::map<std::string, std::string> memory_;
+    bool deletedAll_ = false; ///< DeleteAll while read-only: the file's values no longer count
 };
 
 } // namespace engine

@@ -2,6 +2,8 @@
 // Safe references. Every scene object and component carries a life token; a Ref reads as empty once
 // its target has been destroyed (at the end of the frame in which Destroy was called), so gameplay code
 // can keep references across frames without dangling.
+#include "platform/Assert.h"
+
 #include <memory>
 
 namespace engine {
@@ -40,8 +42,9 @@ public:
 
     /// The target, or nullptr once it has been destroyed (or if never set).
     T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    /// The target; an empty Ref is a programmer error (test it with `if (ref)` or use Get()).
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() {
         ptr_ = nullptr;
@@ -51,6 +54,12 @@ public:
     bool operator==(const T* p) const { return Get() == p; }
 
 private:
+    T* Checked() const {
+        T* target = Get();
+        LR_ASSERT(target, "an empty Ref was dereferenced: its target was never set or has been destroyed; "
+                          "test the Ref (if (ref)) or use Get() where the target may be gone");
+        return target;
+    }
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };

@@ -1,6 +1,7 @@
 #include "platform/Resources.h"
 
 #include "platform/Log.h"
+#include "platform/NumberFormat.h"
 
 #include <cxxabi.h>
 #include <fstream>
@@ -24,9 +25,21 @@ void Resources::MapFolder(const std::string& prefix, std::filesystem::path folde
     folders_[prefix] = std::move(folder);
 }
 
+bool Resources::IsPlainFileName(const std::string& rest) {
+    if (rest.empty() || rest.size() > 100 || rest.front() == '.') return false;
+    for (const char c : rest) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '.' || c == ' ';
+        if (!ok) return false;
+    }
+    return rest.find("..") == std::string::npos;
+}
+
 std::optional<std::filesystem::path> Resources::FileFor(const std::string& name) const {
     for (const auto& [prefix, folder] : folders_) {
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+        // Only a plain file name inside the mapped folder: "Levels/../../x" must not reach outside it.
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            IsPlainFileName(name.substr(prefix.size())))
             return folder / (name.substr(prefix.size()) + ".json");
     }
     return std::nullopt;
@@ -78,9 +91,14 @@ void Resources::ApplyFields(GameObject& root, const Json& fields, const std::str
             continue;
         }
         std::vector<JsonProblem> problems;
-        LoadFromJson(*found, it.value(), problems, where + ".fields." + key);
+        LoadFromJson(*found, it.value(), problems, where + ".fields." + key, true);
         for (const auto& p : problems)
-            Warning(p.where + ": " + p.what + "; the template's value is kept");
+            Warning(p.where + ": " + p.what +
+                    (p.what.ends_with("ignored") ? "" : "; the template's value is kept"));
+        FieldChecks checks;
+        found->CheckFields(checks);
+        for (const auto& p : checks.problems())
+            Warning(where + ".fields." + key + "." + p.field + ": " + p.what);
     }
 }
 
@@ -90,18 +108,51 @@ GameObject* Resources::Build(const std::string& name, Transform& under, const Js
     if (auto it = templates_.find(name); it != templates_.end()) {
         root = it->second(app_.world(), under);
     } else if (auto file = FileFor(name)) {
+        for (const std::string& open : building_) {
+            if (open == name) {
+                Warning(where + ": the template " + Quote(name) + " is already being built here (" + Chain() +
+                        " -> " + name + "); a template cannot contain itself, the entry is skipped");
+                return nullptr;
+            }
+        }
+        if (building_.size() >= kMaxTemplateNesting) {
+            Warning(where + ": templates nested more than " + std::to_string(kMaxTemplateNesting) +
+                    " deep (" + Chain() + " -> " + name + "); the entry is skipped");
+            return nullptr;
+        }
+        building_.push_back(name);
         root = BuildFromFile(name, *file, under);
+        building_.pop_back();
     } else {
-        Warning(where + ": there is no template named '" + name + "'");
+        bool mapped = false;
+        for (const auto& [prefix, folder] : folders_)
+            mapped = mapped || name.compare(0, prefix.size(), prefix) == 0;
+        if (mapped)
+            Warning(where + ": " + Quote(name) +
+                    " is not a template: after its folder it must be a plain file name (letters, digits, "
+                    "'_', '-', '.', no '..' or '/'); the entry is skipped");
+        else
+            Warning(where + ": there is no template named " + Quote(name));
         return nullptr;
     }
     if (root && fields) ApplyFields(*root, *fields, where);
     return root;
 }
 
+std::string Resources::Chain() const {
+    std::string chain;
+    for (const std::string& n : building_)
+        chain += (chain.empty() ? "" : " -> ") + n;
+    return chain;
+}
+
 GameObject* Resources::Instantiate(const std::string& name, const Placement& placement) {
     World& world = app_.world();
-    GameObject* root = Build(name, world.staging(), placement.fields, name);
+    // The limits count one whole load; a template instantiated from inside a load's component adds to it.
+    const bool outermost = instantiating_++ == 0;
+    if (outermost) objectsBuilt_ = 0;
+    GameObject* root = Build(name, world.staging(), placement.fields, Printable(name));
+    --instantiating_;
     if (!root) return nullptr;
     Transform& t = root->transform();
     // The staging holder sits at the origin, so a local pose there is the world pose.
@@ -117,19 +168,62 @@ GameObject* Resources::Instantiate(const std::string& name) {
 }
 
 namespace {
-bool ReadVec3(const Json& j, glm::vec3& out) {
-    if (!j.is_array() || j.size() != 3) return false;
+
+/// Limits of a placed object's pose; no level comes near them.
+constexpr float kMaxPosition = 100000.0f; // world units from the origin
+constexpr float kMaxAngle = 36000.0f;     // degrees (a hundred turns)
+constexpr float kMinScale = 0.001f;
+constexpr float kMaxScale = 1000.0f;
+
+/// Reads [x, y, z]; every component finite and within [lo, hi], else a message for people.
+bool ReadVec3(const Json& j, float lo, float hi, glm::vec3& out, std::string& why) {
+    if (!j.is_array() || j.size() != 3) {
+        why = "expected [x, y, z]";
+        return false;
+    }
     for (size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[static_cast<glm::length_t>(i)] = j[i].get<float>();
+        if (!IsFloat(j[i])) {
+            why = j[i].is_number() ? "a number is too large or not finite" : "expected [x, y, z] of numbers";
+            return false;
+        }
+        const float f = j[i].get<float>();
+        if (!(f >= lo && f <= hi)) {
+            why = "each value must be from " + FormatGeneral(lo) + " to " + FormatGeneral(hi);
+            return false;
+        }
+        out[static_cast<glm::length_t>(i)] = f;
     }
     return true;
 }
+
+constexpr const char* kEntryKeys[] = {"template", "name",   "position", "rotation",
+                                      "scale",    "active", "fields",   "children"};
+constexpr const char* kFileKeys[] = {"root", "objects", "fields"};
+
+template <size_t N>
+void WarnUnknownKeys(const Json& object, const char* const (&known)[N], const std::string& at) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool ok = false;
+        for (const char* k : known)
+            ok = ok || it.key() == k;
+        if (ok) continue;
+        std::string list;
+        for (const char* k : known)
+            list += (list.empty() ? "" : ", ") + std::string(k);
+        Warning(at + ": unknown key " + Quote(it.key()) + " is ignored (known: " + list + ")");
+    }
+}
+
 } // namespace
 
-void Resources::BuildEntries(const Json& list, Transform& parent, const std::string& where) {
+void Resources::BuildEntries(const Json& list, Transform& parent, const std::string& where, int depth) {
     if (!list.is_array()) {
         Warning(where + ": expected an array of objects");
+        return;
+    }
+    if (depth > kMaxChildDepth) {
+        Warning(where + ": \"children\" nested more than " + std::to_string(kMaxChildDepth) +
+                " deep; these entries are skipped");
         return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
@@ -144,6 +238,14 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
             Warning(at + ".template: missing or not a text; the entry is skipped");
             continue;
         }
+        WarnUnknownKeys(e, kEntryKeys, at);
+        if (objectsBuilt_ >= kMaxObjectsPerLoad) {
+            if (objectsBuilt_++ == kMaxObjectsPerLoad)
+                Warning(at + ": more than " + std::to_string(kMaxObjectsPerLoad) +
+                        " objects in one load; this and every later entry is skipped");
+            continue;
+        }
+        ++objectsBuilt_;
         const Json* fields = nullptr;
         if (auto f = e.find("fields"); f != e.end()) fields = &*f;
         GameObject* o = Build(tmpl->get<std::string>(), parent, fields, at);
@@ -151,40 +253,45 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
         Transform& t = o->transform();
         if (t.parent() != &parent) t.SetParent(&parent, false);
         glm::vec3 v;
+        std::string why;
         if (auto p = e.find("position"); p != e.end()) {
-            if (ReadVec3(*p, v))
+            if (ReadVec3(*p, -kMaxPosition, kMaxPosition, v, why))
                 t.SetLocalPosition(v);
             else
-                Warning(at + ".position: expected [x, y, z]; the template's position is kept");
+                Warning(at + ".position: " + why + "; the template's position is kept");
         }
         if (auto r = e.find("rotation"); r != e.end()) {
-            if (ReadVec3(*r, v))
+            if (ReadVec3(*r, -kMaxAngle, kMaxAngle, v, why))
                 t.SetLocalEulerAngles(v);
             else
-                Warning(
-                    at +
-                    ".rotation: expected Euler angles [x, y, z] in degrees; the template's rotation is kept");
+                Warning(at + ".rotation: " + why +
+                        " (Euler angles in degrees); the template's rotation is kept");
         }
-        if (auto s = e.find("scale"); s != e.end()) {
-            if (ReadVec3(*s, v))
+        if (auto sc = e.find("scale"); sc != e.end()) {
+            if (ReadVec3(*sc, kMinScale, kMaxScale, v, why))
                 t.SetLocalScale(v);
             else
-                Warning(at + ".scale: expected [x, y, z]; the template's scale is kept");
+                Warning(at + ".scale: " + why + "; the template's scale is kept");
         }
-        if (auto n = e.find("name"); n != e.end() && n->is_string()) o->name = n->get<std::string>();
+        if (auto n = e.find("name"); n != e.end()) {
+            if (n->is_string())
+                o->name = n->get<std::string>();
+            else
+                Warning(at + ".name: expected a text; the template's name is kept");
+        }
         if (auto a = e.find("active"); a != e.end()) {
             if (a->is_boolean())
                 o->SetActive(a->get<bool>());
             else
                 Warning(at + ".active: expected true or false");
         }
-        if (auto c = e.find("children"); c != e.end()) BuildEntries(*c, t, at + ".children");
+        if (auto c = e.find("children"); c != e.end()) BuildEntries(*c, t, at + ".children", depth + 1);
     }
 }
 
 GameObject* Resources::BuildFromFile(const std::string& name, const std::filesystem::path& file,
                                      Transform& under) {
-    const std::string label = file.string();
+    const std::string label = file.string(); // Warning makes any odd bytes printable
     const std::string baseName = file.stem().string();
     auto emptyRoot = [&](const std::string& rootTemplate) -> GameObject* {
         GameObject* root = nullptr;
@@ -195,26 +302,35 @@ GameObject* Resources::BuildFromFile(const std::string& name, const std::filesys
         return root;
     };
     const std::string fallbackRoot = templates_.count(name + "#root") ? name + "#root" : folderRootTemplate_;
-    std::ifstream in(file);
-    if (!in) {
-        Warning(label + ": cannot open the file for '" + name + "'; an empty level stands in its place");
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(file, ec);
+    const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!regular || !in) {
+        Warning(label + ": cannot open the file for " + Quote(name) + "; an empty level stands in its place");
+        return emptyRoot(fallbackRoot);
+    }
+    if (ec || size > kMaxFileBytes) {
+        Warning(label + ": the file is larger than " + std::to_string(kMaxFileBytes >> 20) +
+                " MiB, far beyond any level; an empty level stands in its place");
         return emptyRoot(fallbackRoot);
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Warning(label + ": " + DescribeParseError(text, e) + "; an empty level stands in its place");
+    std::string error;
+    std::optional<Json> parsed = ParseJsonText(text, error);
+    if (!parsed) {
+        Warning(label + ": " + error + "; an empty level stands in its place");
         return emptyRoot(fallbackRoot);
     }
+    const Json& doc = *parsed;
     if (!doc.is_object()) {
         Warning(label +
                 ": the top level must be an object with \"objects\"; an empty level stands in its place");
         return emptyRoot(fallbackRoot);
     }
+    WarnUnknownKeys(doc, kFileKeys, label);
     std::string rootTemplate = fallbackRoot;
     if (auto r = doc.find("root"); r != doc.end()) {
         if (r->is_string() && templates_.count(r->get<std::string>()))
@@ -225,7 +341,7 @@ GameObject* Resources::BuildFromFile(const std::string& name, const std::filesys
     GameObject* root = emptyRoot(rootTemplate);
     if (auto f = doc.find("fields"); f != doc.end()) ApplyFields(*root, *f, label);
     if (auto objs = doc.find("objects"); objs != doc.end())
-        BuildEntries(*objs, root->transform(), label + ": objects");
+        BuildEntries(*objs, root->transform(), label + ": objects", 0);
     else
         Warning(label + ": no \"objects\" list; the level is empty");
     return root;

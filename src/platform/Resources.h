@@ -17,6 +17,8 @@
 //                    "children": [ ... same shape, placed under this object ... ] } ] }
 // A missing or broken file is reported naming the file, the line or key and what is wrong; the
 // load then yields the root alone (an empty level) or skips the broken entry, never a crash.
+// Unknown keys and fields, values out of their range (each component's CheckFields), template cycles,
+// names that would leave the folder, and files past the limits below are all reported the same way.
 #include "platform/App.h"
 #include "platform/Json.h"
 
@@ -25,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -61,15 +64,29 @@ public:
     /// The component's class name without namespaces ("SoliderStack", "BoxCollider").
     static const std::string& ShortTypeName(const Component& component);
 
+    /// Limits no real level comes near; past them the loader says so and skips the rest.
+    static constexpr size_t kMaxTemplateNesting = 8;    ///< file templates inside file templates
+    static constexpr int kMaxChildDepth = 16;           ///< "children" inside "children"
+    static constexpr int kMaxObjectsPerLoad = 20000;    ///< entries built by one Instantiate
+    static constexpr uintmax_t kMaxFileBytes = 8 << 20; ///< size of one level file
+
+    /// True for a name that stays inside a mapped folder: letters, digits, '_', '-', '.', ' '; no "..".
+    static bool IsPlainFileName(const std::string& rest);
+
 private:
     GameObject* Build(const std::string& name, Transform& under, const Json* fields,
                       const std::string& where);
     GameObject* BuildFromFile(const std::string& name, const std::filesystem::path& file, Transform& under);
-    void BuildEntries(const Json& list, Transform& parent, const std::string& where);
+    void BuildEntries(const Json& list, Transform& parent, const std::string& where, int depth);
+    /// "Levels/level0 -> Levels/level1": the file templates being built, outermost first.
+    std::string Chain() const;
     App& app_;
     std::map<std::string, Builder> templates_;
     std::map<std::string, std::filesystem::path> folders_;
     std::string folderRootTemplate_;
+    std::vector<std::string> building_; ///< file templates being built, for the cycle check
+    int instantiating_ = 0;
+    int objectsBuilt_ = 0;
 };
 
 } // namespace engine

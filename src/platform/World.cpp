@@ -1,9 +1,9 @@
 #include "platform/World.h"
 
+#include "platform/Assert.h"
 #include "platform/Log.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace engine {
 
@@ -268,7 +268,8 @@ void World::DestroyNow(GameObject* object) {
     // Swap-and-pop keeps removal cheap; creation order among survivors is kept except for the moved one.
     for (GameObject* o : subtree) {
         const size_t idx = o->worldIndex_;
-        assert(objects_[idx].get() == o);
+        LR_ASSERT(idx < objects_.size() && objects_[idx].get() == o,
+                  "an object's world index is stale; objects must be created and destroyed through World");
         std::unique_ptr<GameObject> doomed = std::move(objects_[idx]);
         if (idx + 1 != objects_.size()) {
             objects_[idx] = std::move(objects_.back());
@@ -330,6 +331,7 @@ void World::EndFrame(float scaledDeltaTime) {
             DestroyNow(r);
         CompactLive();
         activeScene_ = index;
+        ++sceneLoads_;
         it->second(*this);
     }
 }

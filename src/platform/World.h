@@ -51,6 +51,8 @@ public:
     /// Loads at the end of the frame: every object not kept is destroyed, then the scene is built.
     void LoadScene(int buildIndex);
     int activeSceneIndex() const { return activeScene_; }
+    /// How many scenes have been loaded so far (a new scene replaces the old one at the end of a frame).
+    int sceneLoadCount() const { return sceneLoads_; }
 
     // --- steps, in frame order; the App calls them ----------------------------
     void RunStarts();
@@ -90,6 +92,7 @@ private:
     std::map<int, SceneBuilder> scenes_;
     int activeScene_ = -1;
     int pendingScene_ = -1;
+    int sceneLoads_ = 0;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
+#include "platform/Assert.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Text.h"
 #include "player/FrontStackPositionManager.h"
@@ -57,6 +58,8 @@ void TriggerResult::DecStack(SoliderStack& stack) {
 
 void TriggerResult::SetLocalPower() {
     localPower = 0;
+    LR_ASSERT(generalData, "the roster's power was asked for before TriggerResult::Initalize; "
+                           "MainPlayer::Initalize must run before stacks join");
     if (generalData) {
         for (const auto& ref : soliderStacks) {
             const SoliderStack* s = ref.Get();

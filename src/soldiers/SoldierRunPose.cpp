@@ -31,6 +31,9 @@ void SoldierRunPose::LateUpdate() {
     }
     const float dt = engine::DeltaTime();
     weight_ = std::clamp(weight_ + (running ? dt : -dt) * 6.0f, 0.0f, 1.0f);
+    // Thousands of free stacks stand still all level long: write their standing pose once.
+    if (weight_ == 0.0f && atRest_) return;
+    atRest_ = weight_ == 0.0f;
     if (running) phase_ += dt * cadence;
     phase_ -= std::floor(phase_);
     const float s = std::sin(phase_ * 6.2831853f);
@@ -40,7 +43,8 @@ void SoldierRunPose::LateUpdate() {
     // Only the tier models move: the rig around them belongs to the animator.
     for (const auto& ref : stack->typeSolider) {
         engine::GameObject* model = ref.Get();
-        if (!model || !model->activeSelf()) continue;
+        // Coming to rest, every tier's model stands straight, so that a tier change shows no stale pose.
+        if (!model || (!atRest_ && !model->activeSelf())) continue;
         model->transform().SetLocalPosition(offset);
         model->transform().SetLocalRotation(lean);
     }

@@ -24,4 +24,5 @@ private:
     engine::Ref<SoliderStack> stack_;
     float phase_ = 0.0f;
     float weight_ = 0.0f; // 0 standing, 1 running
+    bool atRest_ = false; // the standing pose is written and nothing has moved it since
 };

@@ -68,6 +68,9 @@ public:
     void MergeAreaArrivalFunc();
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("type", type); }
+    void CheckFields(engine::FieldChecks& c) override {
+        c.Range("type", type, SOLIDER_TYPE::STONE, SOLIDER_TYPE::DEVIL, ClampTier(static_cast<int>(type)));
+    }
 
 protected:
     void Awake() override;

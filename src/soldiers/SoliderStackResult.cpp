@@ -2,6 +2,7 @@
 
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
+#include "platform/Assert.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/tween/Tweens.h"
@@ -22,7 +23,10 @@ void SoliderStackResult::CreateFire(int type) {
     fire->rate = SetFireRate();
     fire->range = SetFireRange();
     const std::vector<int>& power = MyGameDataManager::ins->generalData->powerValue;
-    fire->power = type >= 0 && type < static_cast<int>(power.size()) ? power[static_cast<size_t>(type)] : 0;
+    const bool inTable = type >= 0 && type < static_cast<int>(power.size());
+    LR_ASSERT(inTable, "a weapon was asked for a tier outside the powerValue table; tiers are 0..14 "
+                       "(ClampTier) and the loaded table is checked to cover them");
+    fire->power = inTable ? power[static_cast<size_t>(type)] : 0;
     if (Solider* s = solider.Get()) s->Initalize(fire);
 }
 

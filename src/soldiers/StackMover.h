@@ -18,6 +18,9 @@ public:
     void StopMove() { isActive = false; }
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("moveType", moveType); }
+    void CheckFields(engine::FieldChecks& c) override {
+        c.Range("moveType", moveType, MoveType::NONE, MoveType::FB, MoveType::NONE);
+    }
 
 protected:
     void Start() override;

@@ -174,6 +174,12 @@ struct PhysicsWorld::Impl {
     uint32_t nextSerial = 1;
     bool attachmentsDirty = false;
     bool proxiesDirty = false;
+    /// Broadphase balance: rebuilt after this many additions, and a few steps after a smaller batch.
+    static constexpr int kRebalanceBatch = 256;
+    static constexpr int kRebalanceLeftover = 32;
+    int proxiesSinceRebalance = 0;
+    int proxiesSinceSettled = 0;
+    int rebalanceAfterSteps = 0;
     bool dispatching = false;
     float lastStep = 0.02f;
 
@@ -195,6 +201,8 @@ struct PhysicsWorld::Impl {
     void Replace(physics::ColliderRecord& r, physics::BodyRecord* body);
     void UpdateWorldVolume(physics::ColliderRecord& r);
     void AddOwnObject(physics::ColliderRecord& r);
+    void NoteProxyAdded();
+    void Rebalance();
     void RebuildBody(physics::BodyRecord& b);
     void ApplyBodyProperties(physics::BodyRecord& b);
     bool RebuildShape(physics::ColliderRecord& r);

@@ -261,6 +261,21 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& r) {
     r.object->setWorldTransform(r.worldTransform);
     world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     r.inWorld = true;
+    NoteProxyAdded();
+}
+
+void PhysicsWorld::Impl::NoteProxyAdded() {
+    // Bullet's tree grows one leaf at a time by proximity, so a level placed in track order (every
+    // new volume beyond the last) makes it a chain as deep as it has leaves: each insertion, removal
+    // and query then walks the whole chain, and a frame's cost grows with the square of the object
+    // count. Rebuilding it balanced every few hundred additions keeps all of those logarithmic.
+    ++proxiesSinceSettled;
+    if (++proxiesSinceRebalance >= kRebalanceBatch) Rebalance();
+}
+
+void PhysicsWorld::Impl::Rebalance() {
+    broadphase.optimize();
+    proxiesSinceRebalance = 0;
 }
 
 void PhysicsWorld::Impl::Place(ColliderRecord& r, BodyRecord* body) {
@@ -346,6 +361,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     b.bodyId = &b;
     ApplyBodyProperties(b);
     world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    NoteProxyAdded();
     b.inWorld = true;
     b.rigid->activate(true); // its shape or mass changed: let it settle again
 }
@@ -528,6 +544,8 @@ void PhysicsWorld::Impl::RefreshAllProxies() {
         world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         ApplyBodyProperties(b); // addRigidBody resets gravity
     }
+    Rebalance(); // everything went in again in registration order
+    proxiesSinceSettled = kRebalanceLeftover;
 }
 
 // ---------------------------------------------------------------- registration
@@ -630,7 +648,14 @@ void PhysicsWorld::Impl::Step(float seconds) {
     lastStep = seconds;
     if (proxiesDirty) RefreshAllProxies();
     SyncAll();
+    // Volumes that rest for a few steps move to Bullet's tree of still volumes, one at a time in the
+    // order they were added: after a batch of additions, balance that tree too once they have moved.
+    if (proxiesSinceSettled >= kRebalanceLeftover && rebalanceAfterSteps == 0) {
+        rebalanceAfterSteps = 4;
+        proxiesSinceSettled = 0;
+    }
     world.stepSimulation(seconds, 0, seconds);
+    if (rebalanceAfterSteps > 0 && --rebalanceAfterSteps == 0) Rebalance();
     WriteBackBodies();
     for (size_t i = 0; i < colliders.size(); ++i)
         SyncCollider(*colliders[i], false);

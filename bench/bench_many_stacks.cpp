@@ -1,0 +1,73 @@
+// A level crowded with free stacks: the cost of one frame of play must grow with the number of
+// stacks, not with its square. Places N idle free stacks (some moving side to side or back and
+// forth) along a long track, starts the run and times frames while the formation runs.
+#include "content/GameContent.h"
+#include "core/MainGameManager.h"
+#include "platform/App.h"
+#include "platform/Log.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::filesystem::path WriteLevel(int stacks) {
+    char pattern[] = "/tmp/legion-bench-stacks-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    std::filesystem::create_directories(dir / "assets" / "levels");
+    std::ofstream out(dir / "assets" / "levels" / "level0.json");
+    const int columns = 4;
+    const float rowGap = 1.2f;
+    const float length = 40.0f + rowGap * static_cast<float>(stacks / columns);
+    out << R"({"objects": [{"template": "Floor", "position": [0, 0, -8], "fields": {"TrackFloor": {"length": )"
+        << length << "}}}";
+    for (int i = 0; i < stacks; ++i) {
+        const float x = -1.5f + static_cast<float>(i % columns);
+        const float z = 12.0f + rowGap * static_cast<float>(i / columns);
+        out << R"(, {"template": "FreeStack", "position": [)" << x << ", 0.7, " << z
+            << R"(], "fields": {"StackMover": {"moveType": )"
+            << (i % 7 == 0    ? 1
+                : i % 11 == 0 ? 2
+                              : 0)
+            << "}}}";
+    }
+    out << R"(, {"template": "MergeTable", "position": [0, 0, )" << length + 4 << R"(]}]})";
+    return dir;
+}
+
+void BM_FrameWithFreeStacks(benchmark::State& state) {
+    const int stacks = static_cast<int>(state.range(0));
+    const std::filesystem::path dir = WriteLevel(stacks);
+    engine::SetInfoEnabled(false);
+    {
+        engine::AppConfig config;
+        config.headless = true;
+        config.dataDir = dir / "data";
+        engine::App app(config);
+        app.SetAssetsDir(dir / "assets");
+        BootGame(app);
+        for (int i = 0; i < 10 && !(MainGameManager::ins && MainGameManager::ins->level); ++i)
+            app.Frame(1.0f / 60.0f);
+        const glm::vec2 finger(270.0f, 300.0f);
+        app.input().Push({engine::PointerEvent::Kind::DOWN, finger});
+        for (int i = 0; i < 30; ++i) // the run is under way, the first stacks are being collected
+            app.Frame(1.0f / 60.0f);
+        for (auto _ : state)
+            app.Frame(1.0f / 60.0f);
+        state.counters["stacks"] = stacks;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_FrameWithFreeStacks)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120);
+
+} // namespace

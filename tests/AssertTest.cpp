@@ -1,0 +1,65 @@
+// Broken contracts reach the assert handler with a message that says what to do, instead of a silent
+// null dereference; a test handler sees them.
+#include "platform/Assert.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "support/GameFixture.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+struct Broken : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Asserts : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        previous = engine::SetAssertHandler([](const engine::AssertFailure& f) {
+            throw Broken(std::string(f.message) + " [" + std::string(f.condition) + "]");
+        });
+    }
+    void TearDown() override {
+        engine::SetAssertHandler(previous);
+        GameFixture::TearDown();
+    }
+    /// The message of the assertion `call` trips, or "" when it trips none.
+    template <class F> std::string Trips(F call) {
+        try {
+            call();
+        } catch (const Broken& e) {
+            return e.what();
+        }
+        return "";
+    }
+    engine::AssertHandler previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(Asserts, AnEmptyOrDestroyedRefSaysSoWhenDereferenced) {
+    MakeApp();
+    engine::Ref<engine::GameObject> never;
+    EXPECT_NE(Trips([&] { (void)never->name; }).find("an empty Ref was dereferenced"), std::string::npos);
+
+    engine::GameObject* o = app->world().CreateObject("doomed");
+    engine::Ref<engine::GameObject> ref(o);
+    EXPECT_EQ(Trips([&] { (void)ref->name; }), "");
+    app->world().Destroy(o);
+    Frame();
+    const std::string message = Trips([&] { (void)(*ref).name; });
+    EXPECT_NE(message.find("test the Ref"), std::string::npos) << message;
+    EXPECT_FALSE(ref); // testing it stays silent
+}
+
+TEST_F(Asserts, TheDefaultHandlerNamesThePlaceAndTheFix) {
+    testing::internal::CaptureStderr();
+    engine::PrintAssertFailure(
+        {"index < size", "the tier is out of range; clamp it with ClampTier", "Game.cpp", 12});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "legion-rush: assertion failed at Game.cpp:12: the tier is out of range; clamp it with "
+                   "ClampTier (index < size)\n");
+}
