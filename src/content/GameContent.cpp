@@ -1,13 +1,17 @@
 #include "content/GameContent.h"
 
 #include "content/AuthoredGameData.h"
+#include "content/EndPlatformTemplates.h"
 #include "content/FinaleTemplates.h"
 #include "content/GateArt.h"
+#include "content/Hud.h"
 #include "content/Layers.h"
 #include "content/PlayerRig.h"
 #include "content/StackTemplate.h"
+#include "core/AudioManager.h"
 #include "core/EventManager.h"
 #include "core/GameLoader.h"
+#include "core/GameVibrateManager.h"
 #include "core/Level.h"
 #include "core/LevelLoader.h"
 #include "core/MainGameManager.h"
@@ -51,6 +55,7 @@ void RegisterTemplates(engine::App& app) {
         return o;
     });
     RegisterFinaleTemplates(app);
+    RegisterEndPlatformTemplates(app);
     RegisterStackTemplates(app);
 }
 
@@ -72,10 +77,13 @@ void BuildGameScene(World& w, int totalLevel) {
     auto& levelLoader = w.CreateObject("LevelLoader", &entry->transform())->AddComponent<LevelLoader>();
 
     entry->AddComponent<ParticleManager>();
+    w.CreateObject("AudioManager", &entry->transform())->AddComponent<AudioManager>();
+    w.CreateObject("VibrateManager", &entry->transform())->AddComponent<GameVibrateManager>();
     MainPlayer& player = BuildPlayer(w, staging);
     GameObject* playerObject = &player.gameObject();
     manager.cam = &BuildCameraRig(w, staging);
     BuildScenery(w, staging);
+    BuildHud(w, staging);
     manager.hitSound =
         &manager.gameObject().AddComponent<engine::AudioSource>(engine::AudioClips::Get("hit"));
     manager.greenSprite = MakeGateArt(true);
@@ -111,6 +119,8 @@ static void SetUpLayers(engine::App& app) {
     physics.SetLayerCollision(layers::GROUND, layers::PLAYER, false);
     physics.SetLayerCollision(layers::GROUND, layers::TRACK, false);
     physics.SetLayerCollision(layers::TRACK, layers::TRACK, false);
+    for (int other : {layers::PLAYER, layers::STACK, layers::TRACK})
+        physics.SetLayerCollision(layers::DEBRIS, other, false);
 }
 
 void RegisterGameContent(engine::App& app) {
