@@ -198,7 +198,7 @@ void BuildTopBar(World& w, const Look& l, Transform& hud, MoneyUI& money, Diamon
     money.moneyText = &CurrencyPill(w, hud, "Money", l.coin, {0.0f, 1.0f}, {34, -22}, l);
     diamonds.moneyText = &CurrencyPill(w, hud, "Diamonds", l.gem, {1.0f, 1.0f}, {-18, -22}, l);
 
-    GameObject* levelHolder = Pinned(w, hud, "Level", {0.5f, 1.0f}, {170, 58}, {0, -20});
+    GameObject* levelHolder = Pinned(w, hud, "LevelLabel", {0.5f, 1.0f}, {170, 58}, {0, -20});
     Shape(levelHolder, l.pill, {0.35f, 0.3f, 0.85f, 0.92f}, 0.6f);
     level.leveluiText =
         &Label(Stretched(w, levelHolder->transform(), "Text", {10, 2}, {10, 2}), "Lvl 1", 36.0f);
@@ -319,8 +319,9 @@ void BuildFloatingMoney(World& w, const Look& l, Transform& hud, MoneyUIManager&
 }
 
 /// A reward row on the level-complete card: icon and the amount counting up.
-engine::Text& RewardRow(World& w, Transform& card, uint32_t icon, float y, const Look& l) {
-    GameObject* row = Pinned(w, card, "Reward", {0.5f, 1.0f}, {300, 70}, {0, y});
+engine::Text& RewardRow(World& w, Transform& card, const std::string& name, uint32_t icon, float y,
+                        const Look& l) {
+    GameObject* row = Pinned(w, card, name, {0.5f, 1.0f}, {300, 70}, {0, y});
     Shape(row, l.pill, {0.9f, 0.88f, 0.98f, 1.0f}, 0.7f, false);
     Icon(w, row->transform(), "Icon", icon, {0.0f, 0.5f}, {64, 64}, {10, 0});
     return Label(Stretched(w, row->transform(), "Value", {84, 2}, {24, 2}), "0", 44.0f, kInk, 0.0f,
@@ -350,8 +351,8 @@ void BuildLevelComplete(World& w, const Look& l, Transform& hud, LevelComplate& 
     Transform& c = card->transform();
     Label(Pinned(w, c, "Stars", {0.5f, 1.0f}, {300, 64}, {0, -58}), "\u2605 \u2605 \u2605", 54.0f,
           {1.0f, 0.82f, 0.2f, 1.0f}, 3.0f);
-    complete.moneyText = &RewardRow(w, c, l.coin, -132, l);
-    complete.diamontText = &RewardRow(w, c, l.gem, -212, l);
+    complete.moneyText = &RewardRow(w, c, "MoneyReward", l.coin, -132, l);
+    complete.diamontText = &RewardRow(w, c, "DiamondReward", l.gem, -212, l);
     Label(Pinned(w, c, "UpgradeTitle", {0.5f, 0.0f}, {400, 36}, {0, 288}), "UPGRADES", 28.0f, kInk, 0.0f);
     LevelEndButton<LevelEndFireRate>(w, l, c, "FireRateButton", "FIRE RATE", -146);
     LevelEndButton<LevelEndRangeButton>(w, l, c, "RangeButton", "RANGE", 0);

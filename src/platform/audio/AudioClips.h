@@ -11,6 +11,16 @@
 //   mergePop   a quick upward pop (two soldiers merging)
 //   levelFail  a slow falling four-note sting (level failed)
 //   music      an eight-second loop of bass, chords and hi-hat (for the MUSIC group, looped)
+//   click      a soft tick (every button press)
+//   levelUp    a quick rising arpeggio (a tier gained, a start-tier purchase)
+//   gatePass   an airy swish with a chime (running through a gate)
+//   blockHit   a short hollow knock (a value block taking a hit)
+//   brickBreak a low crunch and rattling bits (a wall or a block breaking)
+//   chestOpen  a creaking lid, then a sparkling shimmer (the chest opening)
+//   shotStone, shotAxe, shotArrow, shotSpear, shotCrossbow   thrown weapons: swishes (and a twang)
+//   shotGun, shotGun2, shotAk, shotAgent, shotMinigun        guns: cracks, shorter as they fire faster
+//   shotRocket, shotLaser, shotThor, shotZeus, shotDevil     a rocket's rush, a zap, thunder, a roar
+// Shots peak lower than the rest (an attacker fires several a second under the other sounds).
 #include "platform/audio/AudioClip.h"
 
 #include <string_view>
