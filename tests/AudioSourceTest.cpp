@@ -121,7 +121,7 @@ TEST(AudioClipLibrary, EveryClipIsAudibleCleanAndTheSameEachTime) {
         EXPECT_LT(std::abs(int(clip.samples.back())), 200);
         EXPECT_EQ(AudioClips::Synthesize(name).samples, clip.samples) << "synthesis is deterministic";
     }
-    EXPECT_EQ(AudioClips::Names().size(), 10u);
+    EXPECT_EQ(AudioClips::Names().size(), 19u);
 }
 
 TEST(AudioClipLibrary, ClipsSoundDifferentWhereTheyShould) {

@@ -1,9 +1,10 @@
 // What the renderer puts on screen for small scenes seen from straight above, read back from the
 // frame: what is switched off vanishes, mirrored models keep their faces, far meshes take over with
-// distance, and both kinds of shadow darken the ground where they should.
+// distance, both kinds of shadow darken the ground where they should, and particles blend over it.
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/fx/Particles.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
@@ -145,4 +146,40 @@ TEST_F(RenderScene, ShadowMapFallsAwayFromTheSun) {
     Draw();
     EXPECT_LT(Brightness(At(shadowed)), litShadowed - 100);
     EXPECT_NEAR(Brightness(At(sunny)), litSunny, 3) << "the sunny side stays lit";
+}
+
+TEST_F(RenderScene, ParticlesBlendOverTheSceneAndHideBehindWalls) {
+    ground->material.color = glm::vec4(0.3f, 0.3f, 0.3f, 1.0f);
+    ground->material.unlit = true;
+    Particles& fx = app->Service<Particles>();
+    auto place = [&](ParticleBlend blend, const glm::vec4& color, const glm::vec3& at) {
+        ParticleEmitterDef d;
+        d.blend = blend;
+        d.velocity = glm::vec3(0.0f);
+        d.lifetimeMin = d.lifetimeMax = 10.0f;
+        d.color = LifeCurve<glm::vec4>::Constant(color);
+        d.size = LifeCurve<float>::Constant(1.0f);
+        const ParticleEmitterId id = fx.CreateEmitter(d);
+        fx.SetEmitterTransform(id, glm::translate(glm::mat4(1.0f), at));
+        fx.Burst(id, 1);
+    };
+    place(ParticleBlend::ADDITIVE, {1.0f, 0.5f, 0.0f, 1.0f}, {-1.5f, 1.0f, 0.0f});
+    place(ParticleBlend::ALPHA, {0.0f, 0.0f, 1.0f, 1.0f}, {1.5f, 1.0f, 0.0f});
+    // Under a roof: the roof is nearer the camera, so the particle must not show through it.
+    place(ParticleBlend::ADDITIVE, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 2.0f});
+    Add("roof", MeshBuilder::Box({3.0f, 0.2f, 3.0f}), {0.0f, 0.6f, 0.0f}, {0.0f, 3.0f, 2.0f}).material.unlit =
+        true;
+    app->Frame(0.0f);
+    Draw();
+    const glm::ivec3 grey = At({-1.5f, 0.0f, -3.0f});
+    const glm::ivec3 fire = At({-1.5f, 1.0f, 0.0f});
+    EXPECT_GT(fire.r, grey.r + 150) << "additive light should brighten the ground";
+    EXPECT_GT(fire.g, grey.g + 50);
+    EXPECT_NEAR(fire.b, grey.b, 8) << "additive blue 0 adds nothing";
+    const glm::ivec3 smoke = At({1.5f, 1.0f, 0.0f});
+    EXPECT_GT(smoke.b, 200);
+    EXPECT_LT(smoke.r, grey.r - 40) << "an opaque alpha particle covers the ground";
+    const glm::ivec3 roof = At({0.0f, 3.1f, 2.0f});
+    EXPECT_LT(roof.r, 30) << "a particle under the roof showed through it";
+    EXPECT_EQ(renderer->lastFrameStats().particles, 3);
 }

@@ -1,15 +1,62 @@
 #include "app/GameStateDump.h"
 
+#include "app/FinaleStateDump.h"
 #include "core/GameStatus.h"
 #include "core/Level.h"
 #include "core/LevelLoader.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
+#include "finale/MergeTable.h"
+#include "platform/Resources.h"
 #include "player/CameraController.h"
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
+#include "soldiers/CombatStats.h"
+#include "soldiers/Solider.h"
 #include "soldiers/SoliderStack.h"
+#include "track/FireGate.h"
+
+namespace {
+
+/// Shots, hits by kind of target, money paid by shooting, the attacker's weapon record, fire gates.
+engine::Json DumpCombat(engine::App& app) {
+    engine::Json combat = engine::Json::object();
+    combat["shotsFired"] = CombatStats::shotsFired;
+    engine::Json hits = engine::Json::object();
+    for (const CombatStats::HitCount& h : CombatStats::hits)
+        hits[h.kind] = h.count;
+    combat["hits"] = std::move(hits);
+    combat["moneyPaid"] = engine::FloatForJson(CombatStats::moneyPaid);
+    engine::Json weapon = nullptr;
+    const MainPlayer* p = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+    if (const SoliderStack* attacker = p ? p->atackerSolider.Get() : nullptr) {
+        if (const Solider* s = attacker->solider.Get(); s && s->fire) {
+            weapon = {{"tier", static_cast<int>(attacker->type)},
+                      {"rate", engine::FloatForJson(s->fire->rate)},
+                      {"range", engine::FloatForJson(s->fire->range)},
+                      {"power", s->fire->power},
+                      {"shooting", s->isAction}};
+        }
+    }
+    combat["attacker"] = std::move(weapon);
+    engine::Json gates = engine::Json::array();
+    app.world().ForEachObject([&gates](engine::GameObject& o) {
+        if (o.isDestroying()) return;
+        if (const FireGate* g = o.GetComponent<FireGate>()) {
+            gates.push_back({{"name", o.name},
+                             {"kind", engine::Resources::ShortTypeName(*g)},
+                             {"value", g->gateValue},
+                             {"colour", g->IsGreen() ? "green" : "red"},
+                             {"closed", g->IsClosed()},
+                             {"active", o.activeSelf()}});
+        }
+    });
+    combat["fireGates"] = std::move(gates);
+    return combat;
+}
+
+} // namespace
 
 engine::Json DumpGameState(engine::App& app) {
     engine::Json out = engine::Json::object();
@@ -37,7 +84,13 @@ engine::Json DumpGameState(engine::App& app) {
             }
         }
     }
+    if (level.is_object()) {
+        MergeTable* table = MainGameManager::ins->level->mergeTable.Get();
+        level["mergeTable"] =
+            table ? engine::Json(MergeTable::PhaseName(table->phase())) : engine::Json(nullptr);
+    }
     out["level"] = level;
+    out["liveObjects"] = app.world().objectCount();
 
     auto vec = [](const glm::vec3& v) {
         return engine::Json::array(
@@ -63,11 +116,20 @@ engine::Json DumpGameState(engine::App& app) {
             player["roster"] = std::move(tiers);
             player["localPower"] = roster->localPower;
         }
+        const SoliderStack* attacker = p->atackerSolider.Get();
+        player["attacker"] =
+            attacker ? engine::Json(static_cast<int>(attacker->type)) : engine::Json(nullptr);
     }
     out["player"] = player;
-    if (CameraController* cam = app.world().FindObjectOfType<CameraController>())
+    out["combat"] = DumpCombat(app);
+    out["finale"] = DumpFinale(app);
+    out["interface"] = DumpInterface(app);
+    if (CameraController* cam = app.world().FindObjectOfType<CameraController>()) {
         out["cameraRig"] = vec(cam->transform().position());
-    else
+        out["cameraPhase"] = CameraController::PhaseName(cam->phase());
+    } else {
         out["cameraRig"] = nullptr;
+        out["cameraPhase"] = nullptr;
+    }
     return out;
 }

@@ -3,6 +3,8 @@
 #include "content/Layers.h"
 #include "finale/MergeTable.h"
 #include "platform/Resources.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -28,6 +30,7 @@ GameObject* BuildMergeTable(World& w, Transform& parent) {
     GameObject* o = w.CreateObject("MergeTable", &parent);
     o->layer = layers::TRACK;
     o->AddComponent<MergeTable>();
+    o->AddComponent<engine::AudioSource>(engine::AudioClips::Get("mergePop"));
     // The entry edge is a thin trigger across the track: the formation's first touch counts.
     auto& volume = o->AddComponent<engine::BoxCollider>();
     volume.isTrigger = true;

@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 
 #include "content/AuthoredGameData.h"
+#include "content/CombatTemplates.h"
 #include "content/EndPlatformTemplates.h"
 #include "content/FinaleTemplates.h"
 #include "content/GateArt.h"
@@ -25,7 +26,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "player/MainPlayer.h"
-#include "soldiers/ParticleManager.h"
 #include "track/TrackFloor.h"
 
 #include <filesystem>
@@ -57,6 +57,7 @@ void RegisterTemplates(engine::App& app) {
     RegisterFinaleTemplates(app);
     RegisterEndPlatformTemplates(app);
     RegisterStackTemplates(app);
+    RegisterCombatTemplates(app);
 }
 
 void BuildBootScene(World& w) {
@@ -76,9 +77,9 @@ void BuildGameScene(World& w, int totalLevel) {
     auto& manager = w.CreateObject("GameManager", &entry->transform())->AddComponent<MainGameManager>();
     auto& levelLoader = w.CreateObject("LevelLoader", &entry->transform())->AddComponent<LevelLoader>();
 
-    entry->AddComponent<ParticleManager>();
     w.CreateObject("AudioManager", &entry->transform())->AddComponent<AudioManager>();
     w.CreateObject("VibrateManager", &entry->transform())->AddComponent<GameVibrateManager>();
+    AddCombatPools(*entry);
     MainPlayer& player = BuildPlayer(w, staging);
     GameObject* playerObject = &player.gameObject();
     manager.cam = &BuildCameraRig(w, staging);
@@ -119,6 +120,9 @@ static void SetUpLayers(engine::App& app) {
     physics.SetLayerCollision(layers::GROUND, layers::PLAYER, false);
     physics.SetLayerCollision(layers::GROUND, layers::TRACK, false);
     physics.SetLayerCollision(layers::TRACK, layers::TRACK, false);
+    // Projectiles strike only what stands on the track; shed pieces only land and knock each other.
+    for (int other : {layers::GROUND, layers::PLAYER, layers::STACK, layers::PROJECTILE, layers::DEBRIS})
+        physics.SetLayerCollision(layers::PROJECTILE, other, false);
     for (int other : {layers::PLAYER, layers::STACK, layers::TRACK})
         physics.SetLayerCollision(layers::DEBRIS, other, false);
 }

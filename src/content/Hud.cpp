@@ -186,7 +186,7 @@ GameObject* Card(World& w, const Look& l, Transform& parent, vec2 size, vec2 off
 /// Money or diamonds at the top of the screen: a dark pill, the icon overlapping its left end.
 engine::Text& CurrencyPill(World& w, Transform& parent, const std::string& name, uint32_t icon, vec2 anchor,
                            vec2 offset, const Look& l) {
-    GameObject* pill = Pinned(w, parent, name, anchor, {168, 54}, offset);
+    GameObject* pill = Pinned(w, parent, name, anchor, {140, 54}, offset);
     Shape(pill, l.pill, kBarBack, 0.56f);
     Icon(w, pill->transform(), "Icon", icon, {0.0f, 0.5f}, {62, 62}, {-14, 0});
     return Label(Stretched(w, pill->transform(), "Value", {52, 4}, {16, 4}), "0", 32.0f, vec4(1.0f), 2.5f,
@@ -198,10 +198,10 @@ void BuildTopBar(World& w, const Look& l, Transform& hud, MoneyUI& money, Diamon
     money.moneyText = &CurrencyPill(w, hud, "Money", l.coin, {0.0f, 1.0f}, {34, -22}, l);
     diamonds.moneyText = &CurrencyPill(w, hud, "Diamonds", l.gem, {1.0f, 1.0f}, {-18, -22}, l);
 
-    GameObject* levelHolder = Pinned(w, hud, "LevelLabel", {0.5f, 1.0f}, {170, 58}, {0, -20});
+    GameObject* levelHolder = Pinned(w, hud, "LevelLabel", {0.5f, 1.0f}, {124, 54}, {0, -22});
     Shape(levelHolder, l.pill, {0.35f, 0.3f, 0.85f, 0.92f}, 0.6f);
     level.leveluiText =
-        &Label(Stretched(w, levelHolder->transform(), "Text", {10, 2}, {10, 2}), "Lvl 1", 36.0f);
+        &Label(Stretched(w, levelHolder->transform(), "Text", {10, 2}, {10, 2}), "Lvl 1", 32.0f);
 
     BuiltButton gear = RaisedButton(w, hud, "SettingsButton", {1.0f, 1.0f}, {64, 64}, {-18, -92}, kBarBack,
                                     "", 0.0f, l.round);

@@ -3,11 +3,12 @@
 #include <cstdint>
 
 namespace layers {
-constexpr int GROUND = 6;  ///< track floors: what stacks stand on
-constexpr int PLAYER = 7;  ///< the player's contact volume
-constexpr int STACK = 8;   ///< soldier stacks, free or in the formation
-constexpr int TRACK = 9;   ///< gates, boosters, obstacles, targets, the merge table
-constexpr int DEBRIS = 10; ///< loose fragments: they land on the floor and touch nothing else
+constexpr int GROUND = 6;      ///< track floors: what stacks stand on
+constexpr int PLAYER = 7;      ///< the player's contact volume
+constexpr int STACK = 8;       ///< soldier stacks, free or in the formation
+constexpr int TRACK = 9;       ///< gates, boosters, obstacles, targets, the merge table
+constexpr int PROJECTILE = 10; ///< projectiles in flight: they touch only the track's objects
+constexpr int DEBRIS = 11;     ///< bricks and planks shed by walls: they land on the ground
 
 constexpr uint32_t Mask(int layer) {
     return 1u << layer;

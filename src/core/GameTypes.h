@@ -52,7 +52,8 @@ enum class POOL_TYPE : int {
 };
 
 /// Particle effect pools.
-enum class PoolItems : int { PUFF = 0, HIT = 1 };
+/// MONEY: the coins a burst target throws, shown beside its puff.
+enum class PoolItems : int { PUFF = 0, HIT = 1, MONEY = 2 };
 
 /// Strength of a haptic, the payload of the Vibrate event.
 enum class HAPTIC_TYPE : int { LIGHT_IMPACT = 0, MID_IMPACT = 1, HEAVY = 2 };

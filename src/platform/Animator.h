@@ -1,12 +1,79 @@
 #pragma once
-// An animation controller's parameters: named booleans, floats and triggers, and layer weights.
-// Gameplay sets them; pose components read them each frame to move the model.
+// An animation controller: named booleans, floats and triggers, layer weights, and states that play
+// clips of keyed local poses on the object's children, calling named events at moments of a clip.
+//
+// - Each frame (after the tween update) every layer picks its state: a trigger state whose trigger is
+//   set (and whose boolean, if it names one, is true) first; else the first state whose boolean is
+//   true; else the layer's first unconditional state. A trigger state plays its clip once and then
+//   gives way, unless it holds (a fall, a cheer), in which case the layer stays in it for good.
+// - A clip's tracks name children by path ("Rig", "Rig/Hand"); each animated transform starts every
+//   frame from its rest pose (taken when it is first animated), then layers apply in order, each blended
+//   in by its weight. Layer 0 always counts fully; others default to weight 0.
+// - Events fire when the clip's time passes their moment, on every component of this object that
+//   implements IAnimationEvents, only while the layer's weight is above 0.
+// - A state's playback speed is 1, or the float it names (a value never set reads 0: the clip stands).
+// - Parameters, states and bound transforms are set up once; a frame allocates nothing.
 #include "platform/Component.h"
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
+
+class Transform;
+
+/// One moment of a track: a local pose of the animated child.
+struct AnimationKey {
+    float time = 0.0f; ///< seconds into the clip
+    glm::vec3 position{0.0f};
+    glm::vec3 euler{0.0f}; ///< degrees
+    glm::vec3 scale{1.0f};
+};
+
+/// The keys of one child; between keys the pose is interpolated linearly, outside them held.
+struct AnimationTrack {
+    std::string path; ///< child path under the animator's object
+    std::vector<AnimationKey> keys;
+};
+
+struct AnimationEvent {
+    float time = 0.0f; ///< seconds into the clip
+    std::string name;
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 1.0f; ///< seconds
+    bool loop = true;
+    std::vector<AnimationTrack> tracks;
+    std::vector<AnimationEvent> events;
+};
+
+struct AnimatorState {
+    std::string name;
+    int layer = 0;
+    std::shared_ptr<const AnimationClip> clip;
+    /// Entered while this boolean is true; empty: no boolean needed.
+    std::string whenBool;
+    /// Entered when this trigger is set (consuming it); empty: not a trigger state.
+    std::string onTrigger;
+    /// Playback multiplier read from this float; empty: 1.
+    std::string speedParam;
+    /// A trigger state that, once entered, never gives way.
+    bool hold = false;
+};
+
+/// Implemented by components that hear a clip's events (on the animator's own object).
+class IAnimationEvents {
+public:
+    virtual ~IAnimationEvents() = default;
+    virtual void OnAnimationEvent(std::string_view name) = 0;
+};
 
 class Animator : public Component {
 public:
@@ -21,9 +88,13 @@ public:
         auto it = floats_.find(name);
         return it == floats_.end() ? 0.0f : it->second;
     }
-    /// A trigger stays set until a pose component consumes it.
+    /// A trigger stays set until a state consumes it.
     void SetTrigger(const std::string& name) { triggers_[name] = true; }
     void ResetTrigger(const std::string& name) { triggers_[name] = false; }
+    bool IsTriggerSet(const std::string& name) const {
+        auto it = triggers_.find(name);
+        return it != triggers_.end() && it->second;
+    }
     /// True once per SetTrigger: reading consumes it.
     bool ConsumeTrigger(const std::string& name) {
         auto it = triggers_.find(name);
@@ -38,11 +109,47 @@ public:
         return it == layerWeights_.end() ? (layer == 0 ? 1.0f : 0.0f) : it->second;
     }
 
+    /// Adds a state (set-up time only).
+    void AddState(AnimatorState state);
+    /// Name of the state `layer` plays now; empty when it has none.
+    std::string_view CurrentState(int layer) const;
+    /// Seconds the current state of `layer` has played.
+    float StateTime(int layer) const;
+    /// Advances every layer by `dt` seconds and poses the children; LateUpdate calls it with the frame
+    /// time (tests may call it directly).
+    void Step(float dt);
+
+protected:
+    void LateUpdate() override;
+
 private:
+    struct Bound {
+        Transform* transform = nullptr;
+        glm::vec3 restPosition{0.0f}, restScale{1.0f};
+        glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 position{0.0f}, scale{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    struct Layer {
+        int index = 0;
+        int current = -1; // into states_
+        float time = 0.0f;
+        bool held = false;
+    };
+    int Choose(const Layer& layer);
+    void Enter(Layer& layer, int state);
+    void FireEvents(const AnimationClip& clip, float from, float to);
+    int BindPath(const std::string& path);
+    void BindState(size_t state);
+
     std::map<std::string, bool> bools_;
     std::map<std::string, float> floats_;
     std::map<std::string, bool> triggers_;
     std::map<int, float> layerWeights_;
+    std::vector<AnimatorState> states_;
+    std::vector<Layer> layers_;
+    std::vector<Bound> bound_;
+    std::vector<std::vector<int>> trackBinding_; // per state, per track: index into bound_ or -1
 };
 
 } // namespace engine

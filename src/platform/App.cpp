@@ -94,6 +94,7 @@ void App::Frame(float realDeltaSeconds) {
     run(FramePhase::ROUTINES, c.deltaTime, c.unscaledDeltaTime);
     run(FramePhase::TWEENS, c.deltaTime, c.unscaledDeltaTime);
     world_.RunLateUpdate();
+    run(FramePhase::AFTER_LATE_UPDATE, c.deltaTime, c.unscaledDeltaTime);
     if (!minimised_) run(FramePhase::RENDER, c.deltaTime, c.unscaledDeltaTime);
     world_.EndFrame(c.deltaTime);
     ++c.frameCount;

@@ -5,7 +5,8 @@
 // Frame order (Frame):
 //   1. posted calls from the previous frame, then Start of newly enabled components
 //   2. fixed steps, 0..n: FixedUpdate of every component, then each FIXED_STEP hook (physics + contacts)
-//   3. INPUT hooks and Input::BeginFrame, Update, ROUTINE hooks, TWEEN hooks, LateUpdate
+//   3. INPUT hooks and Input::BeginFrame, Update, ROUTINE hooks, TWEEN hooks, LateUpdate,
+//      AFTER_LATE_UPDATE hooks
 //   4. RENDER hooks (skipped while minimised), then end-of-frame destruction and scene loads
 //
 // One App exists at a time; App::Get() reaches it from gameplay code.
@@ -42,7 +43,8 @@ public:
     virtual ~Service() = default;
 };
 
-enum class FramePhase { FIXED_STEP, INPUT, ROUTINES, TWEENS, RENDER, COUNT };
+/// AFTER_LATE_UPDATE runs after every LateUpdate, when the frame's transforms are final (particles).
+enum class FramePhase { FIXED_STEP, INPUT, ROUTINES, TWEENS, RENDER, AFTER_LATE_UPDATE, COUNT };
 
 class App {
 public:

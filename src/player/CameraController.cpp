@@ -24,6 +24,20 @@ const glm::vec3 kAttackerAngles{32.0f, -5.37f, 0.0f};
 constexpr float kFieldOfView = 50.0f;
 } // namespace
 
+const char* CameraController::PhaseName(Phase phase) {
+    switch (phase) {
+    case Phase::LOAD_FRAMING:
+        return "loadFraming";
+    case Phase::RUN_FOLLOW:
+        return "runFollow";
+    case Phase::MERGE_VIEW:
+        return "mergeView";
+    case Phase::ATTACKER_FOLLOW:
+        return "attackerFollow";
+    }
+    return "loadFraming";
+}
+
 void CameraController::OnEnable() {
     EventManager::LevelStart.Attach<&CameraController::LevelStartFunc>(this);
     EventManager::MergeAreaArrival.Attach<&CameraController::MergeAreaArrivalFunc>(this);
@@ -57,6 +71,7 @@ void CameraController::Retarget(engine::Transform* t) {
 }
 
 void CameraController::LevelLoaded() {
+    phase_ = Phase::LOAD_FRAMING;
     transform().SetPosition(startPos);
     if (engine::Camera* cam = mainCam.Get()) {
         cam->transform().SetLocalPosition(kLoadCameraLocal);
@@ -68,10 +83,12 @@ void CameraController::LevelLoaded() {
 }
 
 void CameraController::LevelStartFunc() {
+    phase_ = Phase::RUN_FOLLOW;
     if (engine::Camera* cam = mainCam.Get()) Tweens::LocalMove(cam->transform(), glm::vec3(0.0f), 1.0f);
 }
 
 void CameraController::MergeAreaArrivalFunc() {
+    phase_ = Phase::MERGE_VIEW;
     engine::Camera* cam = mainCam.Get();
     MainGameManager* gm = MainGameManager::ins;
     Level* level = gm ? gm->level.Get() : nullptr;
@@ -83,6 +100,7 @@ void CameraController::MergeAreaArrivalFunc() {
 }
 
 void CameraController::MergeEndFunc() {
+    phase_ = Phase::ATTACKER_FOLLOW;
     MainPlayer* player = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
     engine::Transform* soldier = player ? player->GetSoliderTransform() : nullptr;
     target = soldier ? &soldier->gameObject() : nullptr;

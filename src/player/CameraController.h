@@ -14,6 +14,9 @@ class GameObject;
 
 class CameraController : public engine::Component {
 public:
+    /// Which framing the camera is in, for the state dump and tests.
+    enum class Phase { LOAD_FRAMING, RUN_FOLLOW, MERGE_VIEW, ATTACKER_FOLLOW };
+
     /// What the rig follows (re-targeted at every level load).
     engine::Ref<engine::GameObject> target;
     engine::Ref<engine::Camera> mainCam;
@@ -30,6 +33,9 @@ public:
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("followSpeed", followSpeed); }
 
+    Phase phase() const { return phase_; }
+    static const char* PhaseName(Phase phase);
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -39,4 +45,5 @@ protected:
 
 private:
     void Retarget(engine::Transform* t);
+    Phase phase_ = Phase::LOAD_FRAMING;
 };

@@ -21,12 +21,17 @@ void MainPlayer::OnDisable() {
 
 void MainPlayer::Initalize() {
     transform().SetPosition(glm::vec3(0.0f));
+    engine::World& world = engine::App::Get().world();
     if (TriggerResult* roster = triggerResult.Get()) {
+        // The previous run's stacks belong to no level, so nothing else would ever clear them away.
+        for (const auto& ref : roster->soliderStacks) {
+            if (SoliderStack* s = ref.Get()) world.Destroy(&s->gameObject());
+        }
         roster->gameObject().SetActive(true);
         roster->Initalize();
     }
     if (SwaypeController* steering = swaypeController.Get()) steering->Initalize();
-    if (SoliderStack* old = atackerSolider.Get()) engine::App::Get().world().Destroy(&old->gameObject());
+    if (SoliderStack* old = atackerSolider.Get()) world.Destroy(&old->gameObject());
     atackerSolider.Reset();
 }
 

@@ -23,8 +23,8 @@ public:
     engine::Ref<SoliderStack> atackerSolider;
     engine::Ref<engine::AudioSource> hitWallSound;
 
-    /// A new run: player at the origin, formation shown again with one start stack, steering reset,
-    /// any attacker of the previous run destroyed.
+    /// A new run: player at the origin, formation shown again with one start stack, steering reset;
+    /// the previous run's roster stacks and attacker are destroyed.
     void Initalize();
     std::vector<engine::Ref<SoliderStack>>& GetSoliderStack();
     int GetLoacalPower() const;

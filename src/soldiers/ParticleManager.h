@@ -1,25 +1,57 @@
 #pragma once
-// Shows short effects (puffs, hits) at a point. The pooled effect meshes come with the combat effects;
-// until then the manager records the requests so that the game's calls already have their place.
+// The scene's pool of short effects (the puff where a stack is lost or a target bursts, the sparks
+// where a projectile strikes), reached as ParticleManager::ins. A request shows the first idle copy of
+// its kind at a point and hides it again after the pool's lifetime on the scaled clock; when every copy
+// is busy a new one is made (hidden after exactly 2 s). Copies are never destroyed.
 #include "core/GameTypes.h"
 #include "platform/Component.h"
+#include "platform/Ref.h"
 
 #include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+struct PoolPreticele {
+    /// Template name of the effect; its copies play when switched on.
+    std::string fxPrefabs;
+    /// Copies made so far, in creation order; a copy is idle while its own active flag is off.
+    std::vector<engine::Ref<engine::GameObject>> fxList;
+    /// Seconds a reused copy stays visible. Default 2.
+    float fxLifeTime = 2.0f;
+};
 
 class ParticleManager : public engine::Component {
 public:
     static inline ParticleManager* ins = nullptr;
+    static constexpr float kFreshCopyLifeTime = 2.0f;
 
-    void SetParticle(PoolItems item, const glm::vec3& position);
+    /// One pool per PoolItems value, in enum order.
+    std::vector<PoolPreticele> poolPreticelesList;
+    /// Idle copies each pool holds after a level load. Default 8.
+    int warmCount = 8;
+
+    void SetParticle(PoolItems items, const glm::vec3& pos);
     /// Requests so far (for tests and the state dump).
     int requestCount() const { return requestCount_; }
+    /// Tops every pool up to `warmCount` copies (switched off).
+    void Warm();
+    void LevelLoadedFunc() { Warm(); }
 
 protected:
     void Awake() override { ins = this; }
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override {
         if (ins == this) ins = nullptr;
     }
 
 private:
+    PoolPreticele* GetPoolParticle(PoolItems items);
+    engine::GameObject* MakeCopy(PoolPreticele& pool, const glm::vec3& pos);
+    void DelayVisiable(engine::GameObject& obj, float time);
     int requestCount_ = 0;
 };

@@ -36,9 +36,12 @@ void SoldierRunPose::LateUpdate() {
     const float s = std::sin(phase_ * 6.2831853f);
     const glm::vec3 offset{0.0f, std::abs(s) * bounce * weight_, 0.0f};
     const glm::quat lean = engine::EulerToQuat({-4.0f * weight_, 0.0f, s * waddle * weight_});
-    for (engine::Transform* model : transform().children()) {
-        if (!model->gameObject().activeSelf()) continue;
-        model->SetLocalPosition(offset);
-        model->SetLocalRotation(lean);
+    if (!stack) return;
+    // Only the tier models move: the rig around them belongs to the animator.
+    for (const auto& ref : stack->typeSolider) {
+        engine::GameObject* model = ref.Get();
+        if (!model || !model->activeSelf()) continue;
+        model->transform().SetLocalPosition(offset);
+        model->transform().SetLocalRotation(lean);
     }
 }

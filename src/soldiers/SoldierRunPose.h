@@ -1,7 +1,7 @@
 #pragma once
 // Makes a formation soldier look like it runs: a quick bounce and waddle of its model while the
-// formation moves, settling when it stops. Works on the model objects under the soldier, so it never
-// fights tweens that move the soldier itself (jumps).
+// formation moves, settling when it stops. Works on the stack's tier models only, so it never fights
+// tweens that move the soldier itself (jumps) or the animator that poses the rig around the models.
 #include "platform/Component.h"
 #include "platform/Ref.h"
 

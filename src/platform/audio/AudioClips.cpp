@@ -235,19 +235,6 @@ AudioClip BlockHit() {
     return s.Finish("blockHit", 0.6f);
 }
 
-AudioClip BrickBreak() {
-    // A low crunch, then bits rattling down.
-    Synth s(0.6f);
-    s.Tone(0.0f, 0.3f, 110.0f, 45.0f, 0.9f, 12.0f, 2);
-    s.NoiseBurst(0.0f, 0.2f, 1800.0f, 500.0f, 1.0f, 14.0f);
-    const float bits[6] = {0.09f, 0.15f, 0.22f, 0.3f, 0.37f, 0.46f};
-    for (int i = 0; i < 6; ++i) {
-        s.NoiseBurst(bits[i], 0.05f, 3000.0f - 300.0f * static_cast<float>(i), 2000.0f, 0.35f - 0.04f * i,
-                     80.0f);
-    }
-    return s.Finish("brickBreak", 0.8f);
-}
-
 AudioClip ChestOpen() {
     // The lid creaks up, then treasure sparkles: a rising shimmer of high notes.
     Synth s(1.6f);
@@ -261,84 +248,66 @@ AudioClip ChestOpen() {
     return s.Finish("chestOpen", 0.7f);
 }
 
-// Weapons. Thrown ones swish, guns crack, the rest zap, thunder or roar; peaks stay low because
-// an attacker fires several times a second under the other sounds.
-AudioClip Swish(std::string_view name, float length, float c0, float c1, float thunk) {
-    Synth s(length);
-    s.NoiseBurst(0.0f, length, c0, c1, 1.0f, 0.0f, true);
-    if (thunk > 0.0f) s.Tone(0.0f, 0.05f, thunk, thunk * 0.7f, 0.5f, 60.0f, 2);
-    return s.Finish(name, 0.42f);
+AudioClip Throw() {
+    Synth s(0.22f);
+    s.NoiseBurst(0.0f, 0.2f, 700.0f, 2600.0f, 1.0f, 0.0f, true);
+    return s.Finish("throw", 0.5f);
 }
 
-AudioClip Crack(std::string_view name, float length, float body, float bright, float tail) {
-    Synth s(length);
-    s.NoiseBurst(0.0f, length, bright, bright * 0.35f, 1.0f, tail);
-    s.Tone(0.0f, std::min(length, 0.12f), body, body * 0.45f, 0.9f, 30.0f, 2);
-    return s.Finish(name, 0.45f);
-}
-
-AudioClip ShotStone() {
-    return Swish("shotStone", 0.16f, 700.0f, 1500.0f, 220.0f);
-}
-AudioClip ShotAxe() {
-    return Swish("shotAxe", 0.22f, 500.0f, 1800.0f, 0.0f);
-}
-AudioClip ShotArrow() {
-    return Swish("shotArrow", 0.14f, 2200.0f, 5200.0f, 900.0f);
-}
-AudioClip ShotSpear() {
-    return Swish("shotSpear", 0.2f, 900.0f, 2600.0f, 0.0f);
-}
-AudioClip ShotCrossbow() {
+AudioClip GunShot() {
     Synth s(0.16f);
-    s.Tone(0.0f, 0.08f, 700.0f, 350.0f, 0.8f, 40.0f, 4); // the string's twang
-    s.NoiseBurst(0.02f, 0.14f, 2500.0f, 5000.0f, 0.7f, 0.0f, true);
-    return s.Finish("shotCrossbow", 0.42f);
+    s.NoiseBurst(0.0f, 0.12f, 4000.0f, 900.0f, 1.0f, 38.0f);
+    s.Tone(0.0f, 0.1f, 180.0f, 70.0f, 0.7f, 40.0f, 2);
+    return s.Finish("gunShot", 0.6f);
 }
-AudioClip ShotGun() {
-    return Crack("shotGun", 0.16f, 180.0f, 3800.0f, 30.0f);
-}
-AudioClip ShotGun2() {
-    return Crack("shotGun2", 0.2f, 140.0f, 3200.0f, 24.0f);
-}
-AudioClip ShotAk() {
-    return Crack("shotAk", 0.12f, 160.0f, 4500.0f, 40.0f);
-}
-AudioClip ShotAgent() {
-    return Crack("shotAgent", 0.1f, 260.0f, 5200.0f, 50.0f);
-}
-AudioClip ShotRocket() {
+
+AudioClip RocketLaunch() {
     Synth s(0.5f);
-    s.NoiseBurst(0.0f, 0.5f, 400.0f, 1400.0f, 1.0f, 4.0f);
-    s.Tone(0.0f, 0.25f, 90.0f, 60.0f, 0.8f, 10.0f, 2);
-    return s.Finish("shotRocket", 0.45f);
+    s.NoiseBurst(0.0f, 0.5f, 300.0f, 1400.0f, 1.0f, 4.0f);
+    s.Tone(0.0f, 0.2f, 90.0f, 55.0f, 0.8f, 14.0f, 2);
+    return s.Finish("rocketLaunch", 0.65f);
 }
-AudioClip ShotMinigun() {
-    return Crack("shotMinigun", 0.07f, 220.0f, 4200.0f, 60.0f);
+
+AudioClip Laser() {
+    Synth s(0.18f);
+    s.Tone(0.0f, 0.18f, 1900.0f, 420.0f, 1.0f, 12.0f, 3);
+    return s.Finish("laser", 0.45f);
 }
-AudioClip ShotLaser() {
-    Synth s(0.2f);
-    s.Tone(0.0f, 0.2f, 1800.0f, 300.0f, 1.0f, 12.0f, 3);
-    return s.Finish("shotLaser", 0.38f);
+
+AudioClip Zap() {
+    Synth s(0.3f);
+    s.NoiseBurst(0.0f, 0.3f, 5000.0f, 1500.0f, 1.0f, 10.0f);
+    s.Tone(0.0f, 0.25f, 120.0f, 90.0f, 0.5f, 8.0f, 5, 0.05f);
+    return s.Finish("zap", 0.6f);
 }
-AudioClip Thunder(std::string_view name, float length, float pitch) {
-    Synth s(length);
-    s.NoiseBurst(0.0f, length * 0.3f, 5000.0f, 2000.0f, 1.0f, 20.0f); // the crack
-    s.NoiseBurst(0.02f, length - 0.02f, 300.0f, 120.0f, 0.9f, 5.0f);  // the rumble
-    s.Tone(0.0f, length * 0.5f, pitch, pitch * 0.5f, 0.5f, 8.0f, 3);
-    return s.Finish(name, 0.45f);
+
+AudioClip BrickBreak() {
+    Synth s(0.35f);
+    s.NoiseBurst(0.0f, 0.08f, 1800.0f, 600.0f, 1.0f, 30.0f);
+    s.NoiseBurst(0.05f, 0.12f, 900.0f, 400.0f, 0.7f, 25.0f);
+    s.NoiseBurst(0.12f, 0.2f, 1300.0f, 500.0f, 0.5f, 20.0f);
+    s.Tone(0.0f, 0.2f, 110.0f, 60.0f, 0.6f, 20.0f, 2);
+    return s.Finish("brickBreak", 0.75f);
 }
-AudioClip ShotThor() {
-    return Thunder("shotThor", 0.35f, 140.0f);
+
+AudioClip PlankCrack() {
+    Synth s(0.25f);
+    s.NoiseBurst(0.0f, 0.04f, 3500.0f, 2500.0f, 1.0f, 60.0f);
+    s.Tone(0.01f, 0.22f, 260.0f, 150.0f, 0.8f, 16.0f, 4);
+    return s.Finish("plankCrack", 0.7f);
 }
-AudioClip ShotZeus() {
-    return Thunder("shotZeus", 0.42f, 180.0f);
+
+AudioClip GateTick() {
+    Synth s(0.12f);
+    s.Tone(0.0f, 0.12f, Note(7), Note(12), 0.9f, 22.0f, 3);
+    return s.Finish("gateTick", 0.55f);
 }
-AudioClip ShotDevil() {
-    Synth s(0.4f);
-    s.NoiseBurst(0.0f, 0.4f, 250.0f, 900.0f, 1.0f, 0.0f, true); // a roar of flame
-    s.Tone(0.0f, 0.4f, 70.0f, 110.0f, 0.6f, 3.0f, 4, 0.04f);
-    return s.Finish("shotDevil", 0.45f);
+
+AudioClip TargetKnock() {
+    Synth s(0.14f);
+    s.Tone(0.0f, 0.14f, 520.0f, 380.0f, 1.0f, 30.0f, 3);
+    s.NoiseBurst(0.0f, 0.03f, 2500.0f, 2500.0f, 0.4f, 80.0f);
+    return s.Finish("targetKnock", 0.6f);
 }
 
 struct Recipe {
@@ -360,23 +329,16 @@ constexpr Recipe recipes[] = {
     {"levelUp", LevelUp},
     {"gatePass", GatePass},
     {"blockHit", BlockHit},
-    {"brickBreak", BrickBreak},
     {"chestOpen", ChestOpen},
-    {"shotStone", ShotStone},
-    {"shotAxe", ShotAxe},
-    {"shotArrow", ShotArrow},
-    {"shotSpear", ShotSpear},
-    {"shotCrossbow", ShotCrossbow},
-    {"shotGun", ShotGun},
-    {"shotGun2", ShotGun2},
-    {"shotAk", ShotAk},
-    {"shotAgent", ShotAgent},
-    {"shotRocket", ShotRocket},
-    {"shotMinigun", ShotMinigun},
-    {"shotLaser", ShotLaser},
-    {"shotThor", ShotThor},
-    {"shotZeus", ShotZeus},
-    {"shotDevil", ShotDevil},
+    {"throw", Throw},
+    {"gunShot", GunShot},
+    {"rocketLaunch", RocketLaunch},
+    {"laser", Laser},
+    {"zap", Zap},
+    {"brickBreak", BrickBreak},
+    {"plankCrack", PlankCrack},
+    {"gateTick", GateTick},
+    {"targetKnock", TargetKnock},
 };
 
 struct Library {

@@ -15,12 +15,16 @@
 //   levelUp    a quick rising arpeggio (a tier gained, a start-tier purchase)
 //   gatePass   an airy swish with a chime (running through a gate)
 //   blockHit   a short hollow knock (a value block taking a hit)
-//   brickBreak a low crunch and rattling bits (a wall or a block breaking)
 //   chestOpen  a creaking lid, then a sparkling shimmer (the chest opening)
-//   shotStone, shotAxe, shotArrow, shotSpear, shotCrossbow   thrown weapons: swishes (and a twang)
-//   shotGun, shotGun2, shotAk, shotAgent, shotMinigun        guns: cracks, shorter as they fire faster
-//   shotRocket, shotLaser, shotThor, shotZeus, shotDevil     a rocket's rush, a zap, thunder, a roar
-// Shots peak lower than the rest (an attacker fires several a second under the other sounds).
+//   throw      a short rising swish (a stone, axe or spear leaving the hand)
+//   gunShot    a sharp noise crack over a low punch (rifles, pistols, the minigun)
+//   rocketLaunch  a rushing roar (a rocket leaving the tube)
+//   laser      a falling electric zap (laser bolts)
+//   zap        a crackle over a buzzing tone (hammers, lightning, tridents)
+//   brickBreak a crumbling rattle (bricks knocked out of a wall)
+//   plankCrack a woody crack (a plank shot loose)
+//   gateTick   a bright rising ping (a fire gate counting a hit)
+//   targetKnock  a hollow wooden knock (a target taking a hit)
 #include "platform/audio/AudioClip.h"
 
 #include <string_view>

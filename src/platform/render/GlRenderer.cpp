@@ -52,7 +52,8 @@ bool GlRenderer::Init(std::string& error) {
         {ShaderProgramKind::SHADOW_DEPTH, &shadowProgram_},
         {ShaderProgramKind::BLOB, &blobProgram_},
         {ShaderProgramKind::SKY, &skyProgram_},
-        {ShaderProgramKind::UI, &uiProgram_}};
+        {ShaderProgramKind::UI, &uiProgram_},
+        {ShaderProgramKind::PARTICLE, &particleProgram_}};
     for (auto& [kind, slot] : programs) {
         *slot = BuildShaderProgram(kind, error);
         if (!*slot) return false;
@@ -97,6 +98,23 @@ bool GlRenderer::Init(std::string& error) {
                             Offset(offsetof(BlobVertex, corner)));
     gl::BindVertexArray(0);
 
+    gl::GenVertexArrays(1, &particleVao_);
+    gl::GenBuffers(1, &particleVbo_);
+    gl::GenBuffers(1, &particleIbo_);
+    gl::BindVertexArray(particleVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+    gl::EnableVertexAttribArray(ATTR_POSITION);
+    gl::VertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                            Offset(offsetof(ParticleVertex, position)));
+    gl::EnableVertexAttribArray(ATTR_CORNER);
+    gl::VertexAttribPointer(ATTR_CORNER, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                            Offset(offsetof(ParticleVertex, corner)));
+    gl::EnableVertexAttribArray(ATTR_COLOR);
+    gl::VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+                            Offset(offsetof(ParticleVertex, rgba)));
+    gl::BindVertexArray(0);
+
     const uint8_t white[4] = {255, 255, 255, 255};
     SetUiTexture(0, 1, 1, white);
 
@@ -113,15 +131,15 @@ GlRenderer::~GlRenderer() {
     for (uint32_t t : uiTextures_) {
         if (t) gl::DeleteTextures(1, &t);
     }
-    const uint32_t programs[] = {litProgram_,  litShadowedProgram_, shadowProgram_,
-                                 blobProgram_, skyProgram_,         uiProgram_};
+    const uint32_t programs[] = {litProgram_, litShadowedProgram_, shadowProgram_,  blobProgram_,
+                                 skyProgram_, uiProgram_,          particleProgram_};
     for (uint32_t p : programs) {
         if (p) gl::DeleteProgram(p);
     }
-    const uint32_t vaos[] = {emptyVao_, uiVao_, blobVao_};
-    gl::DeleteVertexArrays(3, vaos);
-    const uint32_t buffers[] = {uiVbo_, uiIbo_, blobVbo_, blobIbo_};
-    gl::DeleteBuffers(4, buffers);
+    const uint32_t vaos[] = {emptyVao_, uiVao_, blobVao_, particleVao_};
+    gl::DeleteVertexArrays(4, vaos);
+    const uint32_t buffers[] = {uiVbo_, uiIbo_, blobVbo_, blobIbo_, particleVbo_, particleIbo_};
+    gl::DeleteBuffers(6, buffers);
     if (sceneFbo_) gl::DeleteFramebuffers(1, &sceneFbo_);
     const uint32_t rbs[] = {sceneColor_, sceneDepth_};
     gl::DeleteRenderbuffers(2, rbs);
@@ -290,6 +308,7 @@ void GlRenderer::Draw(const RenderSettings& settings, const UiDrawList& ui, int 
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     DrawScene(settings, width, height, stats);
+    DrawParticles(settings, stats);
     DrawUi(ui, width, height, stats);
 
     if (keepFrame) {
@@ -493,6 +512,58 @@ void GlRenderer::DrawBlobs(const RenderSettings& settings, const glm::mat4& view
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
     gl::DepthFunc(GL_LESS);
+}
+
+// Particles come after the opaque scene and the sky: they test depth (hidden behind walls) but write
+// none, so billboards never cut holes into one another. Smoke is drawn back to front first, then fire
+// adds its light on top.
+void GlRenderer::DrawParticles(const RenderSettings& settings, RenderStats& stats) {
+    const ParticleDrawList* list = particles_;
+    Camera* cam = Camera::main();
+    if (!list || list->indices.empty() || !cam) return;
+    const glm::mat4 viewProj = cam->viewProjectionMatrix();
+    const glm::vec3 camPos = cam->transform().position();
+    gl::BindVertexArray(particleVao_);
+    const size_t vb = list->vertices.size() * sizeof(ParticleVertex),
+                 ib = list->indices.size() * sizeof(uint32_t);
+    gl::BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    if (vb > particleVboBytes_) particleVboBytes_ = vb + vb / 2;
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVboBytes_), nullptr, GL_STREAM_DRAW);
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), list->vertices.data());
+    if (ib > particleIboBytes_) particleIboBytes_ = ib + ib / 2;
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleIboBytes_), nullptr,
+                   GL_STREAM_DRAW);
+    gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), list->indices.data());
+    gl::UseProgram(particleProgram_);
+    gl::UniformMatrix4fv(U(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::Uniform3fv(U(particleProgram_, "uCameraPos"), 1, glm::value_ptr(camPos));
+    gl::Uniform3fv(U(particleProgram_, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
+    gl::Uniform2f(U(particleProgram_, "uFogRange"), settings.fogStart,
+                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
+    gl::Enable(GL_BLEND);
+    const GLint additive = U(particleProgram_, "uAdditive");
+    if (list->alphaIndexCount > 0) {
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        gl::Uniform1f(additive, 0.0f);
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(list->alphaIndexCount), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    if (list->additiveIndexCount() > 0) {
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        gl::Uniform1f(additive, 1.0f);
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(list->additiveIndexCount()), GL_UNSIGNED_INT,
+                         Offset(static_cast<size_t>(list->alphaIndexCount) * sizeof(uint32_t)));
+        ++stats.drawCalls;
+    }
+    stats.particles += static_cast<int>(list->indices.size() / 6);
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    gl::DepthFunc(GL_LESS);
+    gl::BindVertexArray(0);
 }
 
 void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats) {

@@ -2,6 +2,7 @@
 // The OpenGL side of the Renderer: per-frame batches of world-space triangles, UI textures, the
 // off-screen frame, the shadow map and the passes of a frame. Every call needs the context it was
 // created on to be current. Internal to the platform layer.
+#include "platform/fx/ParticleTypes.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/UiDrawList.h"
@@ -31,6 +32,9 @@ public:
     /// otherwise straight into the window's framebuffer.
     void Draw(const RenderSettings& settings, const UiDrawList& ui, int width, int height, bool keepFrame,
               RenderStats& stats);
+    /// Billboards drawn after the scene by the next Draw calls (nullptr: none). The list must stay
+    /// alive while it is set.
+    void SetParticles(const ParticleDrawList* list) { particles_ = list; }
     /// The frame last drawn, rows from the top.
     bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height) const;
     /// Waits for the GPU to finish everything issued.
@@ -69,11 +73,12 @@ private:
     void DrawScene(const RenderSettings& settings, int width, int height, RenderStats& stats);
     void DrawBlobs(const RenderSettings& settings, const glm::mat4& viewProj, const glm::vec3& camPos,
                    RenderStats& stats);
+    void DrawParticles(const RenderSettings& settings, RenderStats& stats);
     void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
 
     std::string description_;
     uint32_t litProgram_ = 0, litShadowedProgram_ = 0, shadowProgram_ = 0, blobProgram_ = 0, skyProgram_ = 0,
-             uiProgram_ = 0;
+             uiProgram_ = 0, particleProgram_ = 0;
     uint32_t emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     uint32_t blobVao_ = 0, blobVbo_ = 0, blobIbo_ = 0;
     size_t blobVboBytes_ = 0, blobIboBytes_ = 0;
@@ -93,6 +98,9 @@ private:
     std::vector<BlobVertex> blobVertices_;
     std::vector<uint32_t> blobIndices_;
     std::vector<Item> items_;
+    const ParticleDrawList* particles_ = nullptr;
+    uint32_t particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+    size_t particleVboBytes_ = 0, particleIboBytes_ = 0;
     bool warnedTexture_ = false;
 };
 

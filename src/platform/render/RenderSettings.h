@@ -53,6 +53,8 @@ struct RenderStats {
     int shadowCasters = 0;
     int triangles = 0;
     int uiCommands = 0;
+    /// Particle billboards drawn.
+    int particles = 0;
 };
 
 } // namespace engine

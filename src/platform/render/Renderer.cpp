@@ -1,6 +1,8 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/Log.h"
+#include "platform/fx/Particles.h"
+#include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/PngWriter.h"
 #include "platform/ui/UiSystem.h"
@@ -108,7 +110,17 @@ void Renderer::RenderFrame() {
     }
     const int w = std::clamp(app_.input().screenWidth(), 1, MAX_FRAME_SIDE);
     const int h = std::clamp(app_.input().screenHeight(), 1, MAX_FRAME_SIDE);
+    gpu_->SetParticles(GatherParticles());
     gpu_->Draw(settings_, ui, w, h, keepFrame_, stats_);
+}
+
+const ParticleDrawList* Renderer::GatherParticles() {
+    Particles* particles = app_.FindService<Particles>();
+    Camera* cam = Camera::main();
+    if (!particles || !cam) return nullptr;
+    const Transform& t = cam->transform();
+    particles->BuildDrawList(t.position(), t.right(), t.up(), t.forward(), particleDrawList_);
+    return &particleDrawList_;
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height, std::string& error) {

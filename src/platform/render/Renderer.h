@@ -13,6 +13,7 @@
 //
 // Usage: app.Service<engine::Renderer>() once, after the backend exists or before; nothing else.
 #include "platform/App.h"
+#include "platform/fx/ParticleTypes.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/UiDrawList.h"
 
@@ -68,11 +69,13 @@ private:
     };
     bool EnsureGpu();
     const UiDrawList& CurrentUi();
+    const ParticleDrawList* GatherParticles();
 
     App& app_;
     RenderSettings settings_;
     RenderStats stats_;
     UiDrawList uiDrawList_;
+    ParticleDrawList particleDrawList_; // gathered from the Particles facility each frame
     std::vector<TextureData> textures_; // handle i + 1
     std::unique_ptr<GlRenderer> gpu_;
     bool gpuFailed_ = false;

@@ -182,6 +182,45 @@ void main() {
 }
 )";
 
+// Camera-facing billboards: a soft round spot, brightest in the middle. Additive ones fade to nothing
+// in the fog (light does not survive it); alpha ones fade into the fog colour like the meshes.
+const char* PARTICLE_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 10) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec2 uFogRange;
+out vec2 vCorner;
+out vec4 vColor;
+out float vFog;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    vFog = smoothstep(uFogRange.x, uFogRange.y, distance(aPosition, uCameraPos));
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* PARTICLE_FRAGMENT = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+uniform float uAdditive;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r2 = dot(vCorner, vCorner);
+    float spot = 1.0 - smoothstep(0.15, 1.0, r2);
+    if (spot <= 0.0) discard;
+    if (uAdditive > 0.5) {
+        fragColor = vec4(vColor.rgb, vColor.a * spot * (1.0 - vFog));
+    } else {
+        fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a * spot);
+    }
+}
+)";
+
 std::string Header(ShaderProgramKind kind) {
     const char* defines = kind == ShaderProgramKind::LIT_SHADOWED ? "#define LR_SHADOWS 1\n" : "";
     if (gl::IsEs()) {
@@ -234,6 +273,9 @@ uint32_t BuildShaderProgram(ShaderProgramKind kind, std::string& error) {
         break;
     case ShaderProgramKind::UI:
         vs = UI_VERTEX, fs = UI_FRAGMENT;
+        break;
+    case ShaderProgramKind::PARTICLE:
+        vs = PARTICLE_VERTEX, fs = PARTICLE_FRAGMENT;
         break;
     }
     const uint32_t v = Compile(kind, GL_VERTEX_SHADER, vs, error);

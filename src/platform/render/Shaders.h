@@ -16,7 +16,7 @@ enum ShaderAttribute : uint32_t {
 };
 
 /// LIT_SHADOWED is LIT plus the shadow-map lookup; frames without shadows use the cheaper LIT.
-enum class ShaderProgramKind { LIT, LIT_SHADOWED, SHADOW_DEPTH, BLOB, SKY, UI };
+enum class ShaderProgramKind { LIT, LIT_SHADOWED, SHADOW_DEPTH, BLOB, SKY, UI, PARTICLE };
 
 /// Compiles and links a program; 0 with the compiler's log in `error` on failure.
 uint32_t BuildShaderProgram(ShaderProgramKind kind, std::string& error);

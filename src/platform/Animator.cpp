@@ -1,0 +1,198 @@
+#include "platform/Animator.h"
+
+#include "platform/App.h"
+#include "platform/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr int kUnbound = -2; // the track's path has not been looked up yet
+constexpr int kMissing = -1; // looked up; no such child
+
+struct Sample {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+};
+
+Sample SampleTrack(const AnimationTrack& track, float t) {
+    const std::vector<AnimationKey>& k = track.keys;
+    auto pose = [](const AnimationKey& key) {
+        return Sample{key.position, EulerToQuat(key.euler), key.scale};
+    };
+    if (t <= k.front().time) return pose(k.front());
+    if (t >= k.back().time) return pose(k.back());
+    size_t i = 1;
+    while (i < k.size() && k[i].time < t)
+        ++i;
+    const AnimationKey& a = k[i - 1];
+    const AnimationKey& b = k[i];
+    const float span = b.time - a.time;
+    const float u = span > 0.0f ? (t - a.time) / span : 1.0f;
+    return Sample{glm::mix(a.position, b.position, u),
+                  glm::slerp(EulerToQuat(a.euler), EulerToQuat(b.euler), u), glm::mix(a.scale, b.scale, u)};
+}
+
+} // namespace
+
+void Animator::AddState(AnimatorState state) {
+    const int layer = state.layer;
+    states_.push_back(std::move(state));
+    trackBinding_.emplace_back();
+    if (std::none_of(layers_.begin(), layers_.end(), [layer](const Layer& l) { return l.index == layer; })) {
+        layers_.push_back(Layer{layer});
+        std::sort(layers_.begin(), layers_.end(),
+                  [](const Layer& a, const Layer& b) { return a.index < b.index; });
+    }
+}
+
+std::string_view Animator::CurrentState(int layer) const {
+    for (const Layer& l : layers_) {
+        if (l.index == layer && l.current >= 0) return states_[static_cast<size_t>(l.current)].name;
+    }
+    return {};
+}
+
+float Animator::StateTime(int layer) const {
+    for (const Layer& l : layers_) {
+        if (l.index == layer) return l.time;
+    }
+    return 0.0f;
+}
+
+int Animator::BindPath(const std::string& path) {
+    Transform* t = transform().Find(path);
+    if (!t) return kMissing;
+    for (size_t i = 0; i < bound_.size(); ++i) {
+        if (bound_[i].transform == t) return static_cast<int>(i);
+    }
+    Bound b;
+    b.transform = t;
+    b.restPosition = t->localPosition();
+    b.restRotation = t->localRotation();
+    b.restScale = t->localScale();
+    b.position = b.restPosition;
+    b.rotation = b.restRotation;
+    b.scale = b.restScale;
+    bound_.push_back(b);
+    return static_cast<int>(bound_.size() - 1);
+}
+
+void Animator::BindState(size_t state) {
+    std::vector<int>& binding = trackBinding_[state];
+    const AnimationClip* clip = states_[state].clip.get();
+    if (!clip || binding.size() == clip->tracks.size()) return;
+    binding.assign(clip->tracks.size(), kUnbound);
+    for (size_t i = 0; i < clip->tracks.size(); ++i) {
+        if (!clip->tracks[i].keys.empty()) binding[i] = BindPath(clip->tracks[i].path);
+    }
+}
+
+int Animator::Choose(const Layer& layer) {
+    if (layer.held) return layer.current;
+    // A trigger state that is still playing keeps the layer until its clip ends.
+    if (layer.current >= 0) {
+        const AnimatorState& s = states_[static_cast<size_t>(layer.current)];
+        const float length = s.clip ? s.clip->length : 0.0f;
+        if (!s.onTrigger.empty() && layer.time < length) return layer.current;
+    }
+    for (size_t i = 0; i < states_.size(); ++i) {
+        const AnimatorState& s = states_[i];
+        if (s.layer != layer.index || s.onTrigger.empty() || !IsTriggerSet(s.onTrigger)) continue;
+        if (!s.whenBool.empty() && !GetBool(s.whenBool)) continue;
+        ConsumeTrigger(s.onTrigger);
+        return static_cast<int>(i) | 0x40000000; // marks a fresh entry
+    }
+    int fallback = -1;
+    for (size_t i = 0; i < states_.size(); ++i) {
+        const AnimatorState& s = states_[i];
+        if (s.layer != layer.index || !s.onTrigger.empty()) continue;
+        if (!s.whenBool.empty()) {
+            if (GetBool(s.whenBool)) return static_cast<int>(i);
+        } else if (fallback < 0) {
+            fallback = static_cast<int>(i);
+        }
+    }
+    return fallback;
+}
+
+void Animator::Enter(Layer& layer, int state) {
+    layer.current = state;
+    layer.time = 0.0f;
+    layer.held = state >= 0 && states_[static_cast<size_t>(state)].hold;
+}
+
+void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
+    for (const AnimationEvent& e : clip.events) {
+        if (e.time >= from && e.time < to) {
+            GameObject& o = gameObject();
+            for (size_t i = 0; i < o.components().size(); ++i) {
+                Component* c = o.components()[i].get();
+                if (!c->isActiveAndEnabled()) continue;
+                if (auto* listener = dynamic_cast<IAnimationEvents*>(c)) listener->OnAnimationEvent(e.name);
+            }
+        }
+    }
+}
+
+void Animator::Step(float dt) {
+    for (Bound& b : bound_) {
+        b.position = b.restPosition;
+        b.rotation = b.restRotation;
+        b.scale = b.restScale;
+    }
+    for (Layer& layer : layers_) {
+        const int choice = Choose(layer);
+        const bool fresh = (choice & 0x40000000) != 0;
+        const int state = choice < 0 ? -1 : (choice & ~0x40000000);
+        if (fresh || state != layer.current) Enter(layer, state);
+        if (layer.current < 0) continue;
+        const size_t si = static_cast<size_t>(layer.current);
+        BindState(si);
+        const AnimatorState& s = states_[si];
+        const AnimationClip* clip = s.clip.get();
+        if (!clip) continue;
+        const float weight = layer.index == 0 ? 1.0f : std::clamp(GetLayerWeight(layer.index), 0.0f, 1.0f);
+        const float speed = s.speedParam.empty() ? 1.0f : std::max(0.0f, GetFloat(s.speedParam));
+        const float length = std::max(clip->length, 1e-4f);
+        float from = layer.time;
+        float to = from + dt * speed;
+        // A cheer that holds keeps looping; a one-shot trigger clip stands on its last key.
+        if (clip->loop && (s.onTrigger.empty() || s.hold)) {
+            // Events of every cycle crossed this frame, then the time wrapped into the clip.
+            while (to >= length) {
+                if (weight > 0.0f) FireEvents(*clip, from, length);
+                from = 0.0f;
+                to -= length;
+            }
+        }
+        if (weight > 0.0f) FireEvents(*clip, from, to);
+        layer.time = to;
+        if (weight <= 0.0f) continue;
+        const float sampleTime = clip->loop ? std::fmod(layer.time, length) : std::min(layer.time, length);
+        const std::vector<int>& binding = trackBinding_[si];
+        for (size_t i = 0; i < clip->tracks.size(); ++i) {
+            if (binding[i] < 0) continue;
+            Bound& b = bound_[static_cast<size_t>(binding[i])];
+            const Sample p = SampleTrack(clip->tracks[i], sampleTime);
+            b.position = glm::mix(b.position, p.position, weight);
+            b.rotation = glm::slerp(b.rotation, p.rotation, weight);
+            b.scale = glm::mix(b.scale, p.scale, weight);
+        }
+    }
+    for (Bound& b : bound_) {
+        b.transform->SetLocalPosition(b.position);
+        b.transform->SetLocalRotation(b.rotation);
+        b.transform->SetLocalScale(b.scale);
+    }
+}
+
+void Animator::LateUpdate() {
+    Step(DeltaTime());
+}
+
+} // namespace engine

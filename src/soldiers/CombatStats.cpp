@@ -1,0 +1,34 @@
+#include "soldiers/CombatStats.h"
+
+#include "core/MainGameManager.h"
+#include "platform/Resources.h"
+
+void CombatStats::Clear() {
+    shotsFired = 0;
+    for (HitCount& h : hits)
+        h.count = 0;
+    moneyPaid = 0.0f;
+}
+
+void CombatStats::CountHit(const engine::Component& target) {
+    const std::string& kind = engine::Resources::ShortTypeName(target);
+    for (HitCount& h : hits) {
+        if (h.kind == kind) {
+            ++h.count;
+            return;
+        }
+    }
+    hits.push_back({kind, 1});
+}
+
+int CombatStats::HitsOn(const std::string& kind) {
+    for (const HitCount& h : hits) {
+        if (h.kind == kind) return h.count;
+    }
+    return 0;
+}
+
+void CombatStats::Pay(float money) {
+    moneyPaid += money;
+    if (MainGameManager::ins) MainGameManager::ins->AddMoney(money);
+}

@@ -1,0 +1,69 @@
+#include "soldiers/PoolManager.h"
+
+#include "core/EventManager.h"
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "soldiers/CombatStats.h"
+
+void PoolManager::OnEnable() {
+    EventManager::LevelLoaded.Attach<&PoolManager::LevelLoadedFunc>(this);
+}
+
+void PoolManager::OnDisable() {
+    EventManager::LevelLoaded.Detach<&PoolManager::LevelLoadedFunc>(this);
+}
+
+void PoolManager::LevelLoadedFunc() {
+    CombatStats::Clear();
+    Warm();
+}
+
+PoolCell* PoolManager::GetPoolCell(POOL_TYPE items) {
+    if (poolCellList.empty()) return nullptr;
+    const int i = static_cast<int>(items);
+    return &poolCellList[i >= 0 && i < static_cast<int>(poolCellList.size()) ? static_cast<size_t>(i) : 0];
+}
+
+engine::GameObject* PoolManager::MakeCopy(PoolCell& cell) {
+    engine::Resources::Placement at;
+    at.parent = &transform();
+    engine::GameObject* copy = engine::App::Get().Service<engine::Resources>().Instantiate(cell.prefabs, at);
+    if (copy) cell.itemList.emplace_back(copy);
+    return copy;
+}
+
+engine::GameObject* PoolManager::GetPoolItem(POOL_TYPE items) {
+    PoolCell* cell = GetPoolCell(items);
+    if (!cell) {
+        engine::Warning("PoolManager has no projectile pools; the shot is dropped");
+        return nullptr;
+    }
+    for (const auto& ref : cell->itemList) {
+        engine::GameObject* o = ref.Get();
+        if (o && !o->activeSelf()) {
+            o->SetActive(true);
+            return o;
+        }
+    }
+    engine::GameObject* copy = MakeCopy(*cell);
+    if (copy) copy->SetActive(true);
+    return copy;
+}
+
+const std::string& PoolManager::CratePoolItem(POOL_TYPE items) {
+    static const std::string none;
+    PoolCell* cell = GetPoolCell(items);
+    return cell ? cell->prefabs : none;
+}
+
+void PoolManager::Warm() {
+    for (PoolCell& cell : poolCellList) {
+        while (static_cast<int>(cell.itemList.size()) < warmCount) {
+            engine::GameObject* copy = MakeCopy(cell);
+            if (!copy) break;
+            copy->SetActive(false);
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The projectile pools, one per POOL_TYPE in enum order, reached as PoolManager::ins. Copies are made
+// from each pool's template under the manager, switched off when idle and never destroyed, so firing
+// allocates nothing once the pools are warm. Pools are warmed when a level loads.
+#include "core/GameTypes.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+struct PoolCell {
+    /// Label only; pools are found by their place in the list.
+    POOL_TYPE type = POOL_TYPE::STONE;
+    /// Template name of the projectile copied for this pool.
+    std::string prefabs;
+    /// Copies made so far, in creation order; a copy is idle while its own active flag is off.
+    std::vector<engine::Ref<engine::GameObject>> itemList;
+};
+
+class PoolManager : public engine::Component {
+public:
+    static inline PoolManager* ins = nullptr;
+
+    std::vector<PoolCell> poolCellList;
+    /// Idle copies each pool holds after a level load. Default 6.
+    int warmCount = 6;
+
+    /// A switched-on copy from the pool of `items`: the first idle one, or a new one at the end.
+    engine::GameObject* GetPoolItem(POOL_TYPE items);
+    /// The pool's template name itself; no copy is made.
+    const std::string& CratePoolItem(POOL_TYPE items);
+    /// Tops every pool up to `warmCount` copies (switched off).
+    void Warm();
+    void LevelLoadedFunc();
+
+protected:
+    void Awake() override { ins = this; }
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override {
+        if (ins == this) ins = nullptr;
+    }
+
+private:
+    PoolCell* GetPoolCell(POOL_TYPE items);
+    engine::GameObject* MakeCopy(PoolCell& cell);
+};
