@@ -1,9 +1,9 @@
 #include "finale/Chest.h"
 
 #include "core/EventManager.h"
-#include "core/Sfx.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/tween/Tweens.h"
 
 void Chest::OpenChest() {

@@ -3,7 +3,6 @@
 #include "core/EventManager.h"
 #include "core/GameStatus.h"
 #include "core/MainGameManager.h"
-#include "core/Sfx.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"

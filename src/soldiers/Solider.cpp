@@ -1,9 +1,9 @@
 #include "soldiers/Solider.h"
 
 #include "core/GameStatus.h"
-#include "core/Sfx.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "soldiers/BaseBullet.h"
 #include "soldiers/CombatStats.h"
 #include "soldiers/PoolManager.h"

@@ -2,9 +2,9 @@
 
 #include "core/EventManager.h"
 #include "core/MainGameManager.h"
-#include "core/Sfx.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tweens.h"

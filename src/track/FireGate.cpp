@@ -2,8 +2,8 @@
 
 #include "core/EventManager.h"
 #include "core/MainGameManager.h"
-#include "core/Sfx.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"

@@ -1,8 +1,8 @@
 #include "track/GoldTarget.h"
 
 #include "core/EventManager.h"
-#include "core/Sfx.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/tween/Tweens.h"
 #include "soldiers/CombatStats.h"
 #include "track/ShootingTarget.h"

@@ -1,8 +1,8 @@
 #include "ui/ButtonFeel.h"
 
-#include "core/Sfx.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 #include "core/GameStatus.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
-#include "core/Sfx.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/NumberFormat.h"
 #include "platform/PublisherSdk.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>

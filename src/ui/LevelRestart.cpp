@@ -1,8 +1,8 @@
 #include "ui/LevelRestart.h"
 
 #include "core/EventManager.h"
-#include "core/Sfx.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/tween/Tweens.h"
 
 void LevelRestart::OnEnable() {

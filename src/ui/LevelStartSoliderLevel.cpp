@@ -3,8 +3,8 @@
 #include "core/EventManager.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
-#include "core/Sfx.h"
 #include "platform/NumberFormat.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/EventManager.h"
 #include "core/MainGameManager.h"
-#include "core/Sfx.h"
 #include "platform/NumberFormat.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
 
 void LevelStartStackButton::OnEnable() {
