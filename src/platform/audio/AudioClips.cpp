@@ -200,8 +200,8 @@ AudioClip Music() {
 }
 
 AudioClip Click() {
-    Synth s(0.05f);
-    s.Tone(0.0f, 0.05f, 1900.0f, 1400.0f, 0.8f, 70.0f, 2);
+    Synth s(0.06f);
+    s.Tone(0.0f, 0.06f, 1900.0f, 1400.0f, 0.8f, 70.0f, 2);
     s.NoiseBurst(0.0f, 0.012f, 4000.0f, 4000.0f, 0.4f, 200.0f);
     return s.Finish("click", 0.55f);
 }
