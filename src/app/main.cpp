@@ -3,12 +3,14 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/GameStateDump.h"
+#include "app/WebMain.h"
 #include "content/GameContent.h"
 #include "platform/App.h"
 #include "platform/Backend.h"
 #include "platform/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/web/BrowserStorage.h"
 #include "platform/window/SdlBackend.h"
 
 #include <csignal>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -119,7 +122,12 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    if (!cl->headless && !HasDisplay()) {
+#ifdef __EMSCRIPTEN__
+    const bool needsDisplay = false; // the page's canvas is the display
+#else
+    const bool needsDisplay = !cl->headless;
+#endif
+    if (needsDisplay && !HasDisplay()) {
         std::fprintf(
             stderr,
             "legion-rush: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
@@ -136,6 +144,12 @@ int main(int argc, char** argv) {
         options.hidden = offscreenPictures;
         options.vsync = !offscreenPictures;
         options.capFrameRate = !offscreenPictures;
+#ifdef __EMSCRIPTEN__
+        options.preferGles = true; // WebGL 2 is OpenGL ES 3.0
+        // The browser calls each frame on the display's refresh; waiting in a frame would block the page.
+        options.vsync = false;
+        options.capFrameRate = false;
+#endif
         window = engine::SdlBackend::Create(options, error);
         if (!window) {
             std::fprintf(stderr,
@@ -150,15 +164,21 @@ int main(int argc, char** argv) {
     config.headless = !window;
     config.seed = cl->seed;
     config.dataDir = cl->dataDir;
+#ifdef __EMSCRIPTEN__
+    if (config.dataDir.empty()) config.dataDir = engine::BrowserSaveFolder();
+#endif
     config.screenWidth = window ? window->drawableWidth() : cl->windowWidth;
     config.screenHeight = window ? window->drawableHeight() : cl->windowHeight;
-    engine::App app(config);
+    // On the heap: in a browser main returns while the game runs on, and its locals are gone by then.
+    auto appOwner = std::make_unique<engine::App>(config);
+    engine::App& app = *appOwner;
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
     const bool hasWindow = window != nullptr;
-    GameBackend backend(std::move(window), cl->headless);
+    auto backendOwner = std::make_unique<GameBackend>(std::move(window), cl->headless);
+    GameBackend& backend = *backendOwner;
     backend.SetScript(std::move(script));
     if (hasWindow) {
         // Keeping each frame for a picture costs a full-screen copy; only pay it when one is asked for.
@@ -170,6 +190,11 @@ int main(int argc, char** argv) {
         engine::BuildDemoScene(app);
     else
         BootGame(app);
+#ifdef __EMSCRIPTEN__
+    engine::SdlBackend* page = backend.window();
+    RunInBrowser(std::move(appOwner), std::move(backendOwner), page);
+    return 0;
+#endif
     engine::RunMainLoop(app, backend, cl->frames);
     app.SendAppQuit();
 

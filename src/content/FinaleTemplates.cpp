@@ -19,11 +19,11 @@ namespace {
 constexpr float kTableLength = 6.0f;
 constexpr float kTableWidth = 4.4f;
 
-void Paint(World& w, Transform& parent, const char* name, engine::MeshHandle mesh, const glm::vec3& at,
-           const glm::vec4& color) {
+engine::MeshRenderer& Paint(World& w, Transform& parent, const char* name, engine::MeshHandle mesh,
+                            const glm::vec3& at, const glm::vec4& color) {
     GameObject* o = w.CreateObject(name, &parent);
     o->transform().SetLocalPosition(at);
-    o->AddComponent<engine::MeshRenderer>(std::move(mesh), color);
+    return o->AddComponent<engine::MeshRenderer>(std::move(mesh), color);
 }
 
 GameObject* BuildMergeTable(World& w, Transform& parent) {
@@ -36,10 +36,13 @@ GameObject* BuildMergeTable(World& w, Transform& parent) {
     volume.isTrigger = true;
     volume.size = {kTableWidth + 1.0f, 2.0f, 0.6f};
     volume.center = {0.0f, 1.0f, 0.3f};
+    // A blob under a table this wide would darken the track around it rather than read as a shadow.
     Paint(w, o->transform(), "Top", mb::RoundedBox({kTableWidth, 0.25f, kTableLength}, 0.1f),
-          {0.0f, 0.12f, kTableLength * 0.5f}, {0.36f, 0.56f, 0.95f, 1.0f});
+          {0.0f, 0.12f, kTableLength * 0.5f}, {0.36f, 0.56f, 0.95f, 1.0f})
+        .castShadows = false;
     Paint(w, o->transform(), "Stripe", mb::Box({kTableWidth - 0.6f, 0.02f, 0.25f}), {0.0f, 0.26f, 0.5f},
-          {1.0f, 1.0f, 1.0f, 1.0f});
+          {1.0f, 1.0f, 1.0f, 1.0f})
+        .castShadows = false;
     GameObject* land = w.CreateObject("AddPos", &o->transform());
     land->transform().SetLocalPosition({1.4f, 0.95f, kTableLength * 0.5f});
     w.CreateObject("TableEnd", &o->transform())->transform().SetLocalPosition({0.0f, 0.0f, kTableLength});

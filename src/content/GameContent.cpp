@@ -9,6 +9,7 @@
 #include "content/Layers.h"
 #include "content/PlayerRig.h"
 #include "content/StackTemplate.h"
+#include "content/TrackTemplates.h"
 #include "core/AudioManager.h"
 #include "core/EventManager.h"
 #include "core/GameLoader.h"
@@ -58,6 +59,7 @@ void RegisterTemplates(engine::App& app) {
     RegisterEndPlatformTemplates(app);
     RegisterStackTemplates(app);
     RegisterCombatTemplates(app);
+    RegisterTrackTemplates(app);
 }
 
 void BuildBootScene(World& w) {

@@ -40,6 +40,9 @@ void LevelLoader::LoadCurrentLevel() {
 void LevelLoader::LoadLevel(int levelId) {
     engine::App& app = engine::App::Get();
     if (Level* old = level.Get()) {
+        // Switched off at once: destruction waits for the end of the frame, and until then the old
+        // level's strips and gates would still act on the new level's stacks in the next physics step.
+        old->gameObject().SetActive(false);
         app.world().Destroy(&old->gameObject());
         level.Reset();
     }

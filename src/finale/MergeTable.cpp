@@ -61,14 +61,6 @@ void MergeTable::Awake() {
     if (!audioSource) audioSource = gameObject().GetComponent<engine::AudioSource>();
 }
 
-void MergeTable::OnDestroy() {
-    engine::World& world = engine::App::Get().world();
-    for (auto& ref : owned_) {
-        if (engine::GameObject* o = ref.Get()) world.Destroy(o);
-    }
-    owned_.clear();
-}
-
 void MergeTable::InTrig(SoliderStackResult& triggerResult) {
     (void)triggerResult;
     Arrive();
@@ -124,6 +116,9 @@ void MergeTable::AddMergeTableArea() {
     engine::Ref<MergeTable> self(this);
     if (addedArae < static_cast<int>(stackList.size())) {
         SoliderStack& stack = *stackList[static_cast<size_t>(addedArae)];
+        // On the table the stack no longer trails its formation slot; it belongs to the level now and
+        // goes with it unless it becomes the attacker.
+        stack.transform().SetParent(&transform(), true);
         const int k = static_cast<int>(mergeListTable.size());
         engine::Ref<SoliderStack> hopping(&stack);
         Tweens::Jump(stack.transform(), Spot(k), kJumpHeight, 1, kHopDuration).OnComplete([self, hopping] {
@@ -185,10 +180,10 @@ void MergeTable::MergeOn(int one, int two) {
     SoliderStack* merged = made ? made->GetComponent<SoliderStack>() : nullptr;
     if (!a || !b || !merged) return;
     const glm::vec3 at = a->transform().position();
+    made->transform().SetParent(&transform(), true);
     made->transform().SetPosition(at);
     const int tier = std::min(static_cast<int>(a->type) + 1, kHighestTier);
     merged->MergeAddLevel(tier);
-    owned_.emplace_back(made);
     if (ParticleManager* particles = ParticleManager::ins)
         particles->SetParticle(PoolItems::PUFF, at + glm::vec3(0.0f, 0.5f, 0.0f));
     EventManager::AddMergePower.Raise(tier, true);
@@ -212,9 +207,8 @@ void MergeTable::StartMergeEnd() {
             MergeTable* t = self.Get();
             if (!t) return;
             if (SoliderStack* s = gathered.Get()) {
-                // Hidden, not destroyed: it adds nothing more; the table clears it away with the level.
+                // Hidden, not destroyed: it adds nothing more, and goes with the level.
                 s->gameObject().SetActive(false);
-                t->owned_.emplace_back(&s->gameObject());
             }
             t->mergeListTable.erase(t->mergeListTable.begin() + 1);
             t->AddMergeTableArea();
@@ -226,7 +220,6 @@ void MergeTable::Finish() {
     SoliderStack* survivor = mergeListTable.empty() ? nullptr : mergeListTable[0].Get();
     if (!player || !survivor) return;
     // From here the player owns the survivor: it is destroyed when the next run is set up.
-    std::erase_if(owned_, [&](const auto& ref) { return ref.Get() == &survivor->gameObject(); });
     player->SetAtackerSolider(survivor);
     engine::Transform& t = survivor->transform();
     t.SetParent(nullptr, true);

@@ -65,8 +65,6 @@ public:
 
 protected:
     void Awake() override;
-    /// Stacks the table made or hid belong to no one else; they go with the level.
-    void OnDestroy() override;
 
 private:
     void Arrive();
@@ -75,6 +73,4 @@ private:
     glm::vec3 Spot(int k) const;
 
     Phase phase_ = Phase::IDLE;
-    /// Merge results and gathered stacks, destroyed with the table.
-    std::vector<engine::Ref<engine::GameObject>> owned_;
 };

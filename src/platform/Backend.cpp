@@ -60,16 +60,20 @@ void HeadlessBackend::PumpEvents(App& app) {
     }
 }
 
+bool RunOneFrame(App& app, Backend& backend) {
+    if (app.quitRequested()) return false;
+    backend.PumpEvents(app);
+    if (app.quitRequested()) return false;
+    const float dt = backend.BeginFrame(app);
+    app.Frame(dt);
+    backend.EndFrame(app);
+    return true;
+}
+
 uint64_t RunMainLoop(App& app, Backend& backend, int64_t maxFrames) {
     uint64_t frames = 0;
-    while (!app.quitRequested() && (maxFrames < 0 || static_cast<int64_t>(frames) < maxFrames)) {
-        backend.PumpEvents(app);
-        if (app.quitRequested()) break;
-        const float dt = backend.BeginFrame(app);
-        app.Frame(dt);
-        backend.EndFrame(app);
+    while ((maxFrames < 0 || static_cast<int64_t>(frames) < maxFrames) && RunOneFrame(app, backend))
         ++frames;
-    }
     return frames;
 }
 

@@ -56,6 +56,10 @@ private:
     size_t next_ = 0;
 };
 
+/// Pumps events, then runs and presents one frame; false (and no frame) once the App has asked to quit.
+/// A browser calls this once per display frame instead of running RunMainLoop.
+bool RunOneFrame(App& app, Backend& backend);
+
 /// Pumps, runs and presents frames until the App asks to quit or `maxFrames` frames have run
 /// (negative: no limit). Returns the number of frames run.
 uint64_t RunMainLoop(App& app, Backend& backend, int64_t maxFrames);

@@ -310,6 +310,20 @@ AudioClip TargetKnock() {
     return s.Finish("targetKnock", 0.6f);
 }
 
+// A rising boing with a wobble: something springs up.
+AudioClip Spring() {
+    Synth s(0.4f);
+    s.Tone(0.0f, 0.4f, 180.0f, 720.0f, 1.0f, 6.0f, 3, 0.05f);
+    return s.Finish("spring", 0.7f);
+}
+
+// A short falling tone: something got weaker.
+AudioClip Slump() {
+    Synth s(0.3f);
+    s.Tone(0.0f, 0.3f, 620.0f, 210.0f, 1.0f, 9.0f, 2);
+    return s.Finish("slump", 0.6f);
+}
+
 struct Recipe {
     std::string_view name;
     AudioClip (*make)();
@@ -339,6 +353,8 @@ constexpr Recipe recipes[] = {
     {"plankCrack", PlankCrack},
     {"gateTick", GateTick},
     {"targetKnock", TargetKnock},
+    {"spring", Spring},
+    {"slump", Slump},
 };
 
 struct Library {

@@ -25,6 +25,8 @@
 //   plankCrack a woody crack (a plank shot loose)
 //   gateTick   a bright rising ping (a fire gate counting a hit)
 //   targetKnock  a hollow wooden knock (a target taking a hit)
+//   spring     a rising, wobbling boing (a jump pad)
+//   slump      a short falling tone (a lowering gate, a slowing strip)
 #include "platform/audio/AudioClip.h"
 
 #include <string_view>

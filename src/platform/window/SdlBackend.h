@@ -43,6 +43,10 @@ public:
     /// Writes the Renderer's last frame; fails with a message when nothing has been rendered.
     bool SaveScreenshot(App& app, const std::filesystem::path& file, std::string& error) override;
 
+    /// The system sent the app to the background (true) or back: pauses as SDL's own event would, at
+    /// once, for hosts (a browser page being hidden) that stop running frames first.
+    void SetInBackground(App& app, bool background);
+
     void SetFullscreen(bool fullscreen);
     bool isFullscreen() const;
     /// SDL's video driver: "x11", "wayland", "offscreen", ...
