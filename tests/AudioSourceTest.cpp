@@ -102,8 +102,13 @@ TEST_F(AudioSources, LevelFilesNameTheClipAndTheGroup) {
 }
 
 TEST(AudioClipLibrary, EveryClipIsAudibleCleanAndTheSameEachTime) {
+    // The sounds the game names must all be there; every clip of the library, old or new, must be clean.
     for (std::string_view name :
-         {"blip", "thud", "whoosh", "coin", "fanfare", "hit", "wallThud", "mergePop", "levelFail", "music"}) {
+         {"blip",      "thud",      "whoosh",  "coin",         "fanfare", "hit",      "wallThud",
+          "mergePop",  "levelFail", "music",   "click",        "levelUp", "gatePass", "blockHit",
+          "chestOpen", "throw",     "gunShot", "rocketLaunch", "laser",   "zap",      "brickBreak"})
+        EXPECT_TRUE(AudioClips::Has(name)) << name;
+    for (std::string_view name : AudioClips::Names()) {
         SCOPED_TRACE(std::string(name));
         ASSERT_TRUE(AudioClips::Has(name));
         const AudioClip& clip = AudioClips::Get(name);
@@ -121,7 +126,6 @@ TEST(AudioClipLibrary, EveryClipIsAudibleCleanAndTheSameEachTime) {
         EXPECT_LT(std::abs(int(clip.samples.back())), 200);
         EXPECT_EQ(AudioClips::Synthesize(name).samples, clip.samples) << "synthesis is deterministic";
     }
-    EXPECT_EQ(AudioClips::Names().size(), 21u);
 }
 
 TEST(AudioClipLibrary, ClipsSoundDifferentWhereTheyShould) {

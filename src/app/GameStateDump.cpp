@@ -1,5 +1,6 @@
 #include "app/GameStateDump.h"
 
+#include "app/FinaleStateDump.h"
 #include "core/GameStatus.h"
 #include "core/Level.h"
 #include "core/LevelLoader.h"
@@ -130,6 +131,8 @@ engine::Json DumpGameState(engine::App& app) {
     }
     out["player"] = player;
     out["combat"] = DumpCombat(app);
+    out["finale"] = DumpFinale(app);
+    out["interface"] = DumpInterface(app);
     if (CameraController* cam = app.world().FindObjectOfType<CameraController>()) {
         out["cameraRig"] = vec(cam->transform().position());
         out["cameraPhase"] = CameraController::PhaseName(cam->phase());

@@ -1,7 +1,6 @@
 #include "content/FinaleTemplates.h"
 
 #include "content/Layers.h"
-#include "finale/EndPlatformManager.h"
 #include "finale/MergeTable.h"
 #include "platform/Resources.h"
 #include "platform/audio/AudioClips.h"
@@ -53,20 +52,9 @@ GameObject* BuildMergeTable(World& w, Transform& parent) {
     return o;
 }
 
-GameObject* BuildEndPlatform(World& w, Transform& parent) {
-    GameObject* o = w.CreateObject("EndPlatform", &parent);
-    o->layer = layers::TRACK;
-    o->AddComponent<EndPlatformManager>();
-    // A gold threshold marks where the value blocks begin.
-    Paint(w, o->transform(), "Threshold", mb::Box({kTableWidth, 0.06f, 0.5f}), {0.0f, 0.03f, 0.25f},
-          {0.98f, 0.8f, 0.25f, 1.0f});
-    return o;
-}
-
 } // namespace
 
 void RegisterFinaleTemplates(engine::App& app) {
     auto& res = app.Service<engine::Resources>();
     res.RegisterTemplate("MergeTable", BuildMergeTable);
-    res.RegisterTemplate("EndPlatform", BuildEndPlatform);
 }

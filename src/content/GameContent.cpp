@@ -3,14 +3,18 @@
 #include "content/AuthoredGameData.h"
 #include "content/CombatTemplates.h"
 #include "content/DecorTemplates.h"
+#include "content/EndPlatformTemplates.h"
 #include "content/FinaleTemplates.h"
 #include "content/GateArt.h"
+#include "content/Hud.h"
 #include "content/Layers.h"
 #include "content/PlayerRig.h"
 #include "content/StackTemplate.h"
 #include "content/TrackTemplates.h"
+#include "core/AudioManager.h"
 #include "core/EventManager.h"
 #include "core/GameLoader.h"
+#include "core/GameVibrateManager.h"
 #include "core/Level.h"
 #include "core/LevelLoader.h"
 #include "core/MainGameManager.h"
@@ -59,6 +63,7 @@ void RegisterTemplates(engine::App& app) {
         return o;
     });
     RegisterFinaleTemplates(app);
+    RegisterEndPlatformTemplates(app);
     RegisterStackTemplates(app);
     RegisterTrackTemplates(app);
     RegisterCombatTemplates(app);
@@ -82,11 +87,14 @@ void BuildGameScene(World& w, int totalLevel) {
     auto& manager = w.CreateObject("GameManager", &entry->transform())->AddComponent<MainGameManager>();
     auto& levelLoader = w.CreateObject("LevelLoader", &entry->transform())->AddComponent<LevelLoader>();
 
+    w.CreateObject("AudioManager", &entry->transform())->AddComponent<AudioManager>();
+    w.CreateObject("VibrateManager", &entry->transform())->AddComponent<GameVibrateManager>();
     AddCombatPools(*entry);
     MainPlayer& player = BuildPlayer(w, staging);
     GameObject* playerObject = &player.gameObject();
     manager.cam = &BuildCameraRig(w, staging);
     BuildScenery(w, staging);
+    BuildHud(w, staging);
     manager.hitSound =
         &manager.gameObject().AddComponent<engine::AudioSource>(engine::AudioClips::Get("hit"));
     manager.greenSprite = MakeGateArt(true);

@@ -199,18 +199,53 @@ AudioClip Music() {
     return s.Finish("music", 0.5f);
 }
 
-// A rising boing with a wobble: something springs up.
-AudioClip Spring() {
-    Synth s(0.4f);
-    s.Tone(0.0f, 0.4f, 180.0f, 720.0f, 1.0f, 6.0f, 3, 0.05f);
-    return s.Finish("spring", 0.7f);
+AudioClip Click() {
+    Synth s(0.06f);
+    s.Tone(0.0f, 0.06f, 1900.0f, 1400.0f, 0.8f, 70.0f, 2);
+    s.NoiseBurst(0.0f, 0.012f, 4000.0f, 4000.0f, 0.4f, 200.0f);
+    return s.Finish("click", 0.55f);
 }
 
-// A short falling tone: something got weaker.
-AudioClip Slump() {
-    Synth s(0.3f);
-    s.Tone(0.0f, 0.3f, 620.0f, 210.0f, 1.0f, 9.0f, 2);
-    return s.Finish("slump", 0.6f);
+AudioClip LevelUp() {
+    // A quick rising major arpeggio with a bright top: a soldier growing a tier.
+    Synth s(0.42f);
+    const int steps[4] = {3, 7, 10, 15};
+    for (int i = 0; i < 4; ++i) {
+        const float t = 0.05f * static_cast<float>(i);
+        s.Tone(t, 0.42f - t, Note(steps[i] + 12), Note(steps[i] + 12), 0.5f, 9.0f, 3);
+    }
+    s.Tone(0.0f, 0.12f, 400.0f, 900.0f, 0.35f, 18.0f, 2);
+    return s.Finish("levelUp", 0.7f);
+}
+
+AudioClip GatePass() {
+    // An airy swish through the gate with a chime on top.
+    Synth s(0.38f);
+    s.NoiseBurst(0.0f, 0.22f, 900.0f, 4200.0f, 0.6f, 0.0f, true);
+    s.Tone(0.05f, 0.33f, Note(22), Note(22), 0.45f, 10.0f, 2);
+    s.Tone(0.1f, 0.28f, Note(27), Note(27), 0.35f, 12.0f, 2);
+    return s.Finish("gatePass", 0.6f);
+}
+
+AudioClip BlockHit() {
+    // A hollow knock on a value block: short and mid-pitched, so a stream of hits stays light.
+    Synth s(0.1f);
+    s.Tone(0.0f, 0.1f, 520.0f, 330.0f, 1.0f, 45.0f, 3);
+    s.NoiseBurst(0.0f, 0.025f, 2500.0f, 1500.0f, 0.5f, 120.0f);
+    return s.Finish("blockHit", 0.6f);
+}
+
+AudioClip ChestOpen() {
+    // The lid creaks up, then treasure sparkles: a rising shimmer of high notes.
+    Synth s(1.6f);
+    s.Tone(0.0f, 0.7f, 180.0f, 260.0f, 0.45f, 1.5f, 5, 0.03f);
+    s.NoiseBurst(0.0f, 0.7f, 500.0f, 800.0f, 0.15f, 0.0f, true);
+    const int sparkle[8] = {15, 19, 22, 27, 31, 34, 39, 43};
+    for (int i = 0; i < 8; ++i) {
+        s.Tone(0.55f + 0.08f * static_cast<float>(i), 0.7f, Note(sparkle[i]), Note(sparkle[i]), 0.28f, 6.0f,
+               2);
+    }
+    return s.Finish("chestOpen", 0.7f);
 }
 
 AudioClip Throw() {
@@ -275,6 +310,20 @@ AudioClip TargetKnock() {
     return s.Finish("targetKnock", 0.6f);
 }
 
+// A rising boing with a wobble: something springs up.
+AudioClip Spring() {
+    Synth s(0.4f);
+    s.Tone(0.0f, 0.4f, 180.0f, 720.0f, 1.0f, 6.0f, 3, 0.05f);
+    return s.Finish("spring", 0.7f);
+}
+
+// A short falling tone: something got weaker.
+AudioClip Slump() {
+    Synth s(0.3f);
+    s.Tone(0.0f, 0.3f, 620.0f, 210.0f, 1.0f, 9.0f, 2);
+    return s.Finish("slump", 0.6f);
+}
+
 struct Recipe {
     std::string_view name;
     AudioClip (*make)();
@@ -290,6 +339,11 @@ constexpr Recipe recipes[] = {
     {"mergePop", MergePop},
     {"levelFail", LevelFail},
     {"music", Music},
+    {"click", Click},
+    {"levelUp", LevelUp},
+    {"gatePass", GatePass},
+    {"blockHit", BlockHit},
+    {"chestOpen", ChestOpen},
     {"throw", Throw},
     {"gunShot", GunShot},
     {"rocketLaunch", RocketLaunch},

@@ -11,8 +11,11 @@
 //   mergePop   a quick upward pop (two soldiers merging)
 //   levelFail  a slow falling four-note sting (level failed)
 //   music      an eight-second loop of bass, chords and hi-hat (for the MUSIC group, looped)
-//   spring     a rising, wobbling boing (a jump pad)
-//   slump      a short falling tone (a lowering gate, a slowing strip)
+//   click      a soft tick (every button press)
+//   levelUp    a quick rising arpeggio (a tier gained, a start-tier purchase)
+//   gatePass   an airy swish with a chime (running through a gate)
+//   blockHit   a short hollow knock (a value block taking a hit)
+//   chestOpen  a creaking lid, then a sparkling shimmer (the chest opening)
 //   throw      a short rising swish (a stone, axe or spear leaving the hand)
 //   gunShot    a sharp noise crack over a low punch (rifles, pistols, the minigun)
 //   rocketLaunch  a rushing roar (a rocket leaving the tube)
@@ -22,6 +25,8 @@
 //   plankCrack a woody crack (a plank shot loose)
 //   gateTick   a bright rising ping (a fire gate counting a hit)
 //   targetKnock  a hollow wooden knock (a target taking a hit)
+//   spring     a rising, wobbling boing (a jump pad)
+//   slump      a short falling tone (a lowering gate, a slowing strip)
 #include "platform/audio/AudioClip.h"
 
 #include <string_view>

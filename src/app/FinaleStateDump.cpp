@@ -1,0 +1,114 @@
+#include "app/FinaleStateDump.h"
+
+#include "core/Level.h"
+#include "core/MainGameManager.h"
+#include "core/MyGameDataManager.h"
+#include "finale/Chest.h"
+#include "finale/ChestStand.h"
+#include "finale/EndPlatformManager.h"
+#include "finale/EndTarget.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "ui/LevelComplate.h"
+#include "ui/MoneyUIManager.h"
+
+#include <string>
+
+namespace {
+
+engine::GameObject* FindIn(engine::Transform& t, const std::string& name) {
+    if (t.gameObject().name == name) return &t.gameObject();
+    for (engine::Transform* c : t.children()) {
+        if (engine::GameObject* o = FindIn(*c, name)) return o;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+engine::Json DumpFinale(engine::App& app) {
+    (void)app;
+    MainGameManager* gm = MainGameManager::ins;
+    Level* level = gm ? gm->level.Get() : nullptr;
+    EndPlatformManager* platform = level ? level->endPlatformManager.Get() : nullptr;
+    if (!platform) return nullptr;
+    std::vector<EndTarget*> blocks;
+    platform->gameObject().GetComponentsInChildren<EndTarget>(blocks, true);
+    int hit = 0, broken = 0, hits = 0, paid = 0;
+    for (const EndTarget* b : blocks) {
+        hits += b->hitCount();
+        if (b->hitCount() > 0) ++hit;
+        if (b->isBroken()) ++broken;
+        paid += b->reward();
+    }
+    engine::Json out = {{"rows", platform->rowCount()},
+                        {"blocks", blocks.size()},
+                        {"blocksHit", hit},
+                        {"blocksBroken", broken},
+                        {"hits", hits},
+                        {"moneyPaid", paid}};
+    engine::Json chest = nullptr;
+    if (ChestStand* stand = platform->gameObject().GetComponentInChildren<ChestStand>(true)) {
+        const Chest* c = stand->chest.Get();
+        chest = {
+            {"model", stand->chestIndex()}, {"reached", stand->isReached()}, {"opened", c && c->isOpening()}};
+    }
+    out["chest"] = std::move(chest);
+    if (MyGameDataManager* data = MyGameDataManager::ins) {
+        out["chestsOpened"] = data->playerData->openCastCount;
+        out["best"] = data->playerData->hingScoreLocalPos;
+    }
+    return out;
+}
+
+engine::Json DumpInterface(engine::App& app) {
+    engine::GameObject* hud = app.world().Find("Hud");
+    if (!hud) return nullptr;
+    auto shown = [&](const char* name) {
+        const engine::GameObject* o = FindIn(hud->transform(), name);
+        return o && o->activeInHierarchy();
+    };
+    auto text = [&](const char* name) -> engine::Json {
+        engine::GameObject* o = FindIn(hud->transform(), name);
+        engine::Text* t = o ? o->GetComponentInChildren<engine::Text>(true) : nullptr;
+        return t ? engine::Json(t->text()) : engine::Json(nullptr);
+    };
+    engine::Json out = engine::Json::object();
+    out["panels"] = {{"tapToPlay", shown("TapToPlay")},        {"startUpgrades", shown("StartUpgradePanel")},
+                     {"mergePower", shown("MergeScoreTable")}, {"levelComplete", shown("LevelCompletePanel")},
+                     {"retry", shown("RetryPanel")},           {"settings", shown("SettingsPanel")}};
+    out["labels"] = {{"money", text("Money")},
+                     {"diamonds", text("Diamonds")},
+                     {"level", text("LevelLabel")},
+                     {"power", text("Power")},
+                     {"moneyReward", text("MoneyReward")},
+                     {"diamondReward", text("DiamondReward")}};
+    // Where a scripted finger should press (screen pixels, origin bottom left), for the buttons shown.
+    engine::Json buttons = engine::Json::object();
+    auto* ui = app.FindService<engine::UiSystem>();
+    for (const char* name :
+         {"StartTierButton", "AddStackButton", "SettingsButton", "NextButton", "RetryButton",
+          "FireRateButton", "RangeButton", "IncomeButton", "SoundToggle", "VibrationToggle", "CloseButton"}) {
+        engine::GameObject* o = FindIn(hud->transform(), name);
+        if (!ui || !o || !o->activeInHierarchy()) continue;
+        const glm::vec2 at = ui->ScreenCenter(*o);
+        const engine::Button* b = o->GetComponent<engine::Button>();
+        buttons[name] = {{"x", engine::FloatForJson(at.x)},
+                         {"y", engine::FloatForJson(at.y)},
+                         {"interactable", b && b->interactable()}};
+    }
+    out["buttons"] = std::move(buttons);
+    if (const LevelComplate* complete = app.world().FindObjectOfType<LevelComplate>(true)) {
+        out["levelsCompletedThisRun"] = complete->levelsCompleted();
+        out["rewards"] = {{"lastMoney", complete->lastMoneyReward()},
+                          {"lastDiamonds", complete->lastDiamondReward()},
+                          {"lastAtChest", complete->lastWasChest()},
+                          {"totalMoney", complete->totalMoneyRewards()},
+                          {"totalDiamonds", complete->totalDiamondRewards()}};
+    }
+    if (const MoneyUIManager* floating = app.world().FindObjectOfType<MoneyUIManager>(true))
+        out["payoutsShown"] = floating->payoutCount();
+    return out;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// A chest model on the chest platform: its lid swings open in 2 s, then the level is complete.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+} // namespace engine
+
+class Chest : public engine::Component {
+public:
+    /// Seconds the lid takes to open.
+    static constexpr float kOpenTime = 2.0f;
+
+    /// The lid; it turns open about its local x axis.
+    engine::Ref<engine::GameObject> chestCover;
+    engine::Ref<engine::AudioSource> openChestSound;
+
+    void OpenChest();
+    bool isOpening() const { return opening_; }
+
+private:
+    bool opening_ = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The diamond total at the top of the screen, redrawn from the game manager on every change.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace engine {
+class Text;
+}
+
+class DiamontUI : public engine::Component {
+public:
+    engine::Ref<engine::Text> moneyText;
+
+    /// The payload is not used: the label always shows the game manager's total.
+    void ChangeValueFunc(int val);
+    void SetText();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};

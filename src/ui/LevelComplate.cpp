@@ -1,0 +1,91 @@
+#include "ui/LevelComplate.h"
+
+#include "core/EventManager.h"
+#include "core/GameStatus.h"
+#include "core/MainGameManager.h"
+#include "core/MyGameDataManager.h"
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/NumberFormat.h"
+#include "platform/PublisherSdk.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+void LevelComplate::OnEnable() {
+    EventManager::ComplateLevel.Attach<&LevelComplate::ComplateLevelFunc>(this);
+}
+
+void LevelComplate::OnDisable() {
+    EventManager::ComplateLevel.Detach<&LevelComplate::ComplateLevelFunc>(this);
+}
+
+int LevelComplate::GetChestDiamonCount() const {
+    const int n = MyGameDataManager::ins->playerData->openCastCount;
+    if (n <= 0) return 4;
+    if (n == 1) return 5;
+    return 6;
+}
+
+float LevelComplate::GetChestMoneyCount() const {
+    const int n = std::clamp(MyGameDataManager::ins->playerData->openCastCount, 0, 7);
+    return 1000.0f * static_cast<float>(n + 1);
+}
+
+void LevelComplate::ComplateLevelFunc(bool obj) {
+    if (engine::GameObject* p = panel.Get()) p->SetActive(true);
+    GameStatus::LevelEnd(true);
+    MyGameDataManager& data = *MyGameDataManager::ins;
+    int d = 1;
+    float m = static_cast<float>(data.playerData->inComeLevel) * 25.0f + 50.0f;
+    if (obj) {
+        d = GetChestDiamonCount();
+        m = GetChestMoneyCount();
+    }
+    lastMoney_ = m;
+    lastDiamonds_ = d;
+    lastWasChest_ = obj;
+    totalMoney_ += m;
+    totalDiamonds_ += d;
+    ++levelsCompleted_;
+    if (engine::Text* t = diamontText.Get()) t->SetText(std::to_string(d));
+    if (engine::Text* t = moneyText.Get()) t->SetText(engine::FormatGeneral(m));
+    MainGameManager::ins->AddMoney(m);
+    MainGameManager::ins->DiamondAdd(d);
+    LevelData& level = *data.levelData;
+    engine::App::Get().Service<engine::PublisherSdk>().LevelCompleted(level.realLevel, "");
+    ++level.level;
+    ++level.realLevel;
+    ++level.playCount;
+    // Written now: a finished level must survive a crash or a killed process.
+    data.SaveNow();
+    PlaySfx(completeSound);
+    countUp_ = 0.0f;
+    ShowCount(0.0f);
+}
+
+void LevelComplate::ShowCount(float fraction) {
+    // Ease out: the numbers race up and settle on the amounts paid.
+    const float f = 1.0f - (1.0f - fraction) * (1.0f - fraction);
+    if (engine::Text* t = moneyText.Get()) t->SetText(engine::FormatGeneral(std::round(lastMoney_ * f)));
+    if (engine::Text* t = diamontText.Get())
+        t->SetText(std::to_string(static_cast<int>(std::lround(static_cast<float>(lastDiamonds_) * f))));
+}
+
+void LevelComplate::Update() {
+    if (countUp_ < 0.0f) return;
+    countUp_ += engine::DeltaTime();
+    if (countUp_ >= kCountUpTime) {
+        countUp_ = -1.0f;
+        ShowCount(1.0f);
+        return;
+    }
+    ShowCount(countUp_ / kCountUpTime);
+}
+
+void LevelComplate::NextButton() {
+    EventManager::NextLevel.Raise();
+    if (engine::GameObject* p = panel.Get()) p->SetActive(false);
+}

@@ -1,0 +1,44 @@
+#include "ui/LevelEndUpgradeButton.h"
+
+#include "core/EventManager.h"
+#include "core/MainGameManager.h"
+#include "core/MyGameDataManager.h"
+#include "platform/ui/Text.h"
+
+void LevelEndUpgradeButton::OnEnable() {
+    EventManager::ChangeDiamondCount.Attach<&LevelEndUpgradeButton::LoadButton>(this);
+    LoadButton(0);
+}
+
+void LevelEndUpgradeButton::OnDisable() {
+    EventManager::ChangeDiamondCount.Detach<&LevelEndUpgradeButton::LoadButton>(this);
+}
+
+void LevelEndUpgradeButton::LoadButton(int diamontCount) {
+    (void)diamontCount;
+    if (!MyGameDataManager::ins || !MainGameManager::ins) return;
+    const int next = UpgradeLevel(*MyGameDataManager::ins->playerData) + 1;
+    if (engine::Text* t = levelValueText.Get()) t->SetText("Level " + std::to_string(next));
+    if (engine::Text* t = priceValueText.Get()) t->SetText(std::to_string(next));
+    SetStatus(MainGameManager::ins->GetDiamontCount() >= next);
+}
+
+void LevelEndUpgradeButton::ButtonClik() {
+    MainGameManager& gm = *MainGameManager::ins;
+    int& level = UpgradeLevel(*MyGameDataManager::ins->playerData);
+    const int price = level + 1;
+    if (gm.GetDiamontCount() < price) return;
+    ++level;
+    gm.DecDiamont(price);
+    SavePurchase();
+}
+
+int& LevelEndFireRate::UpgradeLevel(PlayerData& data) const {
+    return data.fireRateLevel;
+}
+int& LevelEndRangeButton::UpgradeLevel(PlayerData& data) const {
+    return data.fireRangeLevel;
+}
+int& LevelEndIncome::UpgradeLevel(PlayerData& data) const {
+    return data.inComeLevel;
+}

@@ -1,0 +1,45 @@
+#include "ui/LevelStartStackButton.h"
+
+#include "core/EventManager.h"
+#include "core/MainGameManager.h"
+#include "platform/NumberFormat.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Text.h"
+
+void LevelStartStackButton::OnEnable() {
+    addCount = 1;
+    EventManager::ChangeMoneyValue.Attach<&LevelStartStackButton::ChangeMoneyValueFunc>(this);
+    SetText();
+}
+
+void LevelStartStackButton::OnDisable() {
+    EventManager::ChangeMoneyValue.Detach<&LevelStartStackButton::ChangeMoneyValueFunc>(this);
+}
+
+float LevelStartStackButton::GetUpgradeVal() const {
+    return static_cast<float>(addCount) * 100.0f;
+}
+
+void LevelStartStackButton::ChangeMoneyValueFunc(float val) {
+    SetStatus(val >= GetUpgradeVal() && addCount < kAddCap);
+    SetText();
+}
+
+void LevelStartStackButton::SetText() {
+    if (engine::Text* t = priceValeu.Get()) t->SetText(engine::FormatGeneral(GetUpgradeVal()));
+}
+
+void LevelStartStackButton::Initalize() {
+    ChangeMoneyValueFunc(MainGameManager::ins->GetMoneyCount());
+}
+
+void LevelStartStackButton::ButtonClik() {
+    MainGameManager& gm = *MainGameManager::ins;
+    const float price = GetUpgradeVal();
+    if (gm.GetMoneyCount() < price) return;
+    ++addCount;
+    gm.DecMoney(price);
+    EventManager::AddStartPlayer.Raise();
+    PlaySfx(hitSound);
+    SavePurchase();
+}

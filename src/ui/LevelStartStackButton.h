@@ -1,0 +1,30 @@
+#pragma once
+// Extra start stack, bought with money: 100, 200, 300 ... per purchase, starting again at 100 each
+// time the start panel shows; at most 19 between two showings.
+#include "ui/BaseButton.h"
+
+namespace engine {
+class AudioSource;
+class Text;
+} // namespace engine
+
+class LevelStartStackButton : public BaseButton {
+public:
+    /// The price step reaches this and the button stays disabled.
+    static constexpr int kAddCap = 20;
+
+    /// The next purchase costs addCount x 100; back to 1 whenever the button is enabled.
+    int addCount = 1;
+    engine::Ref<engine::Text> priceValeu;
+    engine::Ref<engine::AudioSource> hitSound;
+
+    float GetUpgradeVal() const;
+    void ChangeMoneyValueFunc(float val);
+    void SetText();
+    void Initalize() override;
+    void ButtonClik() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};

@@ -1,0 +1,283 @@
+#include "core/AudioManager.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/ui/Image.h"
+#include "support/LevelFlowFixture.h"
+#include "ui/GamePanelManager.h"
+#include "ui/LevelComplate.h"
+#include "ui/LevelEndUpgradeButton.h"
+#include "ui/LevelStartSoliderLevel.h"
+#include "ui/LevelStartStackButton.h"
+#include "ui/MoneyGameUI.h"
+#include "ui/MoneyUIManager.h"
+#include "ui/SettingsPanel.h"
+#include "ui/ShowPowerUI.h"
+
+namespace {
+
+class Interface : public LevelFlowFixture {
+protected:
+    /// Boots, then gives the player money and diamonds and one completed level, so that the start
+    /// upgrade panel shows on the next load.
+    void BootWithProgress(float money, int diamonds) {
+        BootFlow();
+        save().levelData.playCount = 1;
+        MainGameManager::ins->AddMoney(money - MainGameManager::ins->GetMoneyCount());
+        MainGameManager::ins->DiamondAdd(diamonds - MainGameManager::ins->GetDiamontCount());
+        Reload();
+    }
+    LevelStartSoliderLevel& tier() { return On<LevelStartSoliderLevel>("StartTierButton"); }
+    LevelStartStackButton& stacks() { return On<LevelStartStackButton>("AddStackButton"); }
+    float money() { return MainGameManager::ins->GetMoneyCount(); }
+    /// Finishes the level at an end target and waits for the panel.
+    void CompleteLevel() {
+        EventManager::ComplateLevel.Raise(false);
+        Frame(60);
+    }
+    float sfxVolume() {
+        float db = 1.0f;
+        app->Service<engine::AudioMixer>().GetFloat("sfxVolume", db);
+        return db;
+    }
+};
+
+struct Counter {
+    int count = 0;
+    void Func() { ++count; }
+};
+
+} // namespace
+
+TEST_F(Interface, PanelsFollowTheLevelFromTapToPlayToTheNextLevel) {
+    BootFlow();
+    EXPECT_TRUE(Shown("TapToPlay"));
+    EXPECT_FALSE(Shown("StartUpgradePanel")) << "no upgrades before the first completed level";
+    EXPECT_FALSE(Shown("MergeScoreTable"));
+    EXPECT_EQ(TextOf("LevelLabel"), "Lvl 1");
+    finger->Down(270, 300);
+    Frame();
+    finger->Up(270, 300);
+    Frame();
+    EXPECT_TRUE(GameStatus::LevelStart());
+    EXPECT_FALSE(Shown("TapToPlay"));
+    EventManager::MergeAreaArrival.Raise();
+    EXPECT_TRUE(Shown("MergeScoreTable"));
+    EventManager::MergeEnd.Raise();
+    EXPECT_FALSE(Shown("MergeScoreTable"));
+
+    CompleteLevel();
+    ASSERT_TRUE(Shown("LevelCompletePanel"));
+    EXPECT_EQ(TextOf("MoneyReward"), "50");
+    EXPECT_EQ(TextOf("DiamondReward"), "1");
+    Tap("NextButton");
+    EXPECT_FALSE(Shown("LevelCompletePanel"));
+    EXPECT_EQ(TextOf("LevelLabel"), "Lvl 2");
+    EXPECT_TRUE(Shown("TapToPlay"));
+    EXPECT_TRUE(Shown("StartUpgradePanel")) << "shown from the second level on";
+    EXPECT_FALSE(GameStatus::LevelStart()) << "pressing Next does not start the next run";
+    EXPECT_FALSE(GameStatus::LevelEnd());
+}
+
+TEST_F(Interface, AnEmptyFormationShowsTheRetryPanelAndRetryReloadsTheSameLevel) {
+    BootFlow();
+    Counter restarts;
+    EventManager::RestartLevel.Attach<&Counter::Func>(&restarts);
+    EventManager::LevelMergeEnd.Raise();
+    EXPECT_FALSE(Shown("RetryPanel")) << "the sound first, the panel 0.1 s later";
+    Frame(8);
+    ASSERT_TRUE(Shown("RetryPanel"));
+    Tap("RetryButton");
+    EventManager::RestartLevel.Detach<&Counter::Func>(&restarts);
+    EXPECT_EQ(restarts.count, 1);
+    EXPECT_FALSE(Shown("RetryPanel"));
+    EXPECT_EQ(save().levelData.realLevel, 0);
+    EXPECT_TRUE(Shown("TapToPlay"));
+}
+
+TEST_F(Interface, APressOnAWidgetNeverStartsTheRun) {
+    BootWithProgress(1000.0f, 0);
+    ASSERT_TRUE(Shown("StartUpgradePanel"));
+    for (const char* widget : {"AddStackButton", "StartTierButton", "Money", "Diamonds", "LevelLabel"}) {
+        Tap(widget);
+        EXPECT_FALSE(GameStatus::LevelStart()) << widget;
+    }
+    EXPECT_EQ(money(), 1000.0f - 100.0f - 100.0f) << "the two upgrade presses were purchases";
+    Tap("SettingsButton");
+    EXPECT_TRUE(SettingsPanel::IsOpen());
+    EXPECT_FALSE(GameStatus::LevelStart());
+    Tap("CloseButton");
+    EXPECT_FALSE(SettingsPanel::IsOpen());
+    EXPECT_FALSE(GameStatus::LevelStart());
+    finger->Down(270, 600); // open track
+    Frame();
+    EXPECT_TRUE(GameStatus::LevelStart());
+    EXPECT_FALSE(Shown("StartUpgradePanel"));
+}
+
+TEST_F(Interface, StartTierStepsCostMoreEachTimeAndTheTenthRaisesTheTier) {
+    BootWithProgress(100.0f, 0);
+    EXPECT_TRUE(tier().isInteractable()) << "exactly the price";
+    EXPECT_EQ(tier().moneyValue->text(), "100");
+    tier().ButtonClik();
+    EXPECT_EQ(money(), 0.0f);
+    EXPECT_FALSE(tier().isInteractable());
+    EXPECT_EQ(tier().levelValueText->text(), "1/10");
+    EXPECT_FLOAT_EQ(tier().sliderImage->fillAmount(), 0.1f);
+    EXPECT_EQ(tier().moneyValue->text(), "200");
+    tier().ButtonClik(); // not covered: nothing happens
+    EXPECT_EQ(save().playerData.startSoliderLevelIndex, 1);
+
+    Counter raised;
+    EventManager::ChangeStartPlayerValue.Attach<&Counter::Func>(&raised);
+    MainGameManager::ins->AddMoney(200 + 300 + 400 + 500 + 600 + 700 + 800 + 900 + 1000);
+    for (int i = 0; i < 9; ++i)
+        tier().ButtonClik();
+    EventManager::ChangeStartPlayerValue.Detach<&Counter::Func>(&raised);
+    EXPECT_EQ(money(), 0.0f);
+    EXPECT_EQ(raised.count, 1);
+    EXPECT_EQ(save().playerData.startSoliderLevel, 1);
+    EXPECT_EQ(save().playerData.startSoliderLevelIndex, 0);
+    EXPECT_EQ(tier().levelValueText->text(), "0/10");
+    EXPECT_EQ(tier().moneyValue->text(), "200") << "(1 + 1) x 100 x (0 + 1)";
+    EXPECT_EQ(Stored()["playerData"]["startSoliderLevel"], 1) << "purchases are saved at once";
+
+    save().playerData.startSoliderLevel = 15;
+    MainGameManager::ins->AddMoney(1e6f);
+    EXPECT_FALSE(tier().isInteractable()) << "no start tier past 15";
+}
+
+TEST_F(Interface, ExtraStacksCostOneHundredMoreEachUpToNineteenPerShowing) {
+    BootWithProgress(100000.0f, 0);
+    const size_t rosterBefore = player().triggerResult->soliderStacks.size();
+    float spent = 0.0f;
+    for (int i = 1; i <= 19; ++i) {
+        EXPECT_TRUE(stacks().isInteractable()) << i;
+        EXPECT_EQ(stacks().priceValeu->text(), std::to_string(i * 100));
+        stacks().ButtonClik();
+        spent += static_cast<float>(i) * 100.0f;
+    }
+    EXPECT_EQ(money(), 100000.0f - spent);
+    EXPECT_FALSE(stacks().isInteractable()) << "the twentieth is refused with money to spare";
+    EXPECT_EQ(player().triggerResult->soliderStacks.size(), rosterBefore + 19);
+    EventManager::LevelStart.Raise(); // the run hides the panel; the next level shows it again
+    Reload();
+    EXPECT_EQ(stacks().priceValeu->text(), "100") << "a new showing starts again at 100";
+    EXPECT_TRUE(stacks().isInteractable());
+}
+
+TEST_F(Interface, DiamondUpgradesCostTheirNextLevelAndRefreshEachOther) {
+    BootFlow();
+    MainGameManager::ins->DiamondAdd(2 - MainGameManager::ins->GetDiamontCount());
+    CompleteLevel(); // +1 diamond: 3
+    auto& rate = On<LevelEndFireRate>("FireRateButton");
+    auto& range = On<LevelEndRangeButton>("RangeButton");
+    auto& income = On<LevelEndIncome>("IncomeButton");
+    EXPECT_EQ(rate.levelValueText->text(), "Level 1");
+    EXPECT_EQ(rate.priceValueText->text(), "1");
+    rate.ButtonClik();
+    rate.ButtonClik(); // 1 + 2 diamonds: none left
+    EXPECT_EQ(save().playerData.fireRateLevel, 2);
+    EXPECT_EQ(MainGameManager::ins->GetDiamontCount(), 0);
+    EXPECT_EQ(rate.levelValueText->text(), "Level 3");
+    EXPECT_FALSE(range.isInteractable()) << "the other two follow the new balance at once";
+    EXPECT_FALSE(income.isInteractable());
+    income.ButtonClik();
+    EXPECT_EQ(save().playerData.inComeLevel, 0) << "not covered: nothing changes";
+    EXPECT_EQ(Stored()["playerData"]["fireRateLevel"], 2);
+}
+
+TEST_F(Interface, TheSettingsPanelPausesTogglesAndSavesAtOnce) {
+    BootFlow();
+    EXPECT_EQ(sfxVolume(), 0.0f);
+    ASSERT_TRUE(SettingsPanel::Open());
+    EXPECT_TRUE(GameStatus::GamePause());
+    SettingsPanel& panel = *SettingsPanel::Find();
+    EXPECT_TRUE(panel.soundOn->activeSelf());
+    EXPECT_FALSE(panel.soundOff->activeSelf());
+    EXPECT_TRUE(panel.vibrationOn->activeSelf());
+    EXPECT_FALSE(panel.vibrationOff->activeSelf());
+
+    Counter settings;
+    EventManager::ChangeSettings.Attach<&Counter::Func>(&settings);
+    Tap("SoundToggle");
+    EXPECT_FALSE(save().mainData.sound);
+    EXPECT_EQ(sfxVolume(), engine::AudioMixer::silentDecibels);
+    EXPECT_TRUE(panel.soundOff->activeSelf());
+    EXPECT_EQ(Stored()["mainData"]["sound"], false) << "a changed setting is saved at once";
+    Tap("VibrationToggle");
+    EXPECT_EQ(settings.count, 1) << "the vibration toggle raises nothing";
+    Tap("MusicToggle");
+    EXPECT_TRUE(save().mainData.music);
+    EXPECT_TRUE(GameStatus::GamePause()) << "the music toggle changes nothing, the pause included";
+
+    // While paused the run neither starts nor moves.
+    finger->Down(270, 120);
+    Frame(30);
+    EXPECT_FALSE(GameStatus::LevelStart());
+    finger->Up(270, 120);
+    Frame();
+
+    auto& haptics = app->Service<engine::Haptics>();
+    haptics.ClearPlayed();
+    EventManager::Vibrate.Raise(HAPTIC_TYPE::HEAVY);
+    EXPECT_TRUE(haptics.played().empty()) << "vibration is off";
+    Tap("VibrationToggle");
+    EventManager::Vibrate.Raise(HAPTIC_TYPE::HEAVY);
+    EventManager::Vibrate.Raise(static_cast<HAPTIC_TYPE>(7));
+    ASSERT_EQ(haptics.played().size(), 2u);
+    EXPECT_EQ(haptics.played()[0].impact, engine::HapticImpact::HEAVY);
+    EXPECT_EQ(haptics.played()[1].impact, engine::HapticImpact::LIGHT);
+
+    Tap("SoundToggle");
+    EventManager::ChangeSettings.Detach<&Counter::Func>(&settings);
+    EXPECT_EQ(settings.count, 2);
+    EXPECT_EQ(sfxVolume(), 0.0f);
+    ASSERT_TRUE(SettingsPanel::Close());
+    EXPECT_FALSE(GameStatus::GamePause());
+    EXPECT_FALSE(SettingsPanel::IsOpen());
+}
+
+TEST_F(Interface, AMutedGameStartsMutedAfterARestart) {
+    BootFlow();
+    save().mainData.sound = false;
+    MyGameDataManager::ins->SaveNow();
+    app.reset();
+    GameStatus::ResetForNewProcess();
+    MakeApp();
+    app->SetAssetsDir(assets.path());
+    Boot();
+    EXPECT_EQ(sfxVolume(), engine::AudioMixer::silentDecibels);
+}
+
+TEST_F(Interface, DisplaysShowTotalsPayoutsAndTheMergePower) {
+    BootFlow();
+    MainGameManager::ins->AddMoney(1500.0f);
+    EventManager::ChangeMoneyValue.Raise(3.0f); // a payload that is not the total
+    EXPECT_EQ(TextOf("Money"), "$1.5K");
+    MainGameManager::ins->DiamondAdd(7);
+    EXPECT_EQ(TextOf("Diamonds"), "7");
+
+    auto& floating = *app->world().FindObjectOfType<MoneyUIManager>();
+    const size_t labels = floating.moneys.size();
+    for (size_t i = 0; i < labels; ++i)
+        EventManager::ShowMoneyAnim.Raise(45.0f);
+    for (const auto& label : floating.moneys)
+        EXPECT_TRUE(label->gameObject().activeSelf());
+    EXPECT_EQ(floating.moneys[0]->textMesh->text(), "+45");
+    EventManager::ShowMoneyAnim.Raise(50.0f); // every label is rising: no label, no harm
+    EXPECT_EQ(floating.moneys[0]->textMesh->text(), "+45");
+    Frame(100);
+    for (const auto& label : floating.moneys)
+        EXPECT_FALSE(label->gameObject().activeSelf()) << "back in the pool after 1.6 s";
+    EventManager::ShowMoneyAnim.Raise(40.0f);
+    EXPECT_TRUE(floating.moneys[0]->gameObject().activeSelf()) << "the first idle label is taken";
+
+    EventManager::MergeAreaArrival.Raise();
+    auto& power = On<ShowPowerUI>("MergeScoreTable");
+    EventManager::AddMergePower.Raise(120, false);
+    EventManager::AddMergePower.Raise(3, true);
+    EXPECT_EQ(power.powerText->text(), std::to_string(120 + save().generalData.powerUIValue[3]));
+    EventManager::MergeEnd.Raise();
+    EventManager::MergeAreaArrival.Raise();
+    EXPECT_EQ(power.powerCount, 0) << "shown again, counted again from 0";
+}
