@@ -10,6 +10,7 @@
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
 #include "soldiers/SoliderStack.h"
+#include "ui/PauseScreen.h"
 
 engine::Json DumpGameState(engine::App& app) {
     engine::Json out = engine::Json::object();
@@ -69,5 +70,9 @@ engine::Json DumpGameState(engine::App& app) {
         out["cameraRig"] = vec(cam->transform().position());
     else
         out["cameraRig"] = nullptr;
+    if (PauseScreen* pause = app.world().FindObjectOfType<PauseScreen>())
+        out["pauseScreen"] = {{"showing", pause->isShowing()}};
+    else
+        out["pauseScreen"] = nullptr;
     return out;
 }

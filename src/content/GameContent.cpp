@@ -23,6 +23,7 @@
 #include "player/MainPlayer.h"
 #include "soldiers/ParticleManager.h"
 #include "track/TrackFloor.h"
+#include "ui/PauseScreen.h"
 
 #include <filesystem>
 
@@ -76,6 +77,7 @@ void BuildGameScene(World& w, int totalLevel) {
     GameObject* playerObject = &player.gameObject();
     manager.cam = &BuildCameraRig(w, staging);
     BuildScenery(w, staging);
+    BuildPauseScreen(w, staging);
     manager.hitSound =
         &manager.gameObject().AddComponent<engine::AudioSource>(engine::AudioClips::Get("hit"));
     manager.greenSprite = MakeGateArt(true);

@@ -1,9 +1,25 @@
 #include "platform/Backend.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 namespace engine {
+
+namespace {
+constexpr const char* buttonNames[] = {"left", "right", "up", "down", "submit", "pause"};
+static_assert(std::size(buttonNames) == static_cast<size_t>(InputButton::COUNT));
+
+std::optional<ButtonEvent> ParseButtonWords(std::istringstream& words) {
+    std::string name, state, extra;
+    if (!(words >> name >> state) || (words >> extra)) return std::nullopt;
+    if (state != "down" && state != "up") return std::nullopt;
+    for (size_t i = 0; i < std::size(buttonNames); ++i) {
+        if (name == buttonNames[i]) return ButtonEvent{static_cast<InputButton>(i), state == "down"};
+    }
+    return std::nullopt;
+}
+} // namespace
 
 bool ParsePointerScript(const std::string& text, std::vector<ScriptedPointerEvent>& out, std::string& error) {
     std::istringstream lines(text);
@@ -24,8 +40,19 @@ bool ParsePointerScript(const std::string& text, std::vector<ScriptedPointerEven
                     "' is not a whole number >= 0";
             return false;
         }
-        if (!(words >> kind) || (kind != "down" && kind != "move" && kind != "up")) {
-            error = "line " + std::to_string(lineNo) + ": expected down, move or up after the frame number";
+        if ((words >> kind) && kind == "key") {
+            std::optional<ButtonEvent> b = ParseButtonWords(words);
+            if (!b) {
+                error = "line " + std::to_string(lineNo) +
+                        ": expected 'key <left|right|up|down|submit|pause> <down|up>' with nothing after it";
+                return false;
+            }
+            out.push_back({static_cast<uint64_t>(frame), {PointerEvent::Kind::MOVE, {0, 0}}, b});
+            continue;
+        }
+        if (kind != "down" && kind != "move" && kind != "up") {
+            error = "line " + std::to_string(lineNo) +
+                    ": expected down, move or up (or key) after the frame number";
             return false;
         }
         if (!(words >> x >> y)) {
@@ -55,7 +82,10 @@ void HeadlessBackend::SetScript(std::vector<ScriptedPointerEvent> script) {
 void HeadlessBackend::PumpEvents(App& app) {
     const uint64_t frame = app.time().frameCount;
     while (next_ < script_.size() && script_[next_].frame <= frame) {
-        app.input().Push(script_[next_].event);
+        if (script_[next_].button)
+            app.input().Push(*script_[next_].button);
+        else
+            app.input().Push(script_[next_].event);
         ++next_;
     }
 }
@@ -65,6 +95,10 @@ uint64_t RunMainLoop(App& app, Backend& backend, int64_t maxFrames) {
     while (!app.quitRequested() && (maxFrames < 0 || static_cast<int64_t>(frames) < maxFrames)) {
         backend.PumpEvents(app);
         if (app.quitRequested()) break;
+        if (app.isMinimised()) {
+            backend.WaitWhileHidden(app);
+            continue;
+        }
         const float dt = backend.BeginFrame(app);
         app.Frame(dt);
         backend.EndFrame(app);
