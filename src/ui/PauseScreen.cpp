@@ -76,24 +76,24 @@ PauseScreen& BuildPauseScreen(engine::World& world, engine::Transform& parent) {
     constexpr int kCard = 64;
     const std::vector<uint8_t> card = engine::UiPictures::RoundedRect(kCard, kCard, 24.0f);
     GameObject* panel = world.CreateObject("Card", &dim->transform());
-    panel->AddComponent<engine::UiRect>().Pin({0.5f, 0.5f}, {420.0f, 250.0f});
+    panel->AddComponent<engine::UiRect>().Pin({0.5f, 0.5f}, {420.0f, 260.0f});
     auto& panelImage = panel->AddComponent<engine::Image>();
     panelImage.texture = ui.CreateTexture(kCard, kCard, card.data());
     panelImage.sliceBorder = glm::vec4(24.0f);
     panelImage.color = {0.97f, 0.95f, 0.9f, 0.96f};
 
     GameObject* title = world.CreateObject("Title", &panel->transform());
-    title->AddComponent<engine::UiRect>().Pin({0.5f, 1.0f}, {400.0f, 90.0f}, {0.0f, -70.0f});
+    title->AddComponent<engine::UiRect>().Pin({0.5f, 1.0f}, {400.0f, 100.0f}, {0.0f, -25.0f});
     auto& titleText = title->AddComponent<engine::Text>("Paused", 64.0f);
     titleText.SetBold(true);
     titleText.color = {0.16f, 0.2f, 0.32f, 1.0f};
 
     GameObject* hint = world.CreateObject("Hint", &panel->transform());
-    hint->AddComponent<engine::UiRect>().Pin({0.5f, 0.0f}, {400.0f, 50.0f}, {0.0f, 95.0f});
+    hint->AddComponent<engine::UiRect>().Pin({0.5f, 0.0f}, {400.0f, 44.0f}, {0.0f, 78.0f});
     auto& hintText = hint->AddComponent<engine::Text>("Click, tap or press Space", 28.0f);
     hintText.color = {0.2f, 0.24f, 0.34f, 1.0f};
     GameObject* hint2 = world.CreateObject("Hint2", &panel->transform());
-    hint2->AddComponent<engine::UiRect>().Pin({0.5f, 0.0f}, {400.0f, 50.0f}, {0.0f, 50.0f});
+    hint2->AddComponent<engine::UiRect>().Pin({0.5f, 0.0f}, {400.0f, 44.0f}, {0.0f, 36.0f});
     auto& hint2Text = hint2->AddComponent<engine::Text>("to play on", 28.0f);
     hint2Text.color = hintText.color;
 

@@ -98,10 +98,29 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     }
     SDL_GL_MakeCurrent(b->window_, b->context_);
 
-    // Now the window manager has framed the window: place it again with its real frame.
+    // Place the window again once the window manager has framed it. The frame's size arrives as an
+    // event shortly after the window is shown; without a window manager it never does.
     WindowFrame frame;
-    if (framed &&
-        SDL_GetWindowBordersSize(b->window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0) {
+    bool frameKnown = false;
+    if (framed) {
+        const uint64_t start = SDL_GetTicks64();
+        while (true) {
+            SDL_PumpEvents();
+            const int got =
+                SDL_GetWindowBordersSize(b->window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+            if (got != 0) break; // this driver cannot tell
+            if (frame.top || frame.left || frame.bottom || frame.right) {
+                frameKnown = true;
+                break;
+            }
+            if (SDL_GetTicks64() - start > 300) {
+                frameKnown = true; // no frame: no window manager, or one that draws none
+                break;
+            }
+            SDL_Delay(10);
+        }
+    }
+    if (frameKnown) {
         const WindowRect guessed = b->windowed_;
         b->Place(frame);
         if (!(b->windowed_ == guessed) && !options.fullscreen) {

@@ -1,7 +1,7 @@
 #include "platform/window/WindowPlacement.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -13,14 +13,33 @@ int Overlap(const WindowRect& a, const WindowRect& b) {
     return w > 0 && h > 0 ? w * h : 0;
 }
 
-/// Shrinks (width, height) keeping its shape until it fits (maxW, maxH); never grows it.
+/// Shrinks (width, height) keeping its shape until it fits (maxW, maxH); never grows it. Whole-number
+/// arithmetic, so a side that just fits is not lost to rounding.
 void FitInside(int& width, int& height, int maxW, int maxH) {
     maxW = std::max(1, maxW);
     maxH = std::max(1, maxH);
     if (width <= maxW && height <= maxH) return;
-    const double scale = std::min(static_cast<double>(maxW) / width, static_cast<double>(maxH) / height);
-    width = std::max(1, static_cast<int>(std::floor(width * scale)));
-    height = std::max(1, static_cast<int>(std::floor(height * scale)));
+    const int64_t w = width, h = height;
+    if (w * maxH > h * maxW) {
+        width = maxW;
+        height = static_cast<int>(std::max<int64_t>(1, h * maxW / w));
+    } else {
+        height = maxH;
+        width = static_cast<int>(std::max<int64_t>(1, w * maxH / h));
+    }
+}
+
+/// Grows (width, height) keeping its shape until both sides reach the minimum.
+void GrowTo(int& width, int& height, int minW, int minH) {
+    if (width >= minW && height >= minH) return;
+    const int64_t w = width, h = height;
+    if (w * minH < h * minW) {
+        width = minW;
+        height = static_cast<int>((h * minW + w - 1) / w);
+    } else {
+        height = minH;
+        width = static_cast<int>((w * minH + h - 1) / h);
+    }
 }
 
 } // namespace
@@ -61,14 +80,8 @@ WindowRect PlaceWindow(const std::vector<WindowRect>& usableAreas, const WindowF
     const int roomH = area.height - frame.top - frame.bottom;
     FitInside(width, height, roomW, roomH);
     const WindowRect minimum = MinimumSize(area, frame, request.minWidth, request.minHeight);
-    if (width < minimum.width || height < minimum.height) {
-        // Keep the shape while growing to the minimum.
-        const double scale = std::max(static_cast<double>(minimum.width) / width,
-                                      static_cast<double>(minimum.height) / height);
-        width = static_cast<int>(std::ceil(width * scale));
-        height = static_cast<int>(std::ceil(height * scale));
-        FitInside(width, height, roomW, roomH);
-    }
+    GrowTo(width, height, minimum.width, minimum.height);
+    FitInside(width, height, roomW, roomH);
 
     WindowRect placed{area.x + frame.left + (std::max(0, roomW) - width) / 2,
                       area.y + frame.top + (std::max(0, roomH) - height) / 2, width, height};
