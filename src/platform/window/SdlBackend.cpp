@@ -121,9 +121,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         }
     }
     if (frameKnown) {
-        const WindowRect guessed = b->windowed_;
         b->Place(frame);
-        if (!(b->windowed_ == guessed) && !options.fullscreen) {
+        // Window managers take the position given at creation for the frame's corner, but SDL reports
+        // (and moves by) the client area's: moving once the frame is known keeps the two the same, so
+        // a remembered window does not creep down by its title bar at every start.
+        if (!options.fullscreen) {
             SDL_SetWindowSize(b->window_, b->windowed_.width, b->windowed_.height);
             SDL_SetWindowPosition(b->window_, b->windowed_.x, b->windowed_.y);
         }
