@@ -316,6 +316,9 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED:
             minimised_ = true;
             break;
+        case SDL_WINDOWEVENT_HIDDEN: // unmapped: another desktop, or hidden by the window manager
+            if (!options_.hidden) minimised_ = true; // a window made hidden for pictures still runs
+            break;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             RememberGeometry();
