@@ -73,8 +73,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         // Depth for frames drawn straight into the window (Renderer::SetKeepFrame(false)).
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         // A window's pixel format is fixed at creation, so each profile gets a window of its own.
-        SDL_Window* w = SDL_CreateWindow(options.title.c_str(), b->windowed_.x, b->windowed_.y,
-                                         b->windowed_.width, b->windowed_.height, flags);
+        // Window managers read the position given at creation as the frame's corner.
+        const int frameX = framed ? b->windowed_.x - GUESSED_FRAME.left : b->windowed_.x;
+        const int frameY = framed ? b->windowed_.y - GUESSED_FRAME.top : b->windowed_.y;
+        SDL_Window* w = SDL_CreateWindow(options.title.c_str(), frameX, frameY, b->windowed_.width,
+                                         b->windowed_.height, flags);
         if (!w) {
             why += std::string(p.name) + ": no window (" + SDL_GetError() + "); ";
             continue;
@@ -122,9 +125,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     }
     if (frameKnown) {
         b->Place(frame);
-        // Window managers take the position given at creation for the frame's corner, but SDL reports
-        // (and moves by) the client area's: moving once the frame is known keeps the two the same, so
-        // a remembered window does not creep down by its title bar at every start.
+        // SDL reports (and moves by) the client area's corner: moving once the frame is known puts the
+        // window exactly where it was, so a remembered window does not creep by its title bar.
         if (!options.fullscreen) {
             SDL_SetWindowSize(b->window_, b->windowed_.width, b->windowed_.height);
             SDL_SetWindowPosition(b->window_, b->windowed_.x, b->windowed_.y);
