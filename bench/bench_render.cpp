@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneGather.h"
 #include "platform/window/SdlBackend.h"
 
 #include <algorithm>
@@ -114,7 +115,27 @@ void BM_Frame300LitMeshes(benchmark::State& state) {
     backend.reset();
 }
 
+/// The backend-free half of the same frame: culling, far models, blobs, sorting and the world-space
+/// copy of every triangle, with no GL at all.
+void BM_GatherScene300Meshes(benchmark::State& state) {
+    SetInfoEnabled(false);
+    App app; // headless
+    BuildScene(app, 300);
+    RenderSettings settings;
+    settings.shadowMode = static_cast<ShadowMode>(state.range(0));
+    SceneDrawList list;
+    GatherScene(Camera::main(), settings, list); // buffers reach their size
+    for (auto _ : state) {
+        GatherScene(Camera::main(), settings, list);
+        benchmark::DoNotOptimize(list.opaque.vertices.data());
+    }
+    state.counters["triangles"] = static_cast<double>(list.opaque.triangleCount());
+    state.counters["items"] = static_cast<double>(list.items.size());
+}
+
 } // namespace
+
+BENCHMARK(BM_GatherScene300Meshes)->Arg(1)->Arg(2)->ArgName("shadows")->Unit(benchmark::kMicrosecond);
 
 // shadows: 0 none, 1 blobs (the default look), 2 shadow map; kept: 1 draws off screen for screenshots.
 // meshes 0 is the floor of the frame: track, ground, sky and present.

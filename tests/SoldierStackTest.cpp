@@ -51,6 +51,9 @@ TEST_F(SoldierStack, TierChangesSaturateAndShowExactlyTheirModel) {
     }
     SoliderStack& big = NewStack(40);
     EXPECT_EQ(big.type, SOLIDER_TYPE::DEVIL);
+    SoliderStack& belowStone = NewStack(-3); // a start tier from an edited save
+    EXPECT_EQ(belowStone.type, SOLIDER_TYPE::STONE);
+    EXPECT_EQ(ShownModel(belowStone), 0);
 }
 
 TEST_F(SoldierStack, AScalePulseReturnsToTheRestingScale) {

@@ -1,7 +1,7 @@
 #pragma once
 // The gate artwork, painted by code: a glassy panel and an arrow, in green (values of 0 or more,
 // arrow up) and red (negative values, arrow down).
-#include "core/MainGameManager.h"
+#include "core/GateImage.h"
 
 #include <vector>
 

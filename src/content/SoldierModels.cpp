@@ -248,9 +248,7 @@ engine::MeshHandle SoldierFarModel(SOLIDER_TYPE tier) {
 
 engine::MeshHandle SoldierModel(SOLIDER_TYPE tier) {
     static std::array<engine::MeshHandle, kTierCount> cache;
-    const int i = static_cast<int>(tier) < 0
-                      ? 0
-                      : (static_cast<int>(tier) > kHighestTier ? kHighestTier : static_cast<int>(tier));
+    const int i = static_cast<int>(ClampTier(static_cast<int>(tier)));
     if (!cache[static_cast<size_t>(i)])
         cache[static_cast<size_t>(i)] = BuildTier(static_cast<SOLIDER_TYPE>(i));
     return cache[static_cast<size_t>(i)];
@@ -260,6 +258,5 @@ glm::vec4 TierColor(SOLIDER_TYPE tier) {
     static const int colors[kTierCount] = {0x9c6b3c, 0xb03a2e, 0x2f8f46, 0xc9a227, 0xaeb6bf,
                                            0x6b7b3a, 0x243f73, 0x3d4a2f, 0x1c1c22, 0xc2853a,
                                            0x4a4f57, 0xf2f2f2, 0x8c96a3, 0xe2b53a, 0x7a1010};
-    const int i = static_cast<int>(tier);
-    return Rgb(colors[i < 0 ? 0 : (i > kHighestTier ? kHighestTier : i)]);
+    return Rgb(colors[static_cast<int>(ClampTier(static_cast<int>(tier)))]);
 }

@@ -11,7 +11,8 @@ public:
     engine::Ref<MergeTable> mergeTable;
     engine::Ref<EndPlatformManager> endPlatformManager;
 
-    /// Initialises the end platform. The loader initialises it directly; kept for authoring tools.
+    /// Initialises the end platform, as the loader does for every level it places (it calls the
+    /// platform itself, so the game does not call this).
     void Initalize();
 
 protected:

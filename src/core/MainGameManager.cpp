@@ -86,5 +86,5 @@ void MainGameManager::SoftCamShake() {
 }
 
 void MainGameManager::HitSound() {
-    if (engine::AudioSource* s = hitSound.Get()) s->Play();
+    PlaySfx(hitSound);
 }

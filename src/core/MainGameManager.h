@@ -1,6 +1,7 @@
 #pragma once
 // The game scene's hub, reached as MainGameManager::ins: currencies, soldier-stack creation, shared
 // effects, and the phase flags kept in step with LevelLoaded and LevelStart.
+#include "core/GateImage.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/tween/Tween.h"
@@ -16,13 +17,6 @@ class GameObject;
 class Camera;
 class AudioSource;
 } // namespace engine
-
-/// A picture for a UI image: a texture (0 is plain colour), the part of it shown, and a tint.
-struct GateImage {
-    uint32_t texture = 0;
-    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
-    glm::vec4 tint{1.0f};
-};
 
 class MainGameManager : public engine::Component {
 public:
@@ -45,7 +39,8 @@ public:
     /// The camera shake in progress; at most one.
     engine::Tween camShakeTween;
 
-    /// Sets `ins`. The entry component installs `ins` itself; kept for authoring tools.
+    /// Sets `ins`. GameLoader installs `ins` itself when the game scene starts, so the game does not
+    /// call this.
     void Initalize() { ins = this; }
 
     void LevelLoadedFunc();

@@ -84,7 +84,7 @@ struct GeneralData : engine::Reflectable {
     }
 };
 
-/// Not part of the save; kept for authoring tools that list data types.
+/// An empty type: not part of the save, and nothing in the game uses it.
 class GameDatas {};
 
 class MyGameData : public engine::Reflectable {

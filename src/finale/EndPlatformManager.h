@@ -1,10 +1,11 @@
 #pragma once
-// Builds the end platform of a freshly placed level.
+// The end platform of a level: the loader tells it once that its level has been placed.
 #include "platform/Component.h"
 
 class EndPlatformManager : public engine::Component {
 public:
-    /// Builds the platform's rows of value blocks; the anchor marks where they start.
+    /// Called once when the platform's level has been placed. For now it only counts the calls: the
+    /// platform has no value blocks yet, only the threshold its template paints.
     void Initalize();
     /// Times Initalize has run on this platform (a fresh level's platform is built exactly once).
     int buildCount() const { return buildCount_; }

@@ -1,9 +1,9 @@
 #include "player/MainPlayer.h"
 
 #include "core/EventManager.h"
-#include "core/Sfx.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/tween/Tweens.h"
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"

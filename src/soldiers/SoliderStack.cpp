@@ -3,9 +3,9 @@
 #include "core/EventManager.h"
 #include "core/GameStatus.h"
 #include "core/MyGameDataManager.h"
-#include "core/Sfx.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/Tweens.h"
 #include "player/TriggerResult.h"
@@ -51,7 +51,7 @@ void SoliderStack::MergeAreaArrivalFunc() {
 }
 
 void SoliderStack::SetLevel(int level) {
-    type = static_cast<SOLIDER_TYPE>(level < kHighestTier ? level : kHighestTier);
+    type = ClampTier(level);
     for (size_t i = 0; i < typeSolider.size(); ++i) {
         if (engine::GameObject* model = typeSolider[i].Get())
             model->SetActive(static_cast<int>(i) == static_cast<int>(type));

@@ -41,7 +41,7 @@ public:
     void AddStackToPlayer(engine::Transform& inTransform, int level, TriggerResult& triggerResult);
     /// Glides into another slot at 6 units a second.
     void SetOrderPos(engine::Transform& localPos);
-    /// Tier = min(level, 14); shows exactly that tier's model.
+    /// Tier = level kept within 0..14 (ClampTier); shows exactly that tier's model.
     void SetLevel(int level);
     /// Tier up (saturating) with a scale pulse.
     void AddLevel(int adder);

@@ -2,8 +2,8 @@
 
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
-#include "core/Sfx.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/tween/Tweens.h"
 #include "player/MainPlayer.h"
 #include "soldiers/Solider.h"

@@ -58,4 +58,8 @@ void AudioSource::OnDisable() {
     Stop();
 }
 
+void PlaySfx(const Ref<AudioSource>& source) {
+    if (AudioSource* s = source.Get()) s->Play();
+}
+
 } // namespace engine

@@ -3,6 +3,7 @@
 // the previous play of this source); PlayOneShot layers a clip over whatever plays. Disabling the
 // source (or deactivating its object) stops its clip.
 #include "platform/Component.h"
+#include "platform/Ref.h"
 #include "platform/audio/AudioMixer.h"
 
 #include <string_view>
@@ -52,5 +53,9 @@ private:
     float volume_ = 1.0f;
     AudioVoice voice_;
 };
+
+/// Plays `source` from its start when it is still there; a template without that sound, or a source
+/// already destroyed, plays nothing.
+void PlaySfx(const Ref<AudioSource>& source);
 
 } // namespace engine

@@ -1,11 +1,10 @@
+// Index: set-up and tear-down; stream buffers (one upload for every pass and the UI); targets (the
+// off-screen frame and the shadow map); the frame and one function per kind of scene pass; the UI;
+// read-back.
 #include "platform/render/GlRenderer.h"
 
-#include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Frustum.h"
 #include "platform/render/GlFunctions.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/Shaders.h"
 
 #include <algorithm>
@@ -18,15 +17,20 @@ namespace engine {
 
 namespace {
 
-/// How far above the shadowed region (towards the sun) casters still count, world units.
-constexpr float SHADOW_CASTER_REACH = 40.0f;
-
 GLint U(uint32_t program, const char* name) {
     return gl::GetUniformLocation(program, name);
 }
 
 void* Offset(size_t bytes) {
     return reinterpret_cast<void*>(bytes);
+}
+
+/// One vertex attribute of the vertex array and array buffer bound now.
+void Attribute(GLuint location, GLint components, GLenum type, bool normalized, size_t stride,
+               size_t offset) {
+    gl::EnableVertexAttribArray(location);
+    gl::VertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE,
+                            static_cast<GLsizei>(stride), Offset(offset));
 }
 
 } // namespace
@@ -64,37 +68,20 @@ bool GlRenderer::Init(std::string& error) {
     gl::UseProgram(0);
 
     gl::GenVertexArrays(1, &emptyVao_);
-    InitBatch(main_, true);
-    InitBatch(shadow_, false);
-
-    gl::GenVertexArrays(1, &uiVao_);
-    gl::GenBuffers(1, &uiVbo_);
-    gl::GenBuffers(1, &uiIbo_);
-    gl::BindVertexArray(uiVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-    gl::EnableVertexAttribArray(ATTR_POSITION);
-    gl::VertexAttribPointer(ATTR_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                            Offset(offsetof(UiVertex, position)));
-    gl::EnableVertexAttribArray(ATTR_UV);
-    gl::VertexAttribPointer(ATTR_UV, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, uv)));
-    gl::EnableVertexAttribArray(ATTR_COLOR);
-    gl::VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
-                            Offset(offsetof(UiVertex, rgba)));
-    gl::BindVertexArray(0);
-
-    gl::GenVertexArrays(1, &blobVao_);
-    gl::GenBuffers(1, &blobVbo_);
-    gl::GenBuffers(1, &blobIbo_);
-    gl::BindVertexArray(blobVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, blobVbo_);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, blobIbo_);
-    gl::EnableVertexAttribArray(ATTR_POSITION);
-    gl::VertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(BlobVertex),
-                            Offset(offsetof(BlobVertex, position)));
-    gl::EnableVertexAttribArray(ATTR_CORNER);
-    gl::VertexAttribPointer(ATTR_CORNER, 2, GL_FLOAT, GL_FALSE, sizeof(BlobVertex),
-                            Offset(offsetof(BlobVertex, corner)));
+    InitBuffers(shadowCasters_);
+    Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(glm::vec3), 0);
+    InitBuffers(opaque_);
+    Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(SceneVertex), offsetof(SceneVertex, position));
+    Attribute(ATTR_NORMAL, 3, GL_FLOAT, false, sizeof(SceneVertex), offsetof(SceneVertex, normal));
+    Attribute(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, true, sizeof(SceneVertex), offsetof(SceneVertex, rgba));
+    InitBuffers(blobs_);
+    Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(SceneBlobVertex),
+              offsetof(SceneBlobVertex, position));
+    Attribute(ATTR_CORNER, 2, GL_FLOAT, false, sizeof(SceneBlobVertex), offsetof(SceneBlobVertex, corner));
+    InitBuffers(ui_);
+    Attribute(ATTR_POSITION, 2, GL_FLOAT, false, sizeof(UiVertex), offsetof(UiVertex, position));
+    Attribute(ATTR_UV, 2, GL_FLOAT, false, sizeof(UiVertex), offsetof(UiVertex, uv));
+    Attribute(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, true, sizeof(UiVertex), offsetof(UiVertex, rgba));
     gl::BindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -108,8 +95,8 @@ bool GlRenderer::Init(std::string& error) {
 }
 
 GlRenderer::~GlRenderer() {
-    FreeBatch(main_);
-    FreeBatch(shadow_);
+    for (StreamBuffers* b : {&shadowCasters_, &opaque_, &blobs_, &ui_})
+        FreeBuffers(*b);
     for (uint32_t t : uiTextures_) {
         if (t) gl::DeleteTextures(1, &t);
     }
@@ -118,10 +105,7 @@ GlRenderer::~GlRenderer() {
     for (uint32_t p : programs) {
         if (p) gl::DeleteProgram(p);
     }
-    const uint32_t vaos[] = {emptyVao_, uiVao_, blobVao_};
-    gl::DeleteVertexArrays(3, vaos);
-    const uint32_t buffers[] = {uiVbo_, uiIbo_, blobVbo_, blobIbo_};
-    gl::DeleteBuffers(4, buffers);
+    if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
     if (sceneFbo_) gl::DeleteFramebuffers(1, &sceneFbo_);
     const uint32_t rbs[] = {sceneColor_, sceneDepth_};
     gl::DeleteRenderbuffers(2, rbs);
@@ -143,83 +127,38 @@ void GlRenderer::SetUiTexture(uint32_t handle, int width, int height, const uint
     gl::BindTexture(GL_TEXTURE_2D, 0);
 }
 
-// --- batches ------------------------------------------------------------------
+// --- stream buffers --------------------------------------------------------------
 
-void GlRenderer::InitBatch(Batch& b, bool withNormalsAndColour) {
+/// Leaves the new vertex array and its buffers bound, for the attributes.
+void GlRenderer::InitBuffers(StreamBuffers& b) {
     gl::GenVertexArrays(1, &b.vao);
     gl::GenBuffers(1, &b.vbo);
     gl::GenBuffers(1, &b.ibo);
     gl::BindVertexArray(b.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-    gl::EnableVertexAttribArray(ATTR_POSITION);
-    gl::VertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                            Offset(offsetof(BatchVertex, position)));
-    if (withNormalsAndColour) {
-        gl::EnableVertexAttribArray(ATTR_NORMAL);
-        gl::VertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                                Offset(offsetof(BatchVertex, normal)));
-        gl::EnableVertexAttribArray(ATTR_COLOR);
-        gl::VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
-                                Offset(offsetof(BatchVertex, rgba)));
-    }
-    gl::BindVertexArray(0);
 }
 
-void GlRenderer::FreeBatch(Batch& b) {
+void GlRenderer::FreeBuffers(StreamBuffers& b) {
     if (b.vao) gl::DeleteVertexArrays(1, &b.vao);
     const uint32_t buffers[] = {b.vbo, b.ibo};
     gl::DeleteBuffers(2, buffers);
-    b.vao = b.vbo = b.ibo = 0;
+    b = StreamBuffers{};
 }
 
-void GlRenderer::Append(Batch& b, const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint,
-                        uint8_t flags, bool withNormalsAndColour) {
-    const uint32_t base = static_cast<uint32_t>(b.vertices.size());
-    const glm::mat3 linear(model);
-    // The cofactor matrix is the inverse transpose times the determinant: stretched models keep true
-    // normals, and flipping it for a negative determinant keeps mirrored ones pointing out.
-    const float det = glm::determinant(linear);
-    const glm::mat3 cofactor(glm::cross(linear[1], linear[2]), glm::cross(linear[2], linear[0]),
-                             glm::cross(linear[0], linear[1]));
-    const glm::mat3 normalMatrix = det < 0.0f ? -cofactor : cofactor;
-    const glm::vec3 t = glm::clamp(glm::vec3(tint), 0.0f, 1.0f);
-    for (const MeshVertex& v : mesh.vertices) {
-        BatchVertex out;
-        out.position = glm::vec3(model * glm::vec4(v.position, 1.0f));
-        if (withNormalsAndColour) {
-            out.normal = normalMatrix * v.normal;
-            out.rgba[0] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 24 & 0xFF) * t.r + 0.5f);
-            out.rgba[1] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 16 & 0xFF) * t.g + 0.5f);
-            out.rgba[2] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 8 & 0xFF) * t.b + 0.5f);
-            out.rgba[3] = flags;
-        } else {
-            out.normal = glm::vec3(0.0f);
-            out.rgba[0] = out.rgba[1] = out.rgba[2] = out.rgba[3] = 0;
-        }
-        b.vertices.push_back(out);
-    }
-    // A mirroring transform turns the winding inside out; swap two corners to keep faces pointing out.
-    const bool mirrored = det < 0.0f;
-    const auto& idx = mesh.indices;
-    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-        b.indices.push_back(base + idx[i]);
-        b.indices.push_back(base + idx[i + (mirrored ? 2 : 1)]);
-        b.indices.push_back(base + idx[i + (mirrored ? 1 : 2)]);
-    }
-}
-
-void GlRenderer::Upload(Batch& b) {
+/// Leaves the vertex array bound, ready to draw.
+void GlRenderer::Upload(StreamBuffers& b, const void* vertices, size_t vertexBytes,
+                        const std::vector<uint32_t>& indices) {
     gl::BindVertexArray(b.vao);
-    const size_t vb = b.vertices.size() * sizeof(BatchVertex), ib = b.indices.size() * sizeof(uint32_t);
+    const size_t ib = indices.size() * sizeof(uint32_t);
     gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    if (vb > b.vboBytes) b.vboBytes = vb + vb / 2;
+    if (vertexBytes > b.vboBytes) b.vboBytes = vertexBytes + vertexBytes / 2;
     // Orphaning lets the driver hand out fresh memory instead of waiting for the last frame's draws.
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vboBytes), nullptr, GL_STREAM_DRAW);
-    if (vb) gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), b.vertices.data());
+    if (vertexBytes) gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices);
     if (ib > b.iboBytes) b.iboBytes = ib + ib / 2;
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.iboBytes), nullptr, GL_STREAM_DRAW);
-    if (ib) gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), b.indices.data());
+    if (ib) gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), indices.data());
 }
 
 // --- targets --------------------------------------------------------------------
@@ -276,10 +215,10 @@ void GlRenderer::EnsureTargets(int width, int height, int shadowSize, bool keepF
 
 // --- frame ----------------------------------------------------------------------
 
-void GlRenderer::Draw(const RenderSettings& settings, const UiDrawList& ui, int width, int height,
-                      bool keepFrame, RenderStats& stats) {
+void GlRenderer::Draw(const RenderSettings& settings, const SceneDrawList& scene, const UiDrawList& ui,
+                      int width, int height, bool keepFrame, RenderStats& stats) {
     stats = RenderStats{};
-    EnsureTargets(width, height, std::clamp(settings.shadowMapSize, 256, 4096), keepFrame);
+    EnsureTargets(width, height, scene.shadowMapSize, keepFrame);
     frameTarget_ = keepFrame ? sceneFbo_ : 0;
 
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
@@ -289,7 +228,10 @@ void GlRenderer::Draw(const RenderSettings& settings, const UiDrawList& ui, int 
     gl::ClearColor(settings.skyHorizonColor.r, settings.skyHorizonColor.g, settings.skyHorizonColor.b, 1.0f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    DrawScene(settings, width, height, stats);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    for (const ScenePass& pass : scene.passes)
+        DrawPass(pass, scene, settings, width, height, stats);
     DrawUi(ui, width, height, stats);
 
     if (keepFrame) {
@@ -302,116 +244,51 @@ void GlRenderer::Draw(const RenderSettings& settings, const UiDrawList& ui, int 
     hasFrame_ = keepFrame;
 }
 
-void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height, RenderStats& stats) {
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    const glm::mat4 viewProj = cam->viewProjectionMatrix();
-    const Frustum frustum(viewProj);
-    const Transform& camT = cam->transform();
-    const glm::vec3 camPos = camT.position();
-    const bool shadows = settings.shadowMode == ShadowMode::MAP && settings.shadowStrength > 0.0f;
-    const bool blobs = settings.shadowMode == ShadowMode::BLOB && settings.shadowStrength > 0.0f;
-    blobVertices_.clear();
-    blobIndices_.clear();
-    const ShadowBox box =
-        FitShadowBox(settings.lightDirection, camPos, glm::mat3_cast(camT.rotation()),
-                     std::tan(glm::radians(std::clamp(cam->fieldOfView, 0.01f, 179.0f)) * 0.5f),
-                     cam->aspect(), std::max(cam->nearClipPlane, 0.0f),
-                     std::min(settings.shadowDistance, cam->farClipPlane), shadowSize_, SHADOW_CASTER_REACH);
-
-    // Gather: each renderer is tested against the view and the shadow box.
-    items_.clear();
-    for (const MeshRenderer* r : MeshRenderer::EnabledRenderers()) {
-        if (!r->mesh || r->mesh->indices.empty()) continue;
-        const glm::mat4& model = r->transform().localToWorldMatrix();
-        // Far away, the simpler mesh: a soldier 30 units off is a few pixels tall.
-        const bool far = r->farMesh && !r->farMesh->indices.empty() &&
-                         glm::distance(glm::vec3(model[3]), camPos) > r->farMeshDistance;
-        const Mesh* mesh = far ? r->farMesh.get() : r->mesh.get();
-        const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
-        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))});
-        const float radius = mesh->boundsRadius * scale;
-        const bool inView = frustum.IntersectsSphere(centre, radius);
-        if (blobs && inView && r->castShadows && !r->material.unlit) {
-            // A disc under the bounds, as wide as the wider horizontal half-extent.
-            const glm::vec3 half = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
-            const float rx = half.x * glm::length(glm::vec3(model[0])),
-                        rz = half.z * glm::length(glm::vec3(model[2]));
-            const float blob = std::max(rx, rz) * 1.15f;
-            if (blob > 0.0f && blob <= settings.blobMaxRadius) {
-                // The lowest point of the world bounds, whatever the rotation or a mirroring scale does.
-                const glm::vec3 boxCentre = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
-                const float down = std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y +
-                                   std::abs(model[2].y) * half.z;
-                const glm::vec3 c = boxCentre - glm::vec3(0.0f, down - 0.02f, 0.0f);
-                const uint32_t base = static_cast<uint32_t>(blobVertices_.size());
-                const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-                for (const auto& k : corners) {
-                    blobVertices_.push_back({c + glm::vec3(k[0], 0.0f, k[1]) * blob, glm::vec2(k[0], k[1])});
-                }
-                blobIndices_.insert(blobIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-            }
-        }
-        const bool casts = shadows && r->castShadows && !r->material.unlit && box.MayCastInto(centre, radius);
-        if (!inView && !casts) continue;
-        items_.push_back(Item{r, mesh, glm::distance(centre, camPos) - radius, inView, casts});
+void GlRenderer::DrawPass(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
+                          int width, int height, RenderStats& stats) {
+    switch (pass.kind) {
+    case ScenePassKind::SHADOW_DEPTH:
+        DrawShadowDepth(pass, scene, stats);
+        break;
+    case ScenePassKind::OPAQUE:
+        DrawOpaque(pass, scene, settings, width, height, stats);
+        break;
+    case ScenePassKind::BLOB_SHADOWS:
+        DrawBlobs(pass, scene, settings, stats);
+        break;
+    case ScenePassKind::SKY:
+        DrawSky(scene, settings, stats);
+        break;
     }
-    // Near things first, so the depth test spares the pixels they hide (most of the ground).
-    std::sort(items_.begin(), items_.end(),
-              [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    // One batch per pass, in world space: the frame stays a few draw calls whatever the mix of meshes,
-    // and software GL pays a fixed price for every instance of an instanced draw.
-    main_.vertices.clear();
-    main_.indices.clear();
-    shadow_.vertices.clear();
-    shadow_.indices.clear();
-    int castCount = 0;
-    for (const Item& it : items_) {
-        const MeshRenderer& r = *it.renderer;
-        const glm::mat4& model = r.transform().localToWorldMatrix();
-        if (it.inView) {
-            // Colour alpha carries the lighting mode: 0 unlit, 128 lit, 255 lit and shadowed.
-            const uint8_t flags = r.material.unlit ? 0 : (r.receiveShadows && shadows ? 255 : 128);
-            Append(main_, *it.mesh, model, r.material.color, flags, true);
-            ++stats.meshesDrawn;
-        }
-        if (it.castsShadow) {
-            Append(shadow_, *it.mesh, model, glm::vec4(1.0f), 0, false);
-            ++castCount;
-        }
-    }
-    stats.triangles = static_cast<int>(main_.indices.size() / 3);
+}
 
-    // Shadow map: depth from the sun's side; the map is cleared even without casters so it reads "lit".
+void GlRenderer::DrawShadowDepth(const ScenePass& pass, const SceneDrawList& scene, RenderStats& stats) {
+    // Depth from the sun's side; the map is cleared even without casters so it reads "lit".
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::Viewport(0, 0, shadowSize_, shadowSize_);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LESS);
-    if (shadows) {
-        // Back faces only: half the triangles are dropped before setup (the costly part of software
-        // rasterisers), and the depth stored is the far side's, which keeps lit faces free of acne.
-        // Single-sided planes therefore cast no shadow from above.
-        gl::Enable(GL_CULL_FACE);
-        gl::CullFace(GL_FRONT);
-        gl::FrontFace(GL_CW);
-        gl::Enable(GL_POLYGON_OFFSET_FILL);
-        gl::PolygonOffset(1.5f, 2.0f);
-        gl::UseProgram(shadowProgram_);
-        gl::UniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE,
-                             glm::value_ptr(box.viewProjection));
-        if (!shadow_.indices.empty()) {
-            Upload(shadow_);
-            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadow_.indices.size()), GL_UNSIGNED_INT,
-                             nullptr);
-            ++stats.drawCalls;
-            stats.shadowCasters += castCount;
-        }
-        gl::Disable(GL_POLYGON_OFFSET_FILL);
-    }
+    if (scene.shadowCasters.indices.empty()) return;
+    // Back faces only: half the triangles are dropped before setup (the costly part of software
+    // rasterisers), and the depth stored is the far side's, which keeps lit faces free of acne.
+    // Single-sided planes therefore cast no shadow from above.
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_FRONT);
+    gl::FrontFace(GL_CW);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2.0f);
+    gl::UseProgram(shadowProgram_);
+    gl::UniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE,
+                         glm::value_ptr(scene.shadowBox.viewProjection));
+    Upload(shadowCasters_, scene.shadowCasters);
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.shadowCasters.indices.size()), GL_UNSIGNED_INT,
+                     nullptr);
+    ++stats.drawCalls;
+    stats.shadowCasters += pass.objectCount;
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+}
 
-    // Lit meshes.
+void GlRenderer::DrawOpaque(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
+                            int width, int height, RenderStats& stats) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
     gl::Viewport(0, 0, width, height);
     gl::Enable(GL_CULL_FACE);
@@ -419,13 +296,18 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     // Our triangles are wound so that cross(b - a, c - a) points out; through the left-handed view that
     // reads clockwise on screen.
     gl::FrontFace(GL_CW);
+    stats.meshesDrawn += pass.objectCount;
+    stats.triangles += static_cast<int>(scene.opaque.triangleCount());
+    if (scene.opaque.indices.empty()) return;
+    const bool shadows = scene.mapShadows;
     const uint32_t lit = shadows ? litShadowedProgram_ : litProgram_;
     gl::UseProgram(lit);
     const glm::vec3 toLight = -glm::normalize(
         glm::length(settings.lightDirection) > 1e-6f ? settings.lightDirection : glm::vec3(0, -1, 0));
-    gl::UniformMatrix4fv(U(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl::UniformMatrix4fv(U(lit, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(box.viewProjection));
-    gl::Uniform1f(U(lit, "uShadowNormalOffset"), box.texelWorldSize * 1.5f);
+    gl::UniformMatrix4fv(U(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
+    gl::UniformMatrix4fv(U(lit, "uLightViewProj"), 1, GL_FALSE,
+                         glm::value_ptr(scene.shadowBox.viewProjection));
+    gl::Uniform1f(U(lit, "uShadowNormalOffset"), scene.shadowBox.texelWorldSize * 1.5f);
     gl::Uniform3fv(U(lit, "uToLight"), 1, glm::value_ptr(toLight));
     gl::Uniform3fv(U(lit, "uLightColor"), 1, glm::value_ptr(settings.lightColor));
     gl::Uniform3fv(U(lit, "uAmbientSky"), 1, glm::value_ptr(settings.ambientSkyColor));
@@ -433,27 +315,51 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     gl::Uniform3fv(U(lit, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
     gl::Uniform2f(U(lit, "uFogRange"), settings.fogStart,
                   std::max(settings.fogEnd, settings.fogStart + 0.01f));
-    gl::Uniform3fv(U(lit, "uCameraPos"), 1, glm::value_ptr(camPos));
+    gl::Uniform3fv(U(lit, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
     gl::Uniform1f(U(lit, "uShadowStrength"),
                   shadows ? std::clamp(settings.shadowStrength, 0.0f, 1.0f) : 0.0f);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
-    if (!main_.indices.empty()) {
-        Upload(main_);
-        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(main_.indices.size()), GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-    }
+    Upload(opaque_, scene.opaque);
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.opaque.indices.size()), GL_UNSIGNED_INT,
+                     nullptr);
+    ++stats.drawCalls;
+}
 
-    if (blobs) DrawBlobs(settings, viewProj, camPos, stats);
+void GlRenderer::DrawBlobs(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
+                           RenderStats& stats) {
+    if (scene.blobs.indices.empty()) return;
+    Upload(blobs_, scene.blobs);
+    gl::UseProgram(blobProgram_);
+    gl::UniformMatrix4fv(U(blobProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
+    gl::Uniform1f(U(blobProgram_, "uStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f) * 0.8f);
+    gl::Uniform3fv(U(blobProgram_, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
+    gl::Uniform2f(U(blobProgram_, "uFogRange"), settings.fogStart,
+                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    gl::DepthMask(GL_FALSE);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.blobs.indices.size()), GL_UNSIGNED_INT,
+                     nullptr);
+    ++stats.drawCalls;
+    stats.shadowCasters += pass.objectCount;
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    gl::DepthFunc(GL_LESS);
+}
 
-    // Sky where nothing was drawn.
+void GlRenderer::DrawSky(const SceneDrawList& scene, const RenderSettings& settings, RenderStats& stats) {
+    // Where nothing was drawn: depth still at the far plane.
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
     gl::Disable(GL_CULL_FACE);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
     gl::UseProgram(skyProgram_);
-    const glm::mat4 inv = glm::inverse(viewProj);
+    const glm::mat4 inv = glm::inverse(scene.viewProjection);
     gl::UniformMatrix4fv(U(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    gl::Uniform3fv(U(skyProgram_, "uCameraPos"), 1, glm::value_ptr(camPos));
+    gl::Uniform3fv(U(skyProgram_, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
     gl::Uniform3fv(U(skyProgram_, "uSkyTop"), 1, glm::value_ptr(settings.skyTopColor));
     gl::Uniform3fv(U(skyProgram_, "uSkyHorizon"), 1, glm::value_ptr(settings.skyHorizonColor));
     gl::BindVertexArray(emptyVao_);
@@ -464,37 +370,6 @@ void GlRenderer::DrawScene(const RenderSettings& settings, int width, int height
     gl::BindVertexArray(0);
 }
 
-void GlRenderer::DrawBlobs(const RenderSettings& settings, const glm::mat4& viewProj, const glm::vec3& camPos,
-                           RenderStats& stats) {
-    if (blobIndices_.empty()) return;
-    gl::BindVertexArray(blobVao_);
-    const size_t vb = blobVertices_.size() * sizeof(BlobVertex), ib = blobIndices_.size() * sizeof(uint32_t);
-    gl::BindBuffer(GL_ARRAY_BUFFER, blobVbo_);
-    if (vb > blobVboBytes_) blobVboBytes_ = vb + vb / 2;
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobVboBytes_), nullptr, GL_STREAM_DRAW);
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), blobVertices_.data());
-    if (ib > blobIboBytes_) blobIboBytes_ = ib + ib / 2;
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobIboBytes_), nullptr, GL_STREAM_DRAW);
-    gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), blobIndices_.data());
-    gl::UseProgram(blobProgram_);
-    gl::UniformMatrix4fv(U(blobProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl::Uniform1f(U(blobProgram_, "uStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f) * 0.8f);
-    gl::Uniform3fv(U(blobProgram_, "uCameraPos"), 1, glm::value_ptr(camPos));
-    gl::Uniform2f(U(blobProgram_, "uFogRange"), settings.fogStart,
-                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
-    gl::Disable(GL_CULL_FACE);
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    gl::DepthMask(GL_FALSE);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(blobIndices_.size()), GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.shadowCasters += static_cast<int>(blobIndices_.size() / 6);
-    gl::Disable(GL_BLEND);
-    gl::DepthMask(GL_TRUE);
-    gl::DepthFunc(GL_LESS);
-}
-
 void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats) {
     if (ui.commands.empty() || ui.vertices.empty() || ui.indices.empty()) return;
     gl::Disable(GL_DEPTH_TEST);
@@ -503,15 +378,7 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::UseProgram(uiProgram_);
     gl::Uniform2f(U(uiProgram_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
-    gl::BindVertexArray(uiVao_);
-    const size_t vb = ui.vertices.size() * sizeof(UiVertex), ib = ui.indices.size() * sizeof(uint32_t);
-    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    if (vb > uiVboBytes_) uiVboBytes_ = vb + vb / 2;
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVboBytes_), nullptr, GL_STREAM_DRAW);
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), ui.vertices.data());
-    if (ib > uiIboBytes_) uiIboBytes_ = ib + ib / 2;
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIboBytes_), nullptr, GL_STREAM_DRAW);
-    gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), ui.indices.data());
+    Upload(ui_, ui.vertices.data(), ui.vertices.size() * sizeof(UiVertex), ui.indices);
     gl::ActiveTexture(GL_TEXTURE0);
     for (const UiDrawCommand& c : ui.commands) {
         if (c.indexCount == 0) continue;

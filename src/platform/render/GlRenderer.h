@@ -1,9 +1,10 @@
 #pragma once
-// The OpenGL side of the Renderer: per-frame batches of world-space triangles, UI textures, the
-// off-screen frame, the shadow map and the passes of a frame. Every call needs the context it was
-// created on to be current. Internal to the platform layer.
-#include "platform/render/MeshBuilder.h"
+// The OpenGL side of the Renderer: it uploads the gathered SceneDrawList and the UiDrawList and
+// draws their passes, and keeps the UI textures, the off-screen frame and the shadow map. What is
+// drawn, and in which order, is decided before it (SceneGather); nothing here walks the scene. Every call
+// needs the context it was created on to be current. Internal to the platform layer.
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SceneDrawList.h"
 #include "platform/render/UiDrawList.h"
 
 #include <cstdint>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace engine {
-
-class MeshRenderer;
 
 class GlRenderer {
 public:
@@ -26,11 +25,11 @@ public:
 
     /// Uploads an RGBA8 texture (rows from the top) for UI handle `handle` (> 0).
     void SetUiTexture(uint32_t handle, int width, int height, const uint8_t* rgba);
-    /// Draws the scene from Camera::main() and the UI list, width x height pixels. With `keepFrame` it
+    /// Draws the gathered scene and the UI list, width x height pixels. With `keepFrame` it
     /// goes into an off-screen frame (kept for ReadPixels) that is then copied to the window;
     /// otherwise straight into the window's framebuffer.
-    void Draw(const RenderSettings& settings, const UiDrawList& ui, int width, int height, bool keepFrame,
-              RenderStats& stats);
+    void Draw(const RenderSettings& settings, const SceneDrawList& scene, const UiDrawList& ui, int width,
+              int height, bool keepFrame, RenderStats& stats);
     /// The frame last drawn, rows from the top.
     bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height) const;
     /// Waits for the GPU to finish everything issued.
@@ -40,44 +39,36 @@ public:
 
 private:
     GlRenderer() = default;
-    /// World-space triangles of one pass, rebuilt every frame (capacity kept).
-    struct BatchVertex {
-        glm::vec3 position;
-        glm::vec3 normal;
-        uint8_t rgba[4]; // colour times tint; alpha: lighting flags
-    };
-    struct Batch {
-        std::vector<BatchVertex> vertices;
-        std::vector<uint32_t> indices;
+    /// A vertex array with its stream buffers, refilled every frame; the buffers only grow.
+    struct StreamBuffers {
         uint32_t vao = 0, vbo = 0, ibo = 0;
         size_t vboBytes = 0, iboBytes = 0;
     };
-    struct Item {
-        const MeshRenderer* renderer;
-        const Mesh* mesh; // the renderer's mesh or, far away, its farMesh
-        float distance;   // from the camera to the near side of the bounds
-        bool inView, castsShadow;
-    };
 
     bool Init(std::string& error);
-    static void InitBatch(Batch& b, bool withNormalsAndColour);
-    static void FreeBatch(Batch& b);
-    static void Append(Batch& b, const Mesh& mesh, const glm::mat4& model, const glm::vec4& tint,
-                       uint8_t flags, bool withNormalsAndColour);
-    static void Upload(Batch& b);
+    static void InitBuffers(StreamBuffers& b);
+    static void FreeBuffers(StreamBuffers& b);
+    static void Upload(StreamBuffers& b, const void* vertices, size_t vertexBytes,
+                       const std::vector<uint32_t>& indices);
+    template <class Vertex> static void Upload(StreamBuffers& b, const SceneGeometry<Vertex>& g) {
+        Upload(b, g.vertices.data(), g.vertices.size() * sizeof(Vertex), g.indices);
+    }
     void EnsureTargets(int width, int height, int shadowSize, bool keepFrame);
-    void DrawScene(const RenderSettings& settings, int width, int height, RenderStats& stats);
-    void DrawBlobs(const RenderSettings& settings, const glm::mat4& viewProj, const glm::vec3& camPos,
+    void DrawPass(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
+                  int width, int height, RenderStats& stats);
+    void DrawShadowDepth(const ScenePass& pass, const SceneDrawList& scene, RenderStats& stats);
+    void DrawOpaque(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
+                    int width, int height, RenderStats& stats);
+    void DrawBlobs(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
                    RenderStats& stats);
+    void DrawSky(const SceneDrawList& scene, const RenderSettings& settings, RenderStats& stats);
     void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
 
     std::string description_;
     uint32_t litProgram_ = 0, litShadowedProgram_ = 0, shadowProgram_ = 0, blobProgram_ = 0, skyProgram_ = 0,
              uiProgram_ = 0;
-    uint32_t emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
-    uint32_t blobVao_ = 0, blobVbo_ = 0, blobIbo_ = 0;
-    size_t blobVboBytes_ = 0, blobIboBytes_ = 0;
-    size_t uiVboBytes_ = 0, uiIboBytes_ = 0;
+    uint32_t emptyVao_ = 0;
+    StreamBuffers shadowCasters_, opaque_, blobs_, ui_;
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneWidth_ = 0, sceneHeight_ = 0;
     uint32_t frameTarget_ = 0; // sceneFbo_ or the window's framebuffer (0)
@@ -85,14 +76,6 @@ private:
     int shadowSize_ = 0;
     bool hasFrame_ = false;
     std::vector<uint32_t> uiTextures_; // by handle; 0 is white
-    Batch main_, shadow_;
-    struct BlobVertex {
-        glm::vec3 position;
-        glm::vec2 corner;
-    };
-    std::vector<BlobVertex> blobVertices_;
-    std::vector<uint32_t> blobIndices_;
-    std::vector<Item> items_;
     bool warnedTexture_ = false;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/PngWriter.h"
+#include "platform/render/SceneGather.h"
 #include "platform/ui/UiSystem.h"
 
 #include <SDL.h>
@@ -104,11 +106,13 @@ void Renderer::RenderFrame() {
     const UiDrawList& ui = CurrentUi();
     if (!EnsureGpu()) {
         stats_ = RenderStats{};
+        scene_.Clear();
         return;
     }
     const int w = std::clamp(app_.input().screenWidth(), 1, MAX_FRAME_SIDE);
     const int h = std::clamp(app_.input().screenHeight(), 1, MAX_FRAME_SIDE);
-    gpu_->Draw(settings_, ui, w, h, keepFrame_, stats_);
+    GatherScene(Camera::main(), settings_, scene_);
+    gpu_->Draw(settings_, scene_, ui, w, h, keepFrame_, stats_);
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height, std::string& error) {

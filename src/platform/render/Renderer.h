@@ -1,7 +1,8 @@
 #pragma once
 // The renderer facility: each frame (RENDER phase) it draws every enabled MeshRenderer from
 // Camera::main() with sun, ambient light, shadows, sky and fog, then the UI draw list on top, into
-// an off-screen frame that is copied to the window and kept for screenshots.
+// an off-screen frame that is copied to the window and kept for screenshots. The scene is first
+// gathered into a SceneDrawList without touching GL (SceneGather.h); the GL backend draws that.
 //
 // It needs a current GL context (made by SdlBackend); it picks one up at the first frame that has
 // one. With none (headless runs) it draws nothing and hands out texture ids, and MeshRenderer
@@ -14,6 +15,7 @@
 // Usage: app.Service<engine::Renderer>() once, after the backend exists or before; nothing else.
 #include "platform/App.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SceneDrawList.h"
 #include "platform/render/UiDrawList.h"
 
 #include <filesystem>
@@ -41,6 +43,8 @@ public:
     bool hasGpu() const;
     /// "OpenGL 4.5 (Core Profile) Mesa ... on llvmpipe ...", or empty without a GPU.
     std::string gpuDescription() const;
+    /// What the last frame drawn handed to the GPU (empty when nothing was drawn).
+    const SceneDrawList& sceneDrawList() const { return scene_; }
     /// Draw calls, meshes and triangles of the last frame drawn (zeros when nothing was drawn).
     const RenderStats& lastFrameStats() const { return stats_; }
 
@@ -73,6 +77,7 @@ private:
     RenderSettings settings_;
     RenderStats stats_;
     UiDrawList uiDrawList_;
+    SceneDrawList scene_;
     std::vector<TextureData> textures_; // handle i + 1
     std::unique_ptr<GlRenderer> gpu_;
     bool gpuFailed_ = false;
