@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
 namespace {
 struct Band {
     float value;
@@ -57,4 +63,30 @@ TEST(NumberFormat, GeneralFormShowsWholeNumbersAsDigitsAndOthersShortest) {
     EXPECT_EQ(engine::FormatGeneral(2.5f), "2.5");
     EXPECT_EQ(engine::FormatGeneral(0.1f), "0.1");
     EXPECT_EQ(engine::FormatGeneral(-0.0f), "0");
+}
+
+// The browser build writes floats through printf because its C++ library has no floating-point
+// to_chars; every float it can meet must come out as the same text as the desktop's.
+TEST(NumberFormat, PrintfShortestTextMatchesToChars) {
+    auto viaToChars = [](float v, bool fixed) {
+        char buf[80];
+        auto res = fixed ? std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::fixed)
+                         : std::to_chars(buf, buf + sizeof(buf), v);
+        return std::string(buf, res.ptr);
+    };
+    auto check = [&](float v) {
+        EXPECT_EQ(engine::ShortestFloatText(v, false), viaToChars(v, false));
+        EXPECT_EQ(engine::ShortestFloatText(v, true), viaToChars(v, true));
+    };
+    // Decimal fractions, halves at the last digit, the extremes of the float range.
+    for (float v : {0.1f, 0.2f, 0.3f, 1.25f, 0.35f, 9.95f, 1.0f / 3.0f, 2.0f / 3.0f, 123.456f, -0.001f, 1e-7f,
+                    1.17549435e-38f, 1.4e-45f, 3.4028235e38f, 16777215.5f, 8388607.5f, 0.0f})
+        check(v);
+    // A spread of bit patterns over every exponent and both signs.
+    for (uint64_t bits = 0; bits < (uint64_t{1} << 32); bits += 214771) {
+        const auto b = static_cast<uint32_t>(bits);
+        float v;
+        std::memcpy(&v, &b, sizeof v);
+        if (std::isfinite(v)) check(v);
+    }
 }

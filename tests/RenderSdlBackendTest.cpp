@@ -314,6 +314,27 @@ TEST_F(SdlEvents, TheLeftStickSteersOutsideItsDeadZoneAndFocusLossCentresIt) {
     EXPECT_EQ(input().GetAxisHorizontal(), 0.0f);
 }
 
+// A browser stops running frames as soon as its page is hidden, so the pause (and the save it makes)
+// must happen in the call itself; the focus loss the browser also reports must not pause twice, and the
+// game resumes only when the page is back and focused.
+TEST_F(SdlEvents, AHiddenPagePausesAtOnceAndResumesWhenShownAndFocused) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    Step();
+    pauses.clear();
+    backend->SetInBackground(*app, true);
+    EXPECT_EQ(pauses, std::vector<bool>{true}) << "paused before any further frame";
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Step();
+    EXPECT_EQ(pauses, std::vector<bool>{true});
+    EXPECT_FALSE(input().GetMouseButton(0)) << "a pause lets go of the pointer";
+    backend->SetInBackground(*app, false);
+    Step();
+    EXPECT_EQ(pauses, std::vector<bool>{true}) << "shown but not yet focused";
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Step();
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
 TEST_F(SdlEvents, ClosingTheWindowOrQuittingEndsTheLoop) {
     for (bool close : {true, false}) {
         AppConfig config;

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/GameStateDump.h"
+#include "app/WebMain.h"
 #include "app/WindowMemory.h"
 #include "content/GameContent.h"
 #include "content/IconArt.h"
@@ -12,6 +13,7 @@
 #include "platform/PrefsStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/web/BrowserStorage.h"
 #include "platform/window/SdlBackend.h"
 
 #include <csignal>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -122,7 +125,12 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    if (!cl->headless && !HasDisplay()) {
+#ifdef __EMSCRIPTEN__
+    const bool needsDisplay = false; // the page's canvas is the display
+#else
+    const bool needsDisplay = !cl->headless;
+#endif
+    if (needsDisplay && !HasDisplay()) {
         std::fprintf(
             stderr,
             "legion-rush: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
@@ -134,9 +142,14 @@ int main(int argc, char** argv) {
     config.headless = cl->headless && !offscreenPictures;
     config.seed = cl->seed;
     config.dataDir = cl->dataDir;
+#ifdef __EMSCRIPTEN__
+    if (config.dataDir.empty()) config.dataDir = engine::BrowserSaveFolder();
+#endif
     config.screenWidth = cl->windowWidth;
     config.screenHeight = cl->windowHeight;
-    engine::App app(config);
+    // On the heap: in a browser main returns while the game runs on, and its locals are gone by then.
+    auto appOwner = std::make_unique<engine::App>(config);
+    engine::App& app = *appOwner;
 
     if (!cl->demo) {
         // Without its levels the game has nothing to play: say where it looked and stop.
@@ -174,6 +187,12 @@ int main(int argc, char** argv) {
         if (shownWindow) options.remembered = ReadWindowGeometry(app.Service<engine::PrefsStore>());
         options.iconSize = 64;
         options.iconRgba = DrawGameIcon(options.iconSize);
+#ifdef __EMSCRIPTEN__
+        options.preferGles = true; // WebGL 2 is OpenGL ES 3.0
+        // The browser calls each frame on the display's refresh; waiting in a frame would block the page.
+        options.vsync = false;
+        options.capFrameRate = false;
+#endif
         window = engine::SdlBackend::Create(options, error);
         if (!window) {
             std::fprintf(stderr,
@@ -189,7 +208,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
 
     const bool hasWindow = window != nullptr;
-    GameBackend backend(std::move(window), cl->headless);
+    auto backendOwner = std::make_unique<GameBackend>(std::move(window), cl->headless);
+    GameBackend& backend = *backendOwner;
     backend.SetScript(std::move(script));
     if (hasWindow) {
         // Keeping each frame for a picture costs a full-screen copy; only pay it when one is asked for.
@@ -201,6 +221,11 @@ int main(int argc, char** argv) {
         engine::BuildDemoScene(app);
     else
         BootGame(app);
+#ifdef __EMSCRIPTEN__
+    engine::SdlBackend* page = backend.window();
+    RunInBrowser(std::move(appOwner), std::move(backendOwner), page);
+    return 0;
+#endif
     engine::RunMainLoop(app, backend, cl->frames);
     app.SendAppQuit();
     if (shownWindow && backend.window())

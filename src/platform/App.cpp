@@ -12,6 +12,9 @@ App* gCurrent = nullptr;
 
 std::filesystem::path FindAssets() {
     if (const char* env = std::getenv("LR_ASSETS_DIR"); env && *env) return env;
+#ifdef __EMSCRIPTEN__
+    return "/assets"; // where the page's data package puts them
+#endif
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};

@@ -90,19 +90,28 @@ void HeadlessBackend::PumpEvents(App& app) {
     }
 }
 
+bool RunOneFrame(App& app, Backend& backend, bool* ranFrame) {
+    if (ranFrame) *ranFrame = false;
+    if (app.quitRequested()) return false;
+    backend.PumpEvents(app);
+    if (app.quitRequested()) return false;
+    if (app.isMinimised()) {
+        // Nothing moves while hidden: events only, until the window comes back or the app quits.
+        backend.WaitWhileHidden(app);
+        return true;
+    }
+    if (ranFrame) *ranFrame = true;
+    const float dt = backend.BeginFrame(app);
+    app.Frame(dt);
+    backend.EndFrame(app);
+    return true;
+}
+
 uint64_t RunMainLoop(App& app, Backend& backend, int64_t maxFrames) {
     uint64_t frames = 0;
-    while (!app.quitRequested() && (maxFrames < 0 || static_cast<int64_t>(frames) < maxFrames)) {
-        backend.PumpEvents(app);
-        if (app.quitRequested()) break;
-        if (app.isMinimised()) {
-            backend.WaitWhileHidden(app);
-            continue;
-        }
-        const float dt = backend.BeginFrame(app);
-        app.Frame(dt);
-        backend.EndFrame(app);
-        ++frames;
+    bool ran = false;
+    while ((maxFrames < 0 || static_cast<int64_t>(frames) < maxFrames) && RunOneFrame(app, backend, &ran)) {
+        if (ran) ++frames;
     }
     return frames;
 }

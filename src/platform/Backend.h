@@ -62,6 +62,11 @@ private:
     size_t next_ = 0;
 };
 
+/// Pumps events, then runs and presents one frame; false (and no frame) once the App has asked to quit.
+/// While the App is minimised it only waits a little and runs no frame (`ranFrame` says which).
+/// A browser calls this once per display frame instead of running RunMainLoop.
+bool RunOneFrame(App& app, Backend& backend, bool* ranFrame = nullptr);
+
 /// Pumps, runs and presents frames until the App asks to quit or `maxFrames` frames have run
 /// (negative: no limit). While the App is minimised it only pumps events and waits, so the game stands
 /// still. Returns the number of frames run.

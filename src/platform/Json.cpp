@@ -1,15 +1,22 @@
 #include "platform/Json.h"
 
+#include "platform/NumberFormat.h"
+
 #include <charconv>
 #include <cstdlib>
 
 namespace engine {
 
 double FloatForJson(float value) {
+#ifdef __EMSCRIPTEN__
+    // The browser's C++ library has no floating-point to_chars.
+    return std::strtod(ShortestFloatText(value, false).c_str(), nullptr);
+#else
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof(buf), value);
     *res.ptr = '\0';
     return std::strtod(buf, nullptr);
+#endif
 }
 
 namespace {

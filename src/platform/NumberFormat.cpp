@@ -18,9 +18,32 @@ std::string FormatGeneral(float value) {
         if (value == 0.0f) return "0"; // no "-0"
         return std::to_string(static_cast<long long>(value));
     }
+#ifdef __EMSCRIPTEN__
+    return ShortestFloatText(value, true); // the browser's C++ library has no floating-point to_chars
+#else
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed);
     return std::string(buf, res.ptr);
+#endif
+}
+
+std::string ShortestFloatText(float value, bool fixed) {
+    // Each candidate is correctly rounded, so the first that reads back is the shortest and, of the
+    // texts that short, the nearest: the same digits as to_chars.
+    auto shortest = [value](const char* format, int from, int to) {
+        char buf[80];
+        for (int n = from; n <= to; ++n) {
+            std::snprintf(buf, sizeof(buf), format, n, static_cast<double>(value));
+            if (std::strtof(buf, nullptr) == value) break;
+        }
+        return std::string(buf);
+    };
+    // 46 decimals reach the smallest denormal; 9 significant digits tell any two floats apart.
+    std::string plain = shortest("%.*f", 0, 46);
+    if (fixed) return plain;
+    // Like to_chars: whichever of the plain and the exponent form is shorter, the plain one on a tie.
+    std::string scientific = shortest("%.*e", 0, 8);
+    return plain.size() <= scientific.size() ? plain : scientific;
 }
 
 std::string FormatOneDecimal(float value) {

@@ -13,4 +13,10 @@ std::string FormatGeneral(float value);
 /// string rounded half away from zero to one decimal place. 1.25 gives "1.3", 9.95 gives "10.0".
 std::string FormatOneDecimal(float value);
 
+/// The shortest text that reads back as `value`, built from printf's correctly rounded output: what
+/// std::to_chars gives, for C++ libraries without floating-point to_chars (the browser's). `fixed`
+/// writes no exponent (the fewest decimals); otherwise the shorter of that and the exponent form.
+/// For finite values.
+std::string ShortestFloatText(float value, bool fixed);
+
 } // namespace engine

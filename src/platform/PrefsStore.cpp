@@ -1,6 +1,7 @@
 #include "platform/PrefsStore.h"
 
 #include "platform/Log.h"
+#include "platform/web/BrowserStorage.h"
 
 #include <SDL.h>
 #include <sqlite3.h>
@@ -63,7 +64,13 @@ void PrefsStore::Open(const std::filesystem::path& file) {
         return;
     }
     sqlite3_busy_timeout(db_, 2000);
-    if (!Exec(db_, "PRAGMA journal_mode=WAL;") || !Exec(db_, "PRAGMA synchronous=FULL;") ||
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for a WAL index; the rollback journal needs none.
+    const char* journal = "PRAGMA journal_mode=DELETE;";
+#else
+    const char* journal = "PRAGMA journal_mode=WAL;";
+#endif
+    if (!Exec(db_, journal) || !Exec(db_, "PRAGMA synchronous=FULL;") ||
         !Exec(db_,
               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);")) {
         Warning("the preference store " + file.string() +
@@ -113,12 +120,13 @@ bool PrefsStore::SetString(const std::string& key, const std::string& value) {
     }
     if (!ok) Warning("could not write '" + key + "' to the preference store: " + sqlite3_errmsg(db_));
     sqlite3_finalize(st);
+    if (ok) PersistBrowserStorage();
     return ok;
 }
 
 void PrefsStore::DeleteAll() {
     memory_.clear();
-    if (db_) Exec(db_, "DELETE FROM prefs;");
+    if (db_ && Exec(db_, "DELETE FROM prefs;")) PersistBrowserStorage();
 }
 
 } // namespace engine

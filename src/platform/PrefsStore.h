@@ -1,7 +1,8 @@
 #pragma once
 // The preference store: string keys to text values, kept in SQLite in the user's data folder
 // (SDL's preference path, which follows XDG_DATA_HOME) or in the folder given with --data-dir.
-// Every write is one transaction in WAL mode, so a crash never leaves a half-written value.
+// Every write is one transaction in WAL mode (a rollback journal in a browser, which copies the folder to
+// IndexedDB after each write), so a crash never leaves a half-written value.
 #include "platform/App.h"
 
 #include <filesystem>

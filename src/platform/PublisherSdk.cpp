@@ -3,6 +3,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "platform/web/BrowserStorage.h"
 
 #include <chrono>
 #include <ctime>
@@ -46,6 +47,8 @@ void PublisherSdk::Append(const char* event, int64_t level, const std::string& c
         return;
     }
     out << line.dump() << '\n';
+    out.close();
+    PersistBrowserStorage();
 }
 
 } // namespace engine

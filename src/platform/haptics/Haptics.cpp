@@ -3,6 +3,9 @@
 #include "platform/Log.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -61,6 +64,10 @@ void Haptics::PlayImpact(HapticImpact impact) {
 
 bool Haptics::Rumble(const HapticRumble& rumble) {
     if (!subsystem_) return false;
+#ifdef __EMSCRIPTEN__
+    // A phone's browser vibrates the phone itself; it has one motor, so the impact's length carries it.
+    if (emscripten_vibrate(static_cast<int>(rumble.milliseconds)) == EMSCRIPTEN_RESULT_SUCCESS) return true;
+#endif
     SDL_GameController* pad = AsController(controller_);
     if (pad && !SDL_GameControllerGetAttached(pad)) {
         SDL_GameControllerClose(pad);

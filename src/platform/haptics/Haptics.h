@@ -1,8 +1,9 @@
 #pragma once
 // Short taps felt in the hand: light, medium and heavy impacts. On a desktop with a game controller
 // connected each impact is a rumble whose strength and length match it; without one nothing happens
-// (a desktop has nothing to vibrate). Headless runs feel nothing. Every impact asked for is recorded,
-// with whether a rumble went out, so tests can check what the player would have felt.
+// (a desktop has nothing to vibrate); in a phone's browser the phone vibrates for the impact's length.
+// Headless runs feel nothing. Every impact asked for is recorded, with whether a rumble went out, so
+// tests can check what the player would have felt.
 #include "platform/App.h"
 
 #include <cstdint>

@@ -91,8 +91,13 @@ private:
         other.invoke_ = nullptr;
     }
 
+#ifdef __EMSCRIPTEN__
+    // wasm32 pointers align to 4, less than the 8 that captured doubles and 64-bit counters need.
+    static constexpr size_t kAlign = alignof(std::max_align_t);
+#else
     // Pointer alignment keeps small instances small (24 bytes of captures fit in 32 bytes in all).
     static constexpr size_t kAlign = alignof(void*);
+#endif
     alignas(kAlign) unsigned char buffer_[Capacity];
     Invoker invoke_ = nullptr; // kept beside the buffer: a call is one indirect jump, no table look-up
     const Ops* ops_ = nullptr;

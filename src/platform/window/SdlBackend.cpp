@@ -259,6 +259,11 @@ void SdlBackend::UpdateScreenSize(App& app) {
     }
 }
 
+void SdlBackend::SetInBackground(App& app, bool background) {
+    background_ = background;
+    UpdatePause(app);
+}
+
 void SdlBackend::UpdatePause(App& app) {
     const bool paused = focusLost_ || minimised_ || background_;
     app.SetMinimised(minimised_);

@@ -54,6 +54,9 @@ public:
 
     /// Sleeps until an event arrives or a short time passes (the main loop while minimised).
     void WaitWhileHidden(App& app) override;
+    /// The system sent the app to the background (true) or back: pauses as SDL's own event would, at
+    /// once, for hosts (a browser page being hidden) that stop running frames first.
+    void SetInBackground(App& app, bool background);
 
     void SetFullscreen(bool fullscreen);
     /// The client rectangle of the window when last seen neither full screen, maximised nor minimised.

@@ -1,0 +1,54 @@
+#include "app/WebMain.h"
+
+#ifdef __EMSCRIPTEN__
+#include "app/GameStateDump.h"
+#include "platform/window/SdlBackend.h"
+
+#include <emscripten.h>
+#include <string>
+
+namespace {
+
+struct BrowserGame {
+    std::unique_ptr<engine::App> app;
+    std::unique_ptr<engine::Backend> backend;
+    engine::SdlBackend* window;
+    std::string stateText; // the last state handed to the page; must outlive the call that returns it
+};
+
+// Never freed: the page keeps the game until it is closed, and nothing runs after that.
+BrowserGame* gGame = nullptr;
+
+void BrowserFrame() {
+    if (engine::RunOneFrame(*gGame->app, *gGame->backend)) return;
+    emscripten_cancel_main_loop();
+    gGame->app->SendAppQuit();
+    EM_ASM({
+        if (Module.onGameQuit) Module.onGameQuit();
+    });
+}
+
+} // namespace
+
+extern "C" {
+
+/// The game's observable state (the --state-out summary) as JSON text.
+EMSCRIPTEN_KEEPALIVE const char* lr_state_json() {
+    if (!gGame) return "null";
+    gGame->stateText = DumpGameState(*gGame->app).dump();
+    return gGame->stateText.c_str();
+}
+
+/// The page was hidden (1) or shown again (0). Hidden pages get no frames, so the pause (and the save
+/// it makes) happens here and now rather than on the next frame.
+EMSCRIPTEN_KEEPALIVE void lr_page_hidden(int hidden) {
+    if (gGame && gGame->window) gGame->window->SetInBackground(*gGame->app, hidden != 0);
+}
+}
+
+void RunInBrowser(std::unique_ptr<engine::App> app, std::unique_ptr<engine::Backend> backend,
+                  engine::SdlBackend* window) {
+    gGame = new BrowserGame{std::move(app), std::move(backend), window, {}};
+    emscripten_set_main_loop(BrowserFrame, 0, false);
+}
+#endif

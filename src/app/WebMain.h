@@ -1,0 +1,18 @@
+#pragma once
+// The executable in a browser: the page owns the frame loop, so main hands the game over and returns.
+#ifdef __EMSCRIPTEN__
+#include "platform/App.h"
+#include "platform/Backend.h"
+
+#include <memory>
+
+namespace engine {
+class SdlBackend;
+}
+
+/// Runs one frame of the game per display frame from now on, until it quits (the save and quit
+/// messages then go out as on a desktop). `window` is the page's canvas, paused when the page is hidden.
+/// The page reaches the running game through window.legionRush (web/shell.html).
+void RunInBrowser(std::unique_ptr<engine::App> app, std::unique_ptr<engine::Backend> backend,
+                  engine::SdlBackend* window);
+#endif
