@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 namespace engine {
 
@@ -20,9 +22,12 @@ constexpr size_t recordCapacity = 4096;
 // ALSA prints a screen of lines of its own when there is no sound card; the mixer says once, in its
 // own words, that the game plays silent. The library SDL loads is the one loaded here, so its error
 // handler is ours.
+#ifndef __EMSCRIPTEN__
 void QuietAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 void SilenceAlsaMessages() {
+#ifndef __EMSCRIPTEN__ // a browser has no ALSA
     static bool done = false;
     if (done) return;
     done = true;
@@ -31,6 +36,7 @@ void SilenceAlsaMessages() {
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (setHandler) setHandler(&QuietAlsaMessage);
+#endif
 }
 
 int ParameterIndex(std::string_view name) {

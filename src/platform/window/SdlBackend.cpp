@@ -49,7 +49,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     b->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "unknown";
 
     // Offscreen and hidden windows (pictures, tests) take the size asked for, whatever the display.
+    // So do pages: the browser sizes the canvas.
+#ifdef __EMSCRIPTEN__
+    const bool framed = false;
+#else
     const bool framed = b->driver_ != "offscreen" && b->driver_ != "dummy" && !options.hidden;
+#endif
     if (framed)
         b->Place(GUESSED_FRAME);
     else
