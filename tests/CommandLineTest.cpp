@@ -103,3 +103,46 @@ TEST(Printable, KeepsTextAndUtf8AndEscapesTheRest) {
         EXPECT_EQ(engine::Printable(in), out);
     EXPECT_EQ(engine::Printable("two\nlines\t!", true), "two\nlines\t!");
 }
+
+TEST(CommandLine, ValuesMayBeJoinedWithAnEqualsSign) {
+    std::string error;
+    auto cl =
+        ParseCommandLine({"--seed=3", "--window=400x700", "--data-dir=--odd folder", "--frames", "9"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->seed, 3u);
+    EXPECT_EQ(cl->windowWidth, 400);
+    EXPECT_TRUE(cl->windowGiven);
+    EXPECT_EQ(cl->dataDir, "--odd folder");
+    EXPECT_EQ(cl->frames, 9);
+
+    const std::pair<std::vector<std::string>, const char*> bad[] = {
+        {{"--headless=1"}, "--headless takes no value, but was given '1'"},
+        {{"--seed="}, "--seed= needs a whole number after the '='"},
+        {{"--seed=x"}, "--seed needs a whole number >= 0, not 'x'"},
+        {{"--nope=1"}, "unknown option '--nope'"},
+    };
+    for (const auto& [args, expected] : bad) {
+        EXPECT_FALSE(ParseCommandLine(args, error)) << args[0];
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+}
+
+TEST(PointerScript, KeyLinesPressAndReleaseButtons) {
+    std::vector<engine::ScriptedPointerEvent> events;
+    std::string error;
+    ASSERT_TRUE(
+        engine::ParsePointerScript("5 key right down\n9 key right up\n7 key pause down\n", events, error))
+        << error;
+    ASSERT_EQ(events.size(), 3u);
+    ASSERT_TRUE(events[0].button && events[1].button && events[2].button);
+    EXPECT_EQ(events[0].button->button, engine::InputButton::RIGHT);
+    EXPECT_TRUE(events[0].button->down);
+    EXPECT_EQ(events[1].button->button, engine::InputButton::PAUSE);
+    EXPECT_FALSE(events[2].button->down);
+    for (const char* text :
+         {"1 key jump down\n", "1 key left\n", "1 key left down now\n", "1 key left sideways\n"}) {
+        events.clear();
+        EXPECT_FALSE(engine::ParsePointerScript(text, events, error)) << text;
+        EXPECT_NE(error.find("line 1: expected 'key <left|right|"), std::string::npos) << error;
+    }
+}

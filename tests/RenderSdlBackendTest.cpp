@@ -222,6 +222,98 @@ TEST_F(SdlEvents, FocusMinimiseAndBackgroundPauseOnceAndResumeWhenAllAreOver) {
     }
 }
 
+TEST_F(SdlEvents, KeysAndPadButtonsReachTheirButtons) {
+    auto key = [](Uint32 type, SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    };
+    auto pad = [](Uint32 type, Uint8 button) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.which = 7;
+        e.cbutton.button = button;
+        SDL_PushEvent(&e);
+    };
+    const struct {
+        const char* what;
+        SDL_Keycode key; // 0: the pad button instead
+        Uint8 padButton;
+        Uint16 mod;
+        InputButton button;
+    } cases[] = {
+        {"left arrow", SDLK_LEFT, 0, 0, InputButton::LEFT},
+        {"A", SDLK_a, 0, 0, InputButton::LEFT},
+        {"right arrow", SDLK_RIGHT, 0, 0, InputButton::RIGHT},
+        {"D", SDLK_d, 0, 0, InputButton::RIGHT},
+        {"up arrow", SDLK_UP, 0, 0, InputButton::UP},
+        {"Tab", SDLK_TAB, 0, 0, InputButton::DOWN},
+        {"Shift+Tab", SDLK_TAB, 0, KMOD_LSHIFT, InputButton::UP},
+        {"Space", SDLK_SPACE, 0, 0, InputButton::SUBMIT},
+        {"Enter", SDLK_RETURN, 0, 0, InputButton::SUBMIT},
+        {"keypad Enter", SDLK_KP_ENTER, 0, 0, InputButton::SUBMIT},
+        {"Escape", SDLK_ESCAPE, 0, 0, InputButton::PAUSE},
+        {"P", SDLK_p, 0, 0, InputButton::PAUSE},
+        {"pad A", 0, SDL_CONTROLLER_BUTTON_A, 0, InputButton::SUBMIT},
+        {"pad Start", 0, SDL_CONTROLLER_BUTTON_START, 0, InputButton::PAUSE},
+        {"d-pad left", 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, InputButton::LEFT},
+        {"d-pad down", 0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, InputButton::DOWN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.key) {
+            key(SDL_KEYDOWN, c.key, c.mod);
+            key(SDL_KEYDOWN, c.key, c.mod, 1); // the key repeating is no new press
+        } else {
+            pad(SDL_CONTROLLERBUTTONDOWN, c.padButton);
+        }
+        Step();
+        EXPECT_TRUE(input().GetButtonDown(c.button));
+        EXPECT_TRUE(input().GetButton(c.button));
+        // Shift let go before the key: its release still goes to the button the press went to.
+        if (c.key)
+            key(SDL_KEYUP, c.key, 0);
+        else
+            pad(SDL_CONTROLLERBUTTONUP, c.padButton);
+        Step();
+        EXPECT_TRUE(input().GetButtonUp(c.button));
+        EXPECT_FALSE(input().GetButton(c.button));
+    }
+    key(SDL_KEYDOWN, SDLK_q);
+    Step();
+    for (int b = 0; b < static_cast<int>(InputButton::COUNT); ++b)
+        EXPECT_FALSE(input().GetButtonDown(static_cast<InputButton>(b))) << "an unmapped key presses nothing";
+}
+
+TEST_F(SdlEvents, TheLeftStickSteersOutsideItsDeadZoneAndFocusLossCentresIt) {
+    auto stick = [](Sint16 value, Uint8 axis = SDL_CONTROLLER_AXIS_LEFTX) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = 3;
+        e.caxis.axis = axis;
+        e.caxis.value = value;
+        SDL_PushEvent(&e);
+    };
+    const struct {
+        Sint16 value;
+        float axis;
+    } cases[] = {{0, 0.0f}, {6000, 0.0f}, {-8000, 0.0f}, {32767, 1.0f}, {-32768, -1.0f}, {16384, 0.3333f}};
+    for (const auto& c : cases) {
+        stick(c.value);
+        Step();
+        EXPECT_NEAR(input().GetAxisHorizontal(), c.axis, 1e-3f) << c.value;
+    }
+    stick(32767, SDL_CONTROLLER_AXIS_LEFTY);
+    Step();
+    EXPECT_NEAR(input().GetAxisHorizontal(), 0.3333f, 1e-3f) << "only the stick's sideways travel steers";
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Step();
+    EXPECT_EQ(input().GetAxisHorizontal(), 0.0f);
+}
+
 // A browser stops running frames as soon as its page is hidden, so the pause (and the save it makes)
 // must happen in the call itself; the focus loss the browser also reports must not pause twice, and the
 // game resumes only when the page is back and focused.

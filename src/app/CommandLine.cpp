@@ -20,10 +20,11 @@ std::string UsageText() {
            "Lead a formation of soldier stacks down the track: swipe to steer, run through gates\n"
            "to raise tiers, merge equal tiers at the table and shoot your way to the chest.\n"
            "\n"
-           "Options:\n"
+           "Options (a value may also be joined with '=': --seed=3):\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n"
-           "  --window WxH           window size in pixels (default 540x960, portrait)\n"
+           "  --window WxH           window size in pixels (default: 540x960 or the size it had last\n"
+           "                         time, shrunk to fit the screen)\n"
            "  --fullscreen           start in borderless fullscreen (F11 toggles)\n"
            "  --headless             run without a window or sound, as fast as the CPU allows\n"
            "  --frames N             quit after N frames, saving as on a normal quit\n"
@@ -41,14 +42,35 @@ std::string UsageText() {
            "  --screenshot FILE      write the last rendered frame as a PNG to FILE (with --frames N,\n"
            "                         the picture of frame N)\n"
            "  --demo                 show the renderer's demo scene (a lit track and a button) instead\n"
-           "                         of the game, to check a machine's graphics\n";
+           "                         of the game, to check a machine's graphics\n"
+           "\n"
+           "Controls: drag with the mouse or a finger, arrow keys or A/D, or a gamepad's left stick or\n"
+           "d-pad to steer; Space, Enter or the pad's A to start and to press the highlighted button\n"
+           "(Up/Down or Tab move the highlight); Escape, P or Start to pause; F11 for full screen.\n"
+           "\n"
+           "Environment: LR_ASSETS_DIR=DIR plays the levels in DIR/levels instead of the installed ones.\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // "--name=value": the value is joined to the option, and may then start with "--" too.
+        std::string a = args[i];
+        std::optional<std::string> joined;
+        if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            joined = a.substr(eq + 1);
+            a.erase(eq);
+        }
+        bool valueTaken = false;
         auto value = [&](const char* what) -> const std::string* {
+            valueTaken = true;
+            if (joined) {
+                if (joined->empty()) {
+                    error = a + "= needs " + what + " after the '='";
+                    return nullptr;
+                }
+                return &*joined;
+            }
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = engine::Printable(a) + " needs " + what;
                 return nullptr;
@@ -128,6 +150,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.windowGiven = true;
         } else {
             error = "unknown option " + engine::Quote(a);
+            return std::nullopt;
+        }
+        if (joined && !valueTaken) {
+            error = a + " takes no value, but was given '" + *joined + "'";
             return std::nullopt;
         }
     }

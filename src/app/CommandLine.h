@@ -20,12 +20,13 @@ struct CommandLine {
     std::string screenshot;
     int windowWidth = 540;
     int windowHeight = 960;
-    bool windowGiven = false;
-    std::string recordFile; ///< --record: write the run's pointer events (an --input script) here
-    bool fps = false;       ///< --fps: show the frame-rate counter from the start
+    bool windowGiven = false; ///< --window was given: it wins over the remembered size
+    std::string recordFile;   ///< --record: write the run's pointer events (an --input script) here
+    bool fps = false;         ///< --fps: show the frame-rate counter from the start
 };
 
-/// Parses argv[1..]; on a bad option or value returns nullopt with a message for the user in `error`.
+/// Parses argv[1..]; an option's value follows it ("--seed 3") or is joined to it ("--seed=3"). On a
+/// bad option or value returns nullopt with a message for the user in `error`.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 
 /// The --help text.

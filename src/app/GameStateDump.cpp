@@ -22,6 +22,7 @@
 #include "track/Flame.h"
 #include "track/Smoke.h"
 #include "ui/FpsCounter.h"
+#include "ui/PauseScreen.h"
 
 namespace {
 
@@ -156,5 +157,9 @@ engine::Json DumpGameState(engine::App& app) {
     out["decoration"] = std::move(decoration);
     const FpsCounter* fps = app.world().FindObjectOfType<FpsCounter>();
     out["fpsCounter"] = fps ? engine::Json{{"visible", fps->visible()}} : engine::Json(nullptr);
+    if (PauseScreen* pause = app.world().FindObjectOfType<PauseScreen>())
+        out["pauseScreen"] = {{"showing", pause->isShowing()}};
+    else
+        out["pauseScreen"] = nullptr;
     return out;
 }

@@ -5,7 +5,9 @@
 #include "app/GameStateDump.h"
 #include "app/Recording.h"
 #include "app/WebMain.h"
+#include "app/WindowMemory.h"
 #include "content/GameContent.h"
+#include "content/IconArt.h"
 #include "platform/App.h"
 #include "platform/Backend.h"
 #include "platform/Log.h"
@@ -232,15 +234,56 @@ int main(int argc, char** argv) {
             "or start it under a virtual display: xvfb-run -s '-screen 0 1280x1024x24' legion-rush\n");
         return 1;
     }
+    engine::AppConfig config;
+    config.headless = cl->headless && !offscreenPictures;
+    config.seed = cl->seed;
+    config.dataDir = cl->dataDir;
+#ifdef __EMSCRIPTEN__
+    if (config.dataDir.empty()) config.dataDir = engine::BrowserSaveFolder();
+#endif
+    config.screenWidth = cl->windowWidth;
+    config.screenHeight = cl->windowHeight;
+    // On the heap: in a browser main returns while the game runs on, and its locals are gone by then.
+    auto appOwner = std::make_unique<engine::App>(config);
+    engine::App& app = *appOwner;
+    if (!RestoreRecordedSave(app, *cl, recorded)) return 2;
+
+    if (!cl->demo) {
+        // Without its levels the game has nothing to play: say where it looked and stop.
+        std::error_code ec;
+        const std::filesystem::path levels = app.assetsDir() / "levels";
+        if (app.assetsDir().empty() || !std::filesystem::exists(levels / "level0.json", ec)) {
+            const char* env = std::getenv("LR_ASSETS_DIR");
+            if (env && *env) {
+                std::fprintf(stderr,
+                             "legion-rush: LR_ASSETS_DIR is '%s', but it holds no levels/level0.json\n", env);
+            } else {
+                std::fprintf(stderr,
+                             "legion-rush: the game's levels are missing: no levels/level0.json in %s.\n"
+                             "An installed game keeps them in share/legion-rush next to its bin folder; "
+                             "reinstall it, or set\nLR_ASSETS_DIR to a folder that holds levels/.\n",
+                             app.assetsDir().empty() ? "share/legion-rush next to the program, nor in an "
+                                                       "assets folder above it"
+                                                     : app.assetsDir().c_str());
+            }
+            return 1;
+        }
+    }
+
     std::unique_ptr<engine::SdlBackend> window;
+    const bool shownWindow = !cl->headless;
     if (!cl->headless || offscreenPictures) {
         engine::WindowOptions options;
         options.width = cl->windowWidth;
         options.height = cl->windowHeight;
+        options.sizeGiven = cl->windowGiven;
         options.fullscreen = cl->fullscreen;
         options.hidden = offscreenPictures;
         options.vsync = !offscreenPictures;
         options.capFrameRate = !offscreenPictures;
+        if (shownWindow) options.remembered = ReadWindowGeometry(app.Service<engine::PrefsStore>());
+        options.iconSize = 64;
+        options.iconRgba = DrawGameIcon(options.iconSize);
 #ifdef __EMSCRIPTEN__
         options.preferGles = true; // WebGL 2 is OpenGL ES 3.0
         // The browser calls each frame on the display's refresh; waiting in a frame would block the page.
@@ -255,21 +298,8 @@ int main(int argc, char** argv) {
                          error.c_str());
             return 1;
         }
+        app.input().SetScreenSize(window->drawableWidth(), window->drawableHeight());
     }
-
-    engine::AppConfig config;
-    config.headless = !window;
-    config.seed = cl->seed;
-    config.dataDir = cl->dataDir;
-#ifdef __EMSCRIPTEN__
-    if (config.dataDir.empty()) config.dataDir = engine::BrowserSaveFolder();
-#endif
-    config.screenWidth = window ? window->drawableWidth() : cl->windowWidth;
-    config.screenHeight = window ? window->drawableHeight() : cl->windowHeight;
-    // On the heap: in a browser main returns while the game runs on, and its locals are gone by then.
-    auto appOwner = std::make_unique<engine::App>(config);
-    engine::App& app = *appOwner;
-    if (!RestoreRecordedSave(app, *cl, recorded)) return 2;
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -286,8 +316,8 @@ int main(int argc, char** argv) {
     engine::Backend* loopBackend = &backend;
     if (!cl->recordFile.empty()) {
         const std::string header =
-            FormatRecordingHeader(app.config().seed, config.screenWidth, config.screenHeight, kFixedFrame,
-                                  app.Service<engine::PrefsStore>().GetAll());
+            FormatRecordingHeader(app.config().seed, app.input().screenWidth(), app.input().screenHeight(),
+                                  kFixedFrame, app.Service<engine::PrefsStore>().GetAll());
         if (!recorder.Open(cl->recordFile, header, error)) {
             std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
             return 2;
@@ -312,6 +342,8 @@ int main(int argc, char** argv) {
 #endif
     engine::RunMainLoop(app, *loopBackend, cl->frames);
     app.SendAppQuit();
+    if (shownWindow && backend.window())
+        SaveWindowGeometry(app.Service<engine::PrefsStore>(), backend.window()->windowedGeometry());
 
     int status = 0;
     if (!cl->screenshot.empty() && !backend.SaveScreenshot(app, cl->screenshot, error)) {

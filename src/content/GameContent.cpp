@@ -29,6 +29,7 @@
 #include "platform/render/Camera.h"
 #include "player/MainPlayer.h"
 #include "track/TrackFloor.h"
+#include "ui/PauseScreen.h"
 
 #include "platform/Log.h"
 
@@ -95,6 +96,7 @@ void BuildGameScene(World& w, int totalLevel) {
     manager.cam = &BuildCameraRig(w, staging);
     BuildScenery(w, staging);
     BuildHud(w, staging);
+    BuildPauseScreen(w, staging);
     manager.hitSound =
         &manager.gameObject().AddComponent<engine::AudioSource>(engine::AudioClips::Get("hit"));
     manager.greenSprite = MakeGateArt(true);

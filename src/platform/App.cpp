@@ -13,19 +13,21 @@ namespace {
 App* gCurrent = nullptr;
 
 std::filesystem::path FindAssets() {
-    if (const char* env = std::getenv("LR_ASSETS_DIR")) return env;
+    if (const char* env = std::getenv("LR_ASSETS_DIR"); env && *env) return env;
 #ifdef __EMSCRIPTEN__
     return "/assets"; // where the page's data package puts them
 #endif
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (std::filesystem::path p = exe.parent_path(); !p.empty() && p != p.root_path();
-             p = p.parent_path()) {
-            if (std::filesystem::is_directory(p / "assets" / "levels", ec)) return p / "assets";
-        }
+    if (ec) return {};
+    // Installed: <prefix>/bin/legion-rush with <prefix>/share/legion-rush.
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "legion-rush";
+    if (std::filesystem::is_directory(installed / "levels", ec)) return installed;
+    // In a build tree: the sources' assets folder above the build folder.
+    for (std::filesystem::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        if (std::filesystem::is_directory(p / "assets" / "levels", ec)) return p / "assets";
     }
-    return std::filesystem::path(LR_SOURCE_DIR) / "assets";
+    return {};
 }
 } // namespace
 

@@ -114,7 +114,8 @@ public:
     /// Tells every live component that the app quits; runs once.
     void SendAppQuit();
 
-    /// Folder of the shipped assets (levels), found next to the build or the sources.
+    /// Folder of the shipped assets (levels): $LR_ASSETS_DIR when set, else ../share/legion-rush next
+    /// to the program (installed), else an assets folder above it (a build tree); empty when none.
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
     void SetAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
 

@@ -5,6 +5,7 @@
 #include "platform/App.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     virtual float BeginFrame(App& app) = 0;
     /// Shows the frame just rendered.
     virtual void EndFrame(App& app) { (void)app; }
+    /// Waits a little while the app is minimised; the main loop then runs no frame.
+    virtual void WaitWhileHidden(App& app) { (void)app; }
     /// Writes the last rendered frame as a PNG; false with a message in `error` when it cannot.
     virtual bool SaveScreenshot(App& app, const std::filesystem::path& file, std::string& error) {
         (void)app;
@@ -29,14 +32,17 @@ public:
     }
 };
 
-/// One line of a pointer script: at frame `frame` (0-based), a pointer event at `position` pixels.
+/// One line of an input script: at frame `frame` (0-based), a pointer event at `position` pixels, or,
+/// when `button` is set, that button event instead.
 struct ScriptedPointerEvent {
     uint64_t frame;
     PointerEvent event;
+    std::optional<ButtonEvent> button = std::nullopt;
 };
 
-/// Parses "<frame> down|move|up <x> <y>" lines ('#' starts a comment). On a bad line returns false
-/// with `error` naming the line and what is wrong.
+/// Parses "<frame> down|move|up <x> <y>" and "<frame> key left|right|up|down|submit|pause down|up"
+/// lines ('#' starts a comment). On a bad line returns false with `error` naming the line and what is
+/// wrong.
 bool ParsePointerScript(const std::string& text, std::vector<ScriptedPointerEvent>& out, std::string& error);
 
 /// Runs frames as fast as the CPU allows, each `frameSeconds` long, replaying a pointer script.
@@ -57,11 +63,13 @@ private:
 };
 
 /// Pumps events, then runs and presents one frame; false (and no frame) once the App has asked to quit.
+/// While the App is minimised it only waits a little and runs no frame (`ranFrame` says which).
 /// A browser calls this once per display frame instead of running RunMainLoop.
-bool RunOneFrame(App& app, Backend& backend);
+bool RunOneFrame(App& app, Backend& backend, bool* ranFrame = nullptr);
 
 /// Pumps, runs and presents frames until the App asks to quit or `maxFrames` frames have run
-/// (negative: no limit). Returns the number of frames run.
+/// (negative: no limit). While the App is minimised it only pumps events and waits, so the game stands
+/// still. Returns the number of frames run.
 uint64_t RunMainLoop(App& app, Backend& backend, int64_t maxFrames);
 
 } // namespace engine

@@ -58,22 +58,34 @@ void SwaypeController::Update() {
         isMove = true;
         isSwaypControl = true;
     }
+    // Keys have no screen position, so they never land on the interface; a press the interface used
+    // (a focused button) is gone by now.
+    using engine::InputButton;
+    if (input.GetButtonDown(InputButton::SUBMIT) || input.GetButtonDown(InputButton::LEFT) ||
+        input.GetButtonDown(InputButton::RIGHT)) {
+        if (!GameStatus::LevelStart()) EventManager::LevelStart.Raise();
+        isMove = true;
+    }
     if (isMove) {
         dir = (input.mousePosition() - firstPos) * multiplier;
         const float length = glm::length(dir);
         if (length > dirMaxMagnitude) dir *= dirMaxMagnitude / length;
         deltaDir = dir - dirOld;
-        if (isSwaypControl) {
-            if (engine::GameObject* m = moveTransform.Get()) {
-                glm::vec3 p = m->transform().position();
-                p.x = std::clamp(p.x + deltaDir.x * sensivite, -kSideLimit, kSideLimit);
-                m->transform().SetPosition(p);
-            }
-        }
+        if (isSwaypControl) SteerBy(deltaDir.x * sensivite);
+        if (const float axis = input.GetAxisHorizontal(); axis != 0.0f)
+            SteerBy(axis * keySteerSpeed * engine::DeltaTime());
         transform().SetPosition(transform().position() + transform().forward() * speed * engine::DeltaTime());
         dirOld = dir;
     }
     if (input.GetMouseButtonUp(0)) isSwaypControl = false;
+}
+
+void SwaypeController::SteerBy(float dx) {
+    if (engine::GameObject* m = moveTransform.Get()) {
+        glm::vec3 p = m->transform().position();
+        p.x = std::clamp(p.x + dx, -kSideLimit, kSideLimit);
+        m->transform().SetPosition(p);
+    }
 }
 
 void SwaypeController::MergeEndFunc() {

@@ -1,7 +1,9 @@
 #pragma once
 // Turns the finger into movement: runs the player forward, moves the formation sideways by the swipe
 // within x -1.6..1.6, starts the run on the first press, and hands the steering to the attacker when
-// merging ends.
+// merging ends. On a desktop the steering keys and the gamepad's stick move the same object through
+// the same limits while the run goes, and a tap key (Space, Enter, the pad's A) or a steering key
+// counts as the press that starts the run.
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -32,6 +34,9 @@ public:
     float dirMultiplier = 10.0f;
     /// The longest swipe vector, swipe units.
     float dirMaxMagnitude = std::numeric_limits<float>::infinity();
+    /// Sideways speed with a steering key held or the stick at full tilt, units per second: the
+    /// track's width in about 0.8 s, quick enough to dodge and slow enough to line up on a gate.
+    float keySteerSpeed = 4.0f;
 
     glm::vec2 dir{0.0f};
     glm::vec2 deltaDir{0.0f};
@@ -60,9 +65,12 @@ public:
         v.Field("sensivite", sensivite);
         v.Field("dirMultiplier", dirMultiplier);
         v.Field("dirMaxMagnitude", dirMaxMagnitude);
+        v.Field("keySteerSpeed", keySteerSpeed);
     }
 
 protected:
+    /// Moves the steered object sideways within the track's limits (swipes, keys and stick alike).
+    void SteerBy(float dx);
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;

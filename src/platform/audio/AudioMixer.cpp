@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 namespace engine {
 
@@ -15,6 +18,26 @@ constexpr const char* parameterNames[3] = {"Master", "musicVolume", "sfxVolume"}
 constexpr int deviceRate = 44100;
 // Older plays are dropped in one go when the record reaches this, so recording never reallocates.
 constexpr size_t recordCapacity = 4096;
+
+// ALSA prints a screen of lines of its own when there is no sound card; the mixer says once, in its
+// own words, that the game plays silent. The library SDL loads is the one loaded here, so its error
+// handler is ours.
+#ifndef __EMSCRIPTEN__
+void QuietAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void SilenceAlsaMessages() {
+#ifndef __EMSCRIPTEN__ // a browser has no ALSA
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return; // no ALSA, nothing to quieten
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(&QuietAlsaMessage);
+#endif
+}
 
 int ParameterIndex(std::string_view name) {
     for (int i = 0; i < 3; ++i) {
@@ -61,8 +84,9 @@ AudioMixer::~AudioMixer() {
 }
 
 void AudioMixer::OpenDevice() {
+    SilenceAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Warning(std::string("no sound device (") + SDL_GetError() + "); sounds are recorded but not heard");
+        Warning(std::string("no sound device (") + SDL_GetError() + "); the game plays silent");
         return;
     }
     audioSubsystem_ = true;
@@ -73,8 +97,8 @@ void AudioMixer::OpenDevice() {
     }
     // No format changes allowed: SDL converts for the hardware, so our chunks are always S16 stereo.
     if (Mix_OpenAudioDevice(deviceRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        Warning(std::string("the sound device could not be opened (") + Mix_GetError() +
-                "); sounds are recorded but not heard");
+        Warning(std::string("no sound device could be opened (") + Mix_GetError() +
+                "); the game plays silent");
         return;
     }
     Mix_AllocateChannels(voiceCount);

@@ -11,7 +11,8 @@ void Button::SetInteractable(bool interactable) {
 
 glm::vec4 Button::currentTint() const {
     if (!interactable_) return disabledColor;
-    return pressed_ ? pressedColor : normalColor;
+    if (pressed_) return pressedColor;
+    return focused_ ? focusedColor : normalColor;
 }
 
 void Button::Click() {

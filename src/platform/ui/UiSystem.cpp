@@ -38,7 +38,10 @@ UiSystem::UiSystem(App& app) : app_(app) {
     // The first canvas may be made from inside a frame step, even a hook of the phase we join;
     // joining at the start of the next frame never changes a hook list while it is being walked.
     app.Post([this] {
-        app_.AddHook(FramePhase::INPUT, [this](float, float) { HandlePointer(); });
+        app_.AddHook(FramePhase::INPUT, [this](float, float) {
+            HandlePointer();
+            HandleKeys();
+        });
         app_.AddHook(FramePhase::RENDER, [this](float, float) { drawList(); });
     });
 }
@@ -318,6 +321,7 @@ Button* UiSystem::ButtonAt(const glm::vec2& screenPos) {
 void UiSystem::HandlePointer() {
     const Input& in = app_.input();
     if (in.GetMouseButtonDown()) {
+        SetFocus(nullptr);
         if (Button* old = pressed_.Get()) old->pressed_ = false;
         Button* b = ButtonAt(in.mousePosition());
         pressed_ = b;
@@ -330,6 +334,76 @@ void UiSystem::HandlePointer() {
         const bool wasPressed = b->pressed_;
         b->pressed_ = false;
         if (wasPressed && ButtonAt(in.mousePosition()) == b) b->Click();
+    }
+}
+
+// --- keyboard focus --------------------------------------------------------------------------------
+
+Button* UiSystem::focused() {
+    Button* b = focused_.Get();
+    if (b && !(b->isActiveAndEnabled() && b->interactable())) {
+        SetFocus(nullptr);
+        return nullptr;
+    }
+    return b;
+}
+
+void UiSystem::SetFocus(Button* button) {
+    if (Button* old = focused_.Get()) old->focused_ = false;
+    focused_ = button;
+    if (button) button->focused_ = true;
+}
+
+void UiSystem::CollectFocusable() {
+    focusable_.clear();
+    const Canvas* top = nullptr;
+    Walk(false, [&](GameObject& object, const UiFrame& frame) {
+        Button* b = object.GetComponent<Button>();
+        if (!b || !b->enabled() || !b->interactable()) return;
+        const Canvas* root = nullptr;
+        for (Transform* t = &object.transform(); t; t = t->parent()) {
+            if (const Canvas* c = t->gameObject().GetComponent<Canvas>(); c && IsRootCanvas(*c)) root = c;
+        }
+        // Canvases are walked bottom to top: buttons of a later canvas cover the earlier ones.
+        if (root != top) {
+            focusable_.clear();
+            top = root;
+        }
+        focusable_.push_back({b, frame.ToScreen(frame.size * 0.5f)});
+    });
+    // Reading order: top to bottom (y grows upwards), then left to right.
+    std::stable_sort(focusable_.begin(), focusable_.end(), [](const Focusable& a, const Focusable& b) {
+        if (std::fabs(a.centre.y - b.centre.y) > 1.0f) return a.centre.y > b.centre.y;
+        return a.centre.x < b.centre.x;
+    });
+}
+
+void UiSystem::HandleKeys() {
+    Input& in = app_.input();
+    const bool next = in.GetButtonDown(InputButton::DOWN);
+    const bool previous = in.GetButtonDown(InputButton::UP);
+    if (next != previous) {
+        CollectFocusable();
+        if (!focusable_.empty()) {
+            Button* current = focused();
+            size_t at = focusable_.size();
+            for (size_t i = 0; i < focusable_.size(); ++i) {
+                if (focusable_[i].button == current) at = i;
+            }
+            const size_t n = focusable_.size();
+            size_t to = 0;
+            if (at == n)
+                to = next ? 0 : n - 1;
+            else
+                to = next ? (at + 1) % n : (at + n - 1) % n;
+            SetFocus(focusable_[to].button);
+        }
+    }
+    if (in.GetButtonDown(InputButton::SUBMIT)) {
+        if (Button* b = focused()) {
+            in.UseButtonDown(InputButton::SUBMIT);
+            b->Click();
+        }
     }
 }
 

@@ -13,6 +13,10 @@
 //   any raycast target of an active widget; the game asks it before treating a press as a swipe.
 //   Only screen canvases take the pointer: world canvases are labels over the track, and a swipe
 //   across a gate's label is still a swipe.
+// - Keys: UP and DOWN (arrows, Tab, the d-pad) move a focus through the interactable buttons of the
+//   topmost screen canvas that has any, top to bottom and left to right; SUBMIT clicks the focused
+//   button and is then used up, so the game does not also take it as a tap. A pointer press drops the
+//   focus; so does the button going away.
 // - World canvases are projected through a world-to-screen function; by default the main Camera's.
 //
 // Building a panel in code:
@@ -69,6 +73,11 @@ public:
     /// The object of the topmost raycast target under a screen point, or nullptr.
     GameObject* Raycast(const glm::vec2& screenPos);
 
+    // --- keyboard focus --------------------------------------------------------------------------
+    /// The button that SUBMIT presses, or nullptr. Game code may set it when it opens a panel.
+    Button* focused();
+    void SetFocus(Button* button);
+
     // --- layout queries --------------------------------------------------------------------------
     /// Where a widget's rectangle is on the screen now; false when it is not under an active canvas
     /// (or its world canvas is behind the camera).
@@ -108,6 +117,8 @@ private:
     bool IsRootCanvas(const Canvas& canvas) const;
     Button* ButtonAt(const glm::vec2& screenPos);
     void HandlePointer();
+    void HandleKeys();
+    void CollectFocusable();
     glm::vec2 ScreenSize() const;
     uint32_t AddTexture(Texture texture);
     uint32_t Upload(const Texture& texture) const;
@@ -127,6 +138,12 @@ private:
     UiTextureStore* store_ = nullptr;
     WorldToScreenFn worldToScreen_;
     Ref<Button> pressed_;
+    Ref<Button> focused_;
+    struct Focusable {
+        Button* button;
+        glm::vec2 centre;
+    };
+    std::vector<Focusable> focusable_;
 };
 
 } // namespace engine

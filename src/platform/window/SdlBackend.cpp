@@ -21,6 +21,11 @@ struct GlProfile {
 constexpr GlProfile PROFILES[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
                                   {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
 
+/// Stick travel ignored around the centre, as a share of full travel.
+constexpr float STICK_DEAD_ZONE = 0.25f;
+/// Frame guessed before the window manager tells us its own (a title bar and thin edges).
+constexpr WindowFrame GUESSED_FRAME{32, 4, 4, 4};
+
 float SecondsBetween(uint64_t from, uint64_t to) {
     return static_cast<float>(static_cast<double>(to - from) /
                               static_cast<double>(SDL_GetPerformanceFrequency()));
@@ -43,6 +48,19 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     b->options_.height = std::clamp(options.height, 64, 16384);
     b->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "unknown";
 
+    // Offscreen and hidden windows (pictures, tests) take the size asked for, whatever the display.
+    // So do pages: the browser sizes the canvas.
+#ifdef __EMSCRIPTEN__
+    const bool framed = false;
+#else
+    const bool framed = b->driver_ != "offscreen" && b->driver_ != "dummy" && !options.hidden;
+#endif
+    if (framed)
+        b->Place(GUESSED_FRAME);
+    else
+        b->windowed_ = {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                        b->options_.width, b->options_.height};
+
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -60,9 +78,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         // Depth for frames drawn straight into the window (Renderer::SetKeepFrame(false)).
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         // A window's pixel format is fixed at creation, so each profile gets a window of its own.
-        SDL_Window* w =
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             b->options_.width, b->options_.height, flags);
+        // Window managers read the position given at creation as the frame's corner.
+        const int frameX = framed ? b->windowed_.x - GUESSED_FRAME.left : b->windowed_.x;
+        const int frameY = framed ? b->windowed_.y - GUESSED_FRAME.top : b->windowed_.y;
+        SDL_Window* w = SDL_CreateWindow(options.title.c_str(), frameX, frameY, b->windowed_.width,
+                                         b->windowed_.height, flags);
         if (!w) {
             why += std::string(p.name) + ": no window (" + SDL_GetError() + "); ";
             continue;
@@ -86,6 +106,59 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     }
     SDL_GL_MakeCurrent(b->window_, b->context_);
 
+    // Place the window again once the window manager has framed it. The frame's size arrives as an
+    // event shortly after the window is shown; without a window manager it never does.
+    WindowFrame frame;
+    bool frameKnown = false;
+    if (framed) {
+        const uint64_t start = SDL_GetTicks64();
+        while (true) {
+            SDL_PumpEvents();
+            const int got =
+                SDL_GetWindowBordersSize(b->window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+            if (got != 0) break; // this driver cannot tell
+            if (frame.top || frame.left || frame.bottom || frame.right) {
+                frameKnown = true;
+                break;
+            }
+            if (SDL_GetTicks64() - start > 300) {
+                frameKnown = true; // no frame: no window manager, or one that draws none
+                break;
+            }
+            SDL_Delay(10);
+        }
+    }
+    if (frameKnown) {
+        b->Place(frame);
+        // SDL reports (and moves by) the client area's corner: moving once the frame is known puts the
+        // window exactly where it was, so a remembered window does not creep by its title bar.
+        if (!options.fullscreen) {
+            SDL_SetWindowSize(b->window_, b->windowed_.width, b->windowed_.height);
+            SDL_SetWindowPosition(b->window_, b->windowed_.x, b->windowed_.y);
+        }
+    } else if (framed) {
+        frame = GUESSED_FRAME;
+    }
+    SDL_Rect usable{0, 0, b->windowed_.width, b->windowed_.height};
+    if (framed &&
+        SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(b->window_)), &usable) == 0) {
+        const WindowRect minimum =
+            MinimumSize({usable.x, usable.y, usable.w, usable.h}, frame, options.minWidth, options.minHeight);
+        SDL_SetWindowMinimumSize(b->window_, minimum.width, minimum.height);
+    }
+    if (options.iconSize > 0 &&
+        options.iconRgba.size() == static_cast<size_t>(options.iconSize) * options.iconSize * 4) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(options.iconRgba.data()),
+                                                               options.iconSize, options.iconSize, 32,
+                                                               options.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(b->window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    // Game controllers are optional: without the subsystem the keyboard and the pointer still play.
+    b->padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+
     // Offscreen windows have no display to wait for, whatever the driver answers.
     const bool canSync = b->driver_ != "offscreen" && b->driver_ != "dummy";
     if (options.vsync && canSync) {
@@ -105,7 +178,45 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     return b;
 }
 
+void SdlBackend::Place(const WindowFrame& frame) {
+    std::vector<WindowRect> areas;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    PlacementRequest request;
+    request.width = options_.width;
+    request.height = options_.height;
+    request.sizeGiven = options_.sizeGiven;
+    request.remembered = options_.remembered;
+    request.minWidth = options_.minWidth;
+    request.minHeight = options_.minHeight;
+    windowed_ = PlaceWindow(areas, frame, request);
+}
+
+void SdlBackend::RememberGeometry() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                 SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+        return;
+    WindowRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.width, &r.height);
+    if (r.width > 0 && r.height > 0) windowed_ = r;
+}
+
+void SdlBackend::WaitWhileHidden(App& app) {
+    (void)app;
+    SDL_WaitEventTimeout(nullptr, 100);
+    lastBegin_ = 0; // the hidden time is not game time
+}
+
 SdlBackend::~SdlBackend() {
+    for (void* pad : pads_)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    if (padSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (App::Exists()) {
         if (Renderer* r = App::Get().FindService<Renderer>()) r->ReleaseGpu();
     }
@@ -168,6 +279,8 @@ void SdlBackend::UpdatePause(App& app) {
         app.input().Release();
         finger_ = -1;
         mouseDown_ = false;
+        heldKeys_.clear();
+        stickPad_ = -1;
     }
     app.SendAppPause(paused);
 }
@@ -215,6 +328,13 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED:
             minimised_ = true;
             break;
+        case SDL_WINDOWEVENT_HIDDEN: // unmapped: another desktop, or hidden by the window manager
+            if (!options_.hidden) minimised_ = true; // a window made hidden for pictures still runs
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            RememberGeometry();
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -230,6 +350,17 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!isFullscreen());
         if (e.key.keysym.sym >= SDLK_F1 && e.key.keysym.sym <= SDLK_F12 && !e.key.repeat)
             app.input().PushKey(static_cast<Key>(static_cast<int>(Key::F1) + (e.key.keysym.sym - SDLK_F1)));
+        HandleKey(app, e);
+        break;
+    case SDL_KEYUP:
+        HandleKey(app, e);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        HandlePad(app, e);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
@@ -265,6 +396,116 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
     default:
         break;
     }
+}
+
+void SdlBackend::HandleKey(App& app, const SDL_Event& e) {
+    const SDL_Keycode key = e.key.keysym.sym;
+    if (e.type == SDL_KEYUP) {
+        auto it = heldKeys_.find(key);
+        if (it == heldKeys_.end()) return;
+        app.input().Push(ButtonEvent{static_cast<InputButton>(it->second), false});
+        heldKeys_.erase(it);
+        return;
+    }
+    if (e.key.repeat || heldKeys_.count(key)) return;
+    InputButton button;
+    switch (key) {
+    case SDLK_LEFT:
+    case SDLK_a:
+        button = InputButton::LEFT;
+        break;
+    case SDLK_RIGHT:
+    case SDLK_d:
+        button = InputButton::RIGHT;
+        break;
+    case SDLK_UP:
+    case SDLK_w:
+        button = InputButton::UP;
+        break;
+    case SDLK_DOWN:
+    case SDLK_s:
+        button = InputButton::DOWN;
+        break;
+    case SDLK_TAB:
+        button = (e.key.keysym.mod & KMOD_SHIFT) ? InputButton::UP : InputButton::DOWN;
+        break;
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        button = InputButton::SUBMIT;
+        break;
+    case SDLK_ESCAPE:
+    case SDLK_p:
+        button = InputButton::PAUSE;
+        break;
+    default:
+        return;
+    }
+    // The release is matched to the button the press went to (Shift may change in between).
+    heldKeys_[key] = static_cast<int>(button);
+    app.input().Push(ButtonEvent{button, true});
+}
+
+void SdlBackend::HandlePad(App& app, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            pads_.push_back(pad);
+            Info(std::string("gamepad: ") +
+                 (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+        }
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (size_t i = 0; i < pads_.size(); ++i) {
+            auto* pad = static_cast<SDL_GameController*>(pads_[i]);
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
+                SDL_GameControllerClose(pad);
+                pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        if (stickPad_ == e.cdevice.which) {
+            stickPad_ = -1;
+            app.input().SetAnalogHorizontal(0.0f);
+        }
+        return;
+    case SDL_CONTROLLERAXISMOTION: {
+        if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) return;
+        const float raw = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        const float travel = std::max(0.0f, std::fabs(raw) - STICK_DEAD_ZONE) / (1.0f - STICK_DEAD_ZONE);
+        // The pad moved last steers; a resting stick on a second pad does not hold the first one back.
+        if (travel == 0.0f && stickPad_ != e.caxis.which && stickPad_ != -1) return;
+        stickPad_ = e.caxis.which;
+        app.input().SetAnalogHorizontal(std::copysign(travel, raw));
+        return;
+    }
+    default:
+        break;
+    }
+    InputButton button;
+    switch (e.cbutton.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        button = InputButton::LEFT;
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        button = InputButton::RIGHT;
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        button = InputButton::UP;
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        button = InputButton::DOWN;
+        break;
+    case SDL_CONTROLLER_BUTTON_A:
+        button = InputButton::SUBMIT;
+        break;
+    case SDL_CONTROLLER_BUTTON_START:
+        button = InputButton::PAUSE;
+        break;
+    default:
+        return;
+    }
+    app.input().Push(ButtonEvent{button, e.type == SDL_CONTROLLERBUTTONDOWN});
 }
 
 void SdlBackend::PumpEvents(App& app) {

@@ -9,8 +9,15 @@
 //   Pause     focus lost, minimised or sent to the background -> App::SendAppPause(true) and the
 //             pointer is released; back -> SendAppPause(false). Minimised also sets App::SetMinimised,
 //             so nothing is rendered or presented then.
+//             While minimised the main loop runs no frames at all, so nothing moves while hidden.
+//   Keys      arrows and A/D -> LEFT/RIGHT, W/S and Up/Down -> UP/DOWN, Tab -> DOWN (Shift+Tab UP),
+//             Space/Enter -> SUBMIT, Escape/P -> PAUSE; key repeats are dropped.
+//   Gamepad   left stick -> the horizontal axis (with a dead zone), d-pad -> LEFT/RIGHT/UP/DOWN,
+//             A -> SUBMIT, Start -> PAUSE; pads plugged in while running are picked up.
 //   Quit      closing the window (or SDL_QUIT) -> App::Quit().
 //   F11       toggles borderless full screen.
+//   Window    placed by PlaceWindow on the usable areas of the displays, with a minimum size and the
+//             icon of WindowOptions; windowedGeometry() is where it stands when not full screen.
 //   Pacing    vsync when the display gives it; otherwise (offscreen driver, minimised, vsync refused or
 //             not blocking) sleeps to Clock::targetFrameRate.
 //
@@ -21,6 +28,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -43,11 +52,15 @@ public:
     /// Writes the Renderer's last frame; fails with a message when nothing has been rendered.
     bool SaveScreenshot(App& app, const std::filesystem::path& file, std::string& error) override;
 
+    /// Sleeps until an event arrives or a short time passes (the main loop while minimised).
+    void WaitWhileHidden(App& app) override;
     /// The system sent the app to the background (true) or back: pauses as SDL's own event would, at
     /// once, for hosts (a browser page being hidden) that stop running frames first.
     void SetInBackground(App& app, bool background);
 
     void SetFullscreen(bool fullscreen);
+    /// The client rectangle of the window when last seen neither full screen, maximised nor minimised.
+    const WindowRect& windowedGeometry() const { return windowed_; }
     bool isFullscreen() const;
     /// SDL's video driver: "x11", "wayland", "offscreen", ...
     const std::string& videoDriver() const { return driver_; }
@@ -65,6 +78,10 @@ private:
     void UpdatePause(App& app);
     void UpdateScreenSize(App& app);
     void PushPointer(App& app, int kind, float x, float y);
+    void HandleKey(App& app, const SDL_Event& e);
+    void HandlePad(App& app, const SDL_Event& e);
+    void Place(const WindowFrame& frame);
+    void RememberGeometry();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -79,6 +96,11 @@ private:
     int64_t finger_ = -1; // SDL finger id of the primary touch, -1 when none is down
     bool mouseDown_ = false;
     uint64_t lastBegin_ = 0;
+    WindowRect windowed_;
+    bool padSubsystem_ = false;
+    std::vector<void*> pads_;                   // open SDL_GameController handles
+    int32_t stickPad_ = -1;                     // joystick instance whose stick moved last
+    std::unordered_map<int32_t, int> heldKeys_; // SDL keycode -> the InputButton its press went to
     // Vsync check: frames that came back much faster than the display's refresh mean it does not block.
     int fastFrames_ = 0, measuredFrames_ = 0;
     float refreshSeconds_ = 1.0f / 60.0f;

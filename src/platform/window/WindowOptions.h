@@ -1,6 +1,11 @@
 #pragma once
 // How the game window is opened.
+#include "platform/window/WindowPlacement.h"
+
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +26,16 @@ struct WindowOptions {
     /// Tries OpenGL ES 3.0 before OpenGL 3.3 core (tests of the ES path; phones). Default off.
     bool preferGles = false;
     std::string title = "Legion Rush";
+    /// The size was asked for (--window): it wins over the remembered one. Either way the window is
+    /// shrunk, keeping its shape, to fit the display's usable area with its frame.
+    bool sizeGiven = false;
+    /// Where the window was when the game last quit (client area, desktop points), if known.
+    std::optional<WindowRect> remembered;
+    /// Smallest client size the player may make the window (less on a display too small for it).
+    int minWidth = 270, minHeight = 480;
+    /// The window's icon: iconSize x iconSize RGBA8 pixels, rows from the top; none when empty.
+    int iconSize = 0;
+    std::vector<uint8_t> iconRgba;
 };
 
 } // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+// The game's icon, drawn by code at any size: the window icon and the installed PNGs
+// (tools/make-icons) come from the same picture.
+#include <cstdint>
+#include <vector>
+
+/// RGBA8 pixels, `size` x `size`, rows from the top, edges anti-aliased. `size` is clamped to 8..1024.
+std::vector<uint8_t> DrawGameIcon(int size);
