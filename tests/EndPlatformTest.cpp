@@ -208,8 +208,8 @@ TEST_F(EndPlatform, ChestRewardsByChestsOpened) {
         int opened, diamonds;
         float money;
     };
-    for (const Case c : {Case{0, 4, 1000}, Case{1, 5, 2000}, Case{2, 6, 3000}, Case{6, 6, 7000}, Case{7, 6, 8000},
-                         Case{100, 6, 8000}}) {
+    for (const Case c : {Case{0, 4, 1000}, Case{1, 5, 2000}, Case{2, 6, 3000}, Case{6, 6, 7000},
+                         Case{7, 6, 8000}, Case{100, 6, 8000}}) {
         save().playerData.openCastCount = c.opened;
         EXPECT_EQ(complete().GetChestDiamonCount(), c.diamonds) << c.opened;
         EXPECT_EQ(complete().GetChestMoneyCount(), c.money) << c.opened;

@@ -71,14 +71,15 @@ protected:
     }
 
     /// What the store holds for the save now, read back as JSON.
-    engine::Json Stored() {
-        return engine::Json::parse(store().GetString(save().ToString()).value_or("{}"));
-    }
+    engine::Json Stored() { return engine::Json::parse(store().GetString(save().ToString()).value_or("{}")); }
 
     EndPlatformManager& platform() { return *MainGameManager::ins->level->endPlatformManager; }
     MainPlayer& player() { return *MainGameManager::ins->player; }
     SoliderStackResult& leader() {
-        return *player().triggerResult->soliderStacks.front()->gameObject().GetComponent<SoliderStackResult>();
+        return *player()
+                    .triggerResult->soliderStacks.front()
+                    ->gameObject()
+                    .GetComponent<SoliderStackResult>();
     }
     /// Reloads the current level (as the retry button does).
     void Reload() {

@@ -50,6 +50,9 @@ public:
         }
     }
 
+    /// Takes the finger off the screen (the next frame sees the release).
+    void Lift() { finger_.Up(px_, kY); }
+
     /// A path through the first shipped level that takes the raising gates and misses the spikes.
     static std::vector<glm::vec2> FirstLevelPath() {
         return {{0, 0},      {9, 0},         {11, 1.2f},     {13, 1.2f},  {15, -1.1f},

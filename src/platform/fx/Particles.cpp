@@ -30,7 +30,7 @@ bool Finite(const glm::vec3& v) {
 
 } // namespace
 
-Particles::Particles(App& app) : app_(app), random_(app.config().seed ^ 0x9E3779B97F4A7C15ull) {
+Particles::Particles(App& app) : random_(app.config().seed ^ 0x9E3779B97F4A7C15ull) {
     app.AddHook(FramePhase::AFTER_LATE_UPDATE, [this](float scaledDt, float) { Step(scaledDt); });
 }
 

@@ -117,7 +117,6 @@ private:
                          const glm::vec3& right, const glm::vec3& up, const glm::vec3& forward,
                          ParticleDrawList& out) const;
 
-    App& app_;
     Random random_;
     std::vector<Emitter> emitters_; // slot i has id (generation << 16 | i + 1)
     std::vector<uint32_t> freeSlots_;
