@@ -1,11 +1,12 @@
 // Playing level 0 with the keyboard: steering keys move the formation within the track, a tap key
-// starts the run, the pause key and focus loss pause it behind the pause screen until the player
-// resumes, and a key the interface used is not also a tap.
+// starts the run, the pause key opens the settings panel and focus loss shows the pause screen, each
+// holding the run until the player resumes, and a key the interface used is not also a tap.
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
 #include "support/Finger.h"
 #include "support/GameFixture.h"
 #include "ui/PauseScreen.h"
+#include "ui/SettingsPanel.h"
 
 #include "platform/Backend.h"
 #include "platform/ui/Button.h"
@@ -85,20 +86,29 @@ TEST_F(KeyboardPlay, TheTapKeyStartsTheRunOnce) {
     EventManager::LevelStart.Detach<&Counter::Count>(&counter);
 }
 
-TEST_F(KeyboardPlay, ThePauseKeyFreezesTheRunUntilThePlayerResumes) {
+TEST_F(KeyboardPlay, ThePauseKeyOpensTheSettingsPanelAndHoldsTheRunUntilItCloses) {
     struct Resume {
         const char* what;
         std::function<void()> resume;
     } ways[] = {
         {"pause key again", [this] { Tap(InputButton::PAUSE); }},
-        {"Space", [this] { Tap(InputButton::SUBMIT); }},
-        {"click anywhere",
+        {"Space on the focused close button", [this] { Tap(InputButton::SUBMIT); }},
+        {"the close button clicked",
          [this] {
-             Finger f(*app);
-             f.Down(100, 800);
-             Frame();
-             f.Up(100, 800);
-             Frame();
+             SettingsPanel* panel = SettingsPanel::Find();
+             ASSERT_NE(panel, nullptr);
+             std::vector<engine::Button*> buttons;
+             panel->gameObject().GetComponentsInChildren<engine::Button>(buttons, true);
+             auto* ui = app->FindService<engine::UiSystem>();
+             for (engine::Button* b : buttons) {
+                 if (b->gameObject().name != "CloseButton") continue;
+                 const glm::vec2 at = ui->ScreenCenter(b->gameObject());
+                 Finger f(*app);
+                 f.Down(at.x, at.y);
+                 Frame();
+                 f.Up(at.x, at.y);
+                 Frame();
+             }
          }},
     };
     Tap(InputButton::SUBMIT);
@@ -107,14 +117,15 @@ TEST_F(KeyboardPlay, ThePauseKeyFreezesTheRunUntilThePlayerResumes) {
     for (const Resume& way : ways) {
         Tap(InputButton::PAUSE);
         ASSERT_TRUE(GameStatus::GamePause()) << way.what;
-        EXPECT_TRUE(pause().isShowing());
+        EXPECT_TRUE(SettingsPanel::IsOpen()) << way.what;
+        EXPECT_FALSE(pause().isShowing()) << "the settings panel is the pause";
         const float z = runZ(), x = handX();
         Frame(30);
         EXPECT_EQ(runZ(), z) << way.what << ": paused, the run stands";
         EXPECT_EQ(handX(), x) << way.what << ": paused, the held key does not steer";
         way.resume();
         EXPECT_FALSE(GameStatus::GamePause()) << way.what;
-        EXPECT_FALSE(pause().isShowing()) << way.what;
+        EXPECT_FALSE(SettingsPanel::IsOpen()) << way.what;
         Frame(2);
         EXPECT_GT(runZ(), z) << way.what << ": the run goes on";
     }

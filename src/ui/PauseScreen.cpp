@@ -1,5 +1,7 @@
 #include "ui/PauseScreen.h"
 
+#include "ui/SettingsPanel.h"
+
 #include "core/GameStatus.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
@@ -10,6 +12,8 @@
 #include "platform/ui/UiPictures.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+
+#include <vector>
 
 using engine::GameObject;
 
@@ -45,10 +49,28 @@ void PauseScreen::Update() {
         if (GameObject* o = overlay.Get()) o->SetActive(false);
     }
     if (!input.GetButtonDown(engine::InputButton::PAUSE)) return;
-    if (showing_)
+    // On a keyboard or a pad the pause key is the settings button: it opens the game's settings panel,
+    // which pauses the run as its own button does, and closes it again. Focus loss keeps this screen.
+    if (SettingsPanel::IsOpen()) {
+        SettingsPanel::Close();
+    } else if (showing_) {
         Resume();
-    else
+    } else if (!GameStatus::GamePause() && SettingsPanel::Open()) {
+        FocusSettingsClose();
+    } else {
         Pause();
+    }
+}
+
+void PauseScreen::FocusSettingsClose() {
+    SettingsPanel* panel = SettingsPanel::Find();
+    auto* ui = engine::App::Get().FindService<engine::UiSystem>();
+    if (!panel || !ui) return;
+    // Space and Enter then close the panel, as the pause key does.
+    std::vector<engine::Button*> buttons;
+    panel->gameObject().GetComponentsInChildren<engine::Button>(buttons, true);
+    for (engine::Button* b : buttons)
+        if (b->gameObject().name == "CloseButton") ui->SetFocus(b);
 }
 
 void PauseScreen::OnAppPause(bool paused) {

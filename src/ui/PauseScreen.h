@@ -1,8 +1,10 @@
 #pragma once
-// The desktop pause: Escape, P or the pad's Start pauses the run, and so does the window losing focus
-// or being minimised. The game stays paused (GameStatus::GamePause) behind a dimmed screen that says
-// so until the player comes back and resumes: a click or touch anywhere, Space or Enter, or the pause
-// key again. A pause that someone else set (or a level load clearing it) is left to its owner.
+// The desktop pause. Escape, P or the pad's Start opens the game's settings panel, which pauses the run
+// as its button does (Space, Enter or the pause key again close it). The window losing focus or being
+// minimised pauses behind a dimmed screen that says so, and the game stays paused
+// (GameStatus::GamePause) until the player comes back and resumes: a click or touch anywhere, Space or
+// Enter, or the pause key. A pause that someone else set (or a level load clearing it) is left to its
+// owner; without a settings panel in the scene the pause key shows the dimmed screen too.
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -35,6 +37,8 @@ protected:
 
 private:
     void ResumeClick() { Resume(); }
+    /// Gives the settings panel's close button the keyboard focus.
+    void FocusSettingsClose();
     bool showing_ = false;
 };
 
