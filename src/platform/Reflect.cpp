@@ -1,6 +1,7 @@
 #include "platform/Reflect.h"
 
-#include <charconv>
+#include "platform/NumberFormat.h"
+
 #include <cmath>
 
 namespace engine {
@@ -9,9 +10,8 @@ namespace {
 std::string Text(float v) {
     if (std::isnan(v)) return "not a number";
     if (std::isinf(v)) return v > 0 ? "infinity" : "-infinity";
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof(buf), v);
-    return std::string(buf, res.ptr);
+    // Not std::to_chars: the browser's C++ library has no floating-point form of it.
+    return ShortestFloatText(v, false);
 }
 std::string Text(int v) {
     return std::to_string(v);
