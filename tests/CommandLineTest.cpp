@@ -117,6 +117,7 @@ TEST(CommandLine, ValuesMayBeJoinedWithAnEqualsSign) {
 
     const std::pair<std::vector<std::string>, const char*> bad[] = {
         {{"--headless=1"}, "--headless takes no value, but was given '1'"},
+        {{"--fullscreen=\x1c"}, "--fullscreen takes no value, but was given '\\x1c'"},
         {{"--seed="}, "--seed= needs a whole number after the '='"},
         {{"--seed=x"}, "--seed needs a whole number >= 0, not 'x'"},
         {{"--nope=1"}, "unknown option '--nope'"},

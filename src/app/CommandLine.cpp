@@ -153,7 +153,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return std::nullopt;
         }
         if (joined && !valueTaken) {
-            error = a + " takes no value, but was given '" + *joined + "'";
+            error = a + " takes no value, but was given " + engine::Quote(*joined);
             return std::nullopt;
         }
     }
