@@ -22,10 +22,13 @@ template <class T> std::vector<T*> All(engine::App& app) {
 
 } // namespace
 
-TEST_F(CombatFixture, TheFirstLevelIsFoughtThroughToItsEnd) {
+TEST_F(CombatFixture, ALevelWithEveryFightObjectIsFoughtThroughToItsEnd) {
+    MyGameDataManager::ins->levelData->level = SteeringFinger::kCombatLevel;
+    EventManager::RestartLevel.Raise();
+    Frame();
     const float money0 = MyGameDataManager::ins->playerData->moneyVal;
     // Steered past the spikes to the table; after the merge the attacker runs on straight.
-    SteeringFinger finger(*app, SteeringFinger::FirstLevelPath());
+    SteeringFinger finger(*app, SteeringFinger::CombatLevelPath());
     SoliderStack* attacker = nullptr;
     float baseRate = 0.0f;
     for (int frame = 0; frame < 60 * 90; ++frame) {

@@ -49,24 +49,28 @@ TEST_F(LevelFileCheck, MistakesAreNamedAndGetASoundValue) {
     };
     const std::vector<Case> cases = {
         {R"({"template": "FreeStack", "position": [0, 0.7, 30], "colour": [1, 0, 0]})",
-         "objects[0]: unknown key 'colour'"},
+         "objects[0] (FreeStack #1): unknown key 'colour'"},
         {R"({"template": "FreeStack", "position": [0, 0.7, 30], "fields": {"StackMover": {"moveTyp": 1}}})",
-         "objects[0].fields.StackMover.moveTyp: no such field"},
+         "objects[0].fields.StackMover.moveTyp (FreeStack #1): no such field"},
         {R"({"template": "FreeStack", "position": [0, 0.7, 30], "fields": {"StackMover": {"moveType": 99}}})",
-         "objects[0].fields.StackMover.moveType: 99 is outside 0 to 2"},
+         "objects[0].fields.StackMover.moveType (FreeStack #1): 99 is outside 0 to 2"},
         {R"({"template": "FreeStack", "position": [0, 0.7, 30], "fields": {"SoliderStack": {"type": -5}}})",
-         "objects[0].fields.SoliderStack.type: -5 is outside 0 to 14"},
+         "objects[0].fields.SoliderStack.type (FreeStack #1): -5 is outside 0 to 14"},
         {R"({"template": "FreeStack", "position": [0, 0.7, 30], "fields": {"SoliderStack": {"type": 99}}})",
-         "objects[0].fields.SoliderStack.type: 99 is outside 0 to 14"},
+         "objects[0].fields.SoliderStack.type (FreeStack #1): 99 is outside 0 to 14"},
         {R"({"template": "Floor", "fields": {"TrackFloor": {"length": 0}}})",
-         "objects[0].fields.TrackFloor.length: 0 is outside"},
+         "objects[0].fields.TrackFloor.length (Floor #1): 0 is outside"},
         {R"({"template": "Floor", "fields": {"TrackFloor": {"length": -20}}})",
-         "objects[0].fields.TrackFloor.length: -20 is outside"},
-        {R"({"template": "Floor", "position": [0, 1e39, 0]})", "objects[0].position: a number is too large"},
-        {R"({"template": "Floor", "position": [0, 0, 1e9]})", "objects[0].position: each value must be"},
-        {R"({"template": "Floor", "rotation": [0, 1e20, 0]})", "objects[0].rotation: each value must be"},
-        {R"({"template": "Floor", "scale": [1, 0, 1]})", "objects[0].scale: each value must be"},
-        {R"({"template": "Floor", "scale": [1, -1e30, 1]})", "objects[0].scale: each value must be"},
+         "objects[0].fields.TrackFloor.length (Floor #1): -20 is outside"},
+        {R"({"template": "Floor", "position": [0, 1e39, 0]})",
+         "objects[0].position (Floor #1): a number is too large"},
+        {R"({"template": "Floor", "position": [0, 0, 1e9]})",
+         "objects[0].position (Floor #1): each value must be"},
+        {R"({"template": "Floor", "rotation": [0, 1e20, 0]})",
+         "objects[0].rotation (Floor #1): each value must be"},
+        {R"({"template": "Floor", "scale": [1, 0, 1]})", "objects[0].scale (Floor #1): each value must be"},
+        {R"({"template": "Floor", "scale": [1, -1e30, 1]})",
+         "objects[0].scale (Floor #1): each value must be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -148,4 +152,88 @@ TEST_F(LevelFileCheck, ALevelPastTheObjectLimitIsCutWithAMessage) {
     const std::string err = BootWithLevels({{"level0.json", R"({"objects": [)" + objects + "]}"}});
     EXPECT_NE(err.find("objects in one load"), std::string::npos);
     EXPECT_EQ(placed(), static_cast<size_t>(engine::Resources::kMaxObjectsPerLoad));
+}
+
+TEST_F(LevelFileCheck, TrackObjectValuesOutOfRangeNameTheObjectAndTheRestOfTheLevelLoads) {
+    struct Case {
+        const char* entry;
+        const char* message; ///< expected in the warnings, after "level0.json: objects[1]"
+    };
+    const std::vector<Case> cases = {
+        {R"({"template": "StackGate", "name": "Raise left", "fields": {"StackGate": {"addLevelCount": -2}}})",
+         ".fields.StackGate.addLevelCount (StackGate 'Raise left'): -2 is outside 0 to 14; 1 is used"},
+        {R"({"template": "DecStackGate", "fields": {"DecStackGate": {"decLevelCount": 40}}})",
+         ".fields.DecStackGate.decLevelCount (DecStackGate #1): 40 is outside 0 to 14; 1 is used"},
+        {R"({"template": "AddedStackGate", "name": "Counter", "fields": {"AddedStackGate": {"addReqCount": 0}}})",
+         ".fields.AddedStackGate.addReqCount (AddedStackGate 'Counter'): 0 is outside 1 to 1000; 5 is used"},
+        {R"({"template": "FireRateGate", "fields": {"FireRateGate": {"gateValue": 500}}})",
+         ".fields.FireRateGate.gateValue (FireRateGate #1): 500 is outside -100 to 100"},
+        {R"({"template": "SandWach", "fields": {"SandWach": {"powerValue": -3}}})",
+         ".fields.SandWach.powerValue (SandWach #1): -3 is outside 1 to"},
+        {R"({"template": "StandartTarget", "fields": {"StandartTarget": {"hitValue": 0}}})",
+         ".fields.StandartTarget.hitValue (StandartTarget #1): 0 is outside 1 to"},
+        {R"({"template": "Flame", "name": "Torch left", "fields": {"Flame": {"stand": 5}}})",
+         ".fields.Flame.stand (Flame 'Torch left'): 5 is outside 0 to 1; 0 is used"},
+        {R"({"template": "Smoke", "fields": {"Smoke": {"puffParticles": 0}}})",
+         ".fields.Smoke.puffParticles (Smoke #1): 0 is outside 1 to 96; 14 is used"},
+        {R"({"template": "RunnerController", "fields": {"Hand:RunnerController": {"swipeSpeed": -1}}})",
+         ".fields.Hand:RunnerController.swipeSpeed (RunnerController #1): -1 is outside 0 to 100"},
+        {R"({"template": "Obstacle", "name": "Spikes", "fields": {"Obstacle": {"power": 3}}})",
+         ".fields.Obstacle.power (Obstacle 'Spikes'): no such field"},
+        {R"({"template": "Obstacle", "name": "Spikes", "position": "left"})",
+         ".position (Obstacle 'Spikes'): expected [x, y, z]"},
+        {R"({"template": "Obstacel", "name": "Spikes"})", " (Obstacel 'Spikes'): there is no template named"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        // A sound entry before and after the broken one: both still load.
+        const std::string err =
+            BootWithLevels({{"level0.json", std::string(R"({"objects": [{"template": "Floor"}, )") + c.entry +
+                                                R"(, {"template": "Floor", "name": "After"}]})"}});
+        EXPECT_NE(err.find(std::string("level0.json: objects[1]") + c.message), std::string::npos) << err;
+        EXPECT_EQ(err.find("objects[0]"), std::string::npos) << err;
+        EXPECT_EQ(err.find("objects[2]"), std::string::npos) << err;
+        EXPECT_GE(placed(), 2u);
+        EXPECT_NE(current()->transform().Find("After"), nullptr);
+        app.reset();
+    }
+}
+
+TEST_F(LevelFileCheck, UnnamedEntriesAreCountedByTemplateInsideTheirList) {
+    const std::string err = BootWithLevels({{"level0.json", R"({"objects": [
+        {"template": "FreeStack"}, {"template": "Floor"}, {"template": "FreeStack"},
+        {"template": "FreeStack", "fields": {"StackMover": {"moveType": 7}}},
+        {"template": "Floor", "children": [{"template": "Flame", "fields": {"Flame": {"size": 0}}}]}]})"}});
+    EXPECT_NE(err.find("objects[3].fields.StackMover.moveType (FreeStack #3): 7 is outside"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("objects[4].children[0].fields.Flame.size (Flame #1): 0 is outside"),
+              std::string::npos)
+        << err;
+}
+
+TEST_F(LevelFileCheck, EveryShippedLevelLoadsWithoutAMessageAndHasItsFinale) {
+    MakeApp();
+    const std::filesystem::path dir = app->assetsDir() / "levels";
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        files += e.path().extension() == ".json" ? 1 : 0;
+    ASSERT_GE(files, 12) << dir;
+    testing::internal::CaptureStderr();
+    Boot();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "") << "on start-up";
+    ASSERT_EQ(save().levelData.totalLevel, files) << "levels are numbered without gaps";
+    for (int n = 0; n < files; ++n) {
+        SCOPED_TRACE("level" + std::to_string(n));
+        save().levelData.level = n;
+        testing::internal::CaptureStderr();
+        EventManager::RestartLevel.Raise();
+        Frame(3); // the first frames wake every component, whose own checks speak then
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "");
+        ASSERT_EQ(current()->gameObject().name, "level" + std::to_string(n));
+        EXPECT_NE(current()->mergeTable.Get(), nullptr);
+        EXPECT_NE(current()->endPlatformManager.Get(), nullptr);
+    }
 }

@@ -144,7 +144,9 @@ TEST_F(LevelLoading, AMissingOrBrokenLevelFileGivesAClearMessageAndAnEmptyLevel)
     testing::internal::CaptureStderr();
     EventManager::NextLevel.Raise();
     err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("objects[0]: there is no template named 'NoSuchThing'"), std::string::npos) << err;
+    EXPECT_NE(err.find("objects[0] (NoSuchThing #1): there is no template named 'NoSuchThing'"),
+              std::string::npos)
+        << err;
     EXPECT_NE(err.find("objects[1].fields.TrackFloor.length"), std::string::npos) << err;
     EXPECT_EQ(current()->transform().childCount(), 1u); // the good entry is still placed
 

@@ -74,8 +74,9 @@ TEST_F(LevelPlay, ASteeredRunThroughEachShippedLevelRaisesTiersMergesAndRunsOnAs
         int frames;
     };
     const Case cases[] = {
-        {0, SteeringFinger::FirstLevelPath(), 2050},
-        {1,
+        {0, SteeringFinger::FirstLevelPath(), 1900},
+        {SteeringFinger::kCombatLevel, SteeringFinger::CombatLevelPath(), 2050},
+        {5,
          {{0, 0},
           {4, -1},
           {7, -1},
@@ -118,8 +119,11 @@ TEST_F(LevelPlay, ASteeredRunThroughEachShippedLevelRaisesTiersMergesAndRunsOnAs
     }
 }
 
-TEST_F(LevelPlay, AFormationThatIsNeverSteeredLosesEverythingOnTheFirstLevel) {
+TEST_F(LevelPlay, AFormationThatIsNeverSteeredLosesEverythingOnASpikedLevel) {
     Boot();
+    save().levelData.level = SteeringFinger::kCombatLevel;
+    EventManager::RestartLevel.Raise();
+    Frame();
     Play({}, 1900);
     EXPECT_EQ(table().phase(), MergeTable::Phase::EMPTY);
 }

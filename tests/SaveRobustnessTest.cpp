@@ -45,7 +45,7 @@ struct BadSave {
 } // namespace
 
 TEST_F(SaveRobustness, BadValuesAreResetWithAMessageAndTheTextIsKeptAside) {
-    const int shipped = 2;
+    const int shipped = 12;
     const std::vector<BadSave> cases = {
         {"a number beyond a double", R"({"playerData": {"moneyVal": 1e999, "diamontVal": 7}})", "too large",
          [](const MyGameData& s) {

@@ -5,6 +5,7 @@
 
 #include <cxxabi.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <typeindex>
 #include <unordered_map>
@@ -58,9 +59,10 @@ const std::string& Resources::ShortTypeName(const Component& component) {
     return cache.emplace(type, std::move(full)).first->second;
 }
 
-void Resources::ApplyFields(GameObject& root, const Json& fields, const std::string& where) {
+void Resources::ApplyFields(GameObject& root, const Json& fields, const std::string& where,
+                            const std::string& who) {
     if (!fields.is_object()) {
-        Warning(where + ": \"fields\" must be an object of component names");
+        Warning(where + who + ": \"fields\" must be an object of component names");
         return;
     }
     for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -71,8 +73,8 @@ void Resources::ApplyFields(GameObject& root, const Json& fields, const std::str
         if (colon != std::string::npos) {
             Transform* t = root.transform().Find(key.substr(0, colon));
             if (!t) {
-                Warning(where + ".fields: no child '" + key.substr(0, colon) + "' in this template; \"" +
-                        key + "\" is ignored");
+                Warning(where + ".fields" + who + ": no child '" + key.substr(0, colon) +
+                        "' in this template; \"" + key + "\" is ignored");
                 continue;
             }
             target = &t->gameObject();
@@ -86,37 +88,38 @@ void Resources::ApplyFields(GameObject& root, const Json& fields, const std::str
             }
         }
         if (!found) {
-            Warning(where + ".fields: the object has no component '" + typeName + "'; \"" + key +
+            Warning(where + ".fields" + who + ": the object has no component '" + typeName + "'; \"" + key +
                     "\" is ignored");
             continue;
         }
         std::vector<JsonProblem> problems;
         LoadFromJson(*found, it.value(), problems, where + ".fields." + key, true);
         for (const auto& p : problems)
-            Warning(p.where + ": " + p.what +
+            Warning(p.where + who + ": " + p.what +
                     (p.what.ends_with("ignored") ? "" : "; the template's value is kept"));
         FieldChecks checks;
         found->CheckFields(checks);
         for (const auto& p : checks.problems())
-            Warning(where + ".fields." + key + "." + p.field + ": " + p.what);
+            Warning(where + ".fields." + key + "." + p.field + who + ": " + p.what);
     }
 }
 
 GameObject* Resources::Build(const std::string& name, Transform& under, const Json* fields,
-                             const std::string& where) {
+                             const std::string& where, const std::string& who) {
     GameObject* root = nullptr;
     if (auto it = templates_.find(name); it != templates_.end()) {
         root = it->second(app_.world(), under);
     } else if (auto file = FileFor(name)) {
         for (const std::string& open : building_) {
             if (open == name) {
-                Warning(where + ": the template " + Quote(name) + " is already being built here (" + Chain() +
-                        " -> " + name + "); a template cannot contain itself, the entry is skipped");
+                Warning(where + who + ": the template " + Quote(name) + " is already being built here (" +
+                        Chain() + " -> " + name +
+                        "); a template cannot contain itself, the entry is skipped");
                 return nullptr;
             }
         }
         if (building_.size() >= kMaxTemplateNesting) {
-            Warning(where + ": templates nested more than " + std::to_string(kMaxTemplateNesting) +
+            Warning(where + who + ": templates nested more than " + std::to_string(kMaxTemplateNesting) +
                     " deep (" + Chain() + " -> " + name + "); the entry is skipped");
             return nullptr;
         }
@@ -128,14 +131,14 @@ GameObject* Resources::Build(const std::string& name, Transform& under, const Js
         for (const auto& [prefix, folder] : folders_)
             mapped = mapped || name.compare(0, prefix.size(), prefix) == 0;
         if (mapped)
-            Warning(where + ": " + Quote(name) +
+            Warning(where + who + ": " + Quote(name) +
                     " is not a template: after its folder it must be a plain file name (letters, digits, "
                     "'_', '-', '.', no '..' or '/'); the entry is skipped");
         else
-            Warning(where + ": there is no template named " + Quote(name));
+            Warning(where + who + ": there is no template named " + Quote(name));
         return nullptr;
     }
-    if (root && fields) ApplyFields(*root, *fields, where);
+    if (root && fields) ApplyFields(*root, *fields, where, who);
     return root;
 }
 
@@ -214,6 +217,19 @@ void WarnUnknownKeys(const Json& object, const char* const (&known)[N], const st
     }
 }
 
+/// " ('Raise left')" for an entry with a name, else its template and which of that template it is
+/// (" (FreeStack #3)"), so a message leads to the object without counting entries by hand.
+std::string EntryLabel(const Json& entry, std::map<std::string, int>& seen) {
+    if (!entry.is_object()) return {};
+    auto tmpl = entry.find("template");
+    const std::string kind = tmpl != entry.end() && tmpl->is_string() ? tmpl->get<std::string>() : "";
+    const int nth = kind.empty() ? 0 : ++seen[kind];
+    if (auto n = entry.find("name"); n != entry.end() && n->is_string() && !n->get<std::string>().empty())
+        return " (" + (kind.empty() ? "" : Printable(kind) + " ") + Quote(n->get<std::string>()) + ")";
+    if (kind.empty()) return {};
+    return " (" + Printable(kind) + " #" + std::to_string(nth) + ")";
+}
+
 } // namespace
 
 void Resources::BuildEntries(const Json& list, Transform& parent, const std::string& where, int depth) {
@@ -226,29 +242,31 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
                 " deep; these entries are skipped");
         return;
     }
+    std::map<std::string, int> seen; // entries of each template so far, to name unnamed ones
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& e = list[i];
         const std::string at = where + "[" + std::to_string(i) + "]";
+        const std::string who = EntryLabel(e, seen);
         if (!e.is_object()) {
-            Warning(at + ": expected an object; the entry is skipped");
+            Warning(at + who + ": expected an object; the entry is skipped");
             continue;
         }
         auto tmpl = e.find("template");
         if (tmpl == e.end() || !tmpl->is_string()) {
-            Warning(at + ".template: missing or not a text; the entry is skipped");
+            Warning(at + who + ".template: missing or not a text; the entry is skipped");
             continue;
         }
-        WarnUnknownKeys(e, kEntryKeys, at);
+        WarnUnknownKeys(e, kEntryKeys, at + who);
         if (objectsBuilt_ >= kMaxObjectsPerLoad) {
             if (objectsBuilt_++ == kMaxObjectsPerLoad)
-                Warning(at + ": more than " + std::to_string(kMaxObjectsPerLoad) +
+                Warning(at + who + ": more than " + std::to_string(kMaxObjectsPerLoad) +
                         " objects in one load; this and every later entry is skipped");
             continue;
         }
         ++objectsBuilt_;
         const Json* fields = nullptr;
         if (auto f = e.find("fields"); f != e.end()) fields = &*f;
-        GameObject* o = Build(tmpl->get<std::string>(), parent, fields, at);
+        GameObject* o = Build(tmpl->get<std::string>(), parent, fields, at, who);
         if (!o) continue;
         Transform& t = o->transform();
         if (t.parent() != &parent) t.SetParent(&parent, false);
@@ -258,32 +276,32 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
             if (ReadVec3(*p, -kMaxPosition, kMaxPosition, v, why))
                 t.SetLocalPosition(v);
             else
-                Warning(at + ".position: " + why + "; the template's position is kept");
+                Warning(at + ".position" + who + ": " + why + "; the template's position is kept");
         }
         if (auto r = e.find("rotation"); r != e.end()) {
             if (ReadVec3(*r, -kMaxAngle, kMaxAngle, v, why))
                 t.SetLocalEulerAngles(v);
             else
-                Warning(at + ".rotation: " + why +
+                Warning(at + ".rotation" + who + ": " + why +
                         " (Euler angles in degrees); the template's rotation is kept");
         }
         if (auto sc = e.find("scale"); sc != e.end()) {
             if (ReadVec3(*sc, kMinScale, kMaxScale, v, why))
                 t.SetLocalScale(v);
             else
-                Warning(at + ".scale: " + why + "; the template's scale is kept");
+                Warning(at + ".scale" + who + ": " + why + "; the template's scale is kept");
         }
         if (auto n = e.find("name"); n != e.end()) {
             if (n->is_string())
                 o->name = n->get<std::string>();
             else
-                Warning(at + ".name: expected a text; the template's name is kept");
+                Warning(at + who + ".name: expected a text; the template's name is kept");
         }
         if (auto a = e.find("active"); a != e.end()) {
             if (a->is_boolean())
                 o->SetActive(a->get<bool>());
             else
-                Warning(at + ".active: expected true or false");
+                Warning(at + who + ".active: expected true or false");
         }
         if (auto c = e.find("children"); c != e.end()) BuildEntries(*c, t, at + ".children", depth + 1);
     }

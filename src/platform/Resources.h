@@ -58,8 +58,10 @@ public:
     GameObject* Instantiate(const std::string& name);
 
     /// Overwrites authored fields of components in `root`'s tree; keys are "Type" or "child/path:Type".
-    /// Problems are reported as warnings prefixed with `where`.
-    void ApplyFields(GameObject& root, const Json& fields, const std::string& where);
+    /// Problems are reported as warnings prefixed with `where`; `who` names the object in them
+    /// (" (StackGate 'Raise left')"), after the path of the field.
+    void ApplyFields(GameObject& root, const Json& fields, const std::string& where,
+                     const std::string& who = {});
 
     /// The component's class name without namespaces ("SoliderStack", "BoxCollider").
     static const std::string& ShortTypeName(const Component& component);
@@ -74,8 +76,8 @@ public:
     static bool IsPlainFileName(const std::string& rest);
 
 private:
-    GameObject* Build(const std::string& name, Transform& under, const Json* fields,
-                      const std::string& where);
+    GameObject* Build(const std::string& name, Transform& under, const Json* fields, const std::string& where,
+                      const std::string& who = {});
     GameObject* BuildFromFile(const std::string& name, const std::filesystem::path& file, Transform& under);
     void BuildEntries(const Json& list, Transform& parent, const std::string& where, int depth);
     /// "Levels/level0 -> Levels/level1": the file templates being built, outermost first.

@@ -46,6 +46,12 @@ public:
         v.Field("maxXPosition", maxXPosition);
         v.Field("minXPosition", minXPosition);
     }
+    void CheckFields(engine::FieldChecks& c) override {
+        c.Range("playerSpeed", playerSpeed, -100.0f, 100.0f, 5.0f);
+        c.Range("swipeSpeed", swipeSpeed, 0.0f, 100.0f, 5.0f);
+        c.Range("maxXPosition", maxXPosition, -1000.0f, 1000.0f, 2.5f);
+        c.Range("minXPosition", minXPosition, -1000.0f, 1000.0f, -2.5f);
+    }
 
 protected:
     void Awake() override;

@@ -33,6 +33,12 @@ public:
         v.Field("addReqCount", addReqCount);
         v.Field("addLevelCount", addLevelCount);
     }
+    // A tier count beyond the highest tier only saturates; a requirement past any level's stacks
+    // would never fill.
+    void CheckFields(engine::FieldChecks& c) override {
+        c.Range("addReqCount", addReqCount, 1, 1000, 5);
+        c.Range("addLevelCount", addLevelCount, 0, 14, 1);
+    }
 
 protected:
     void Awake() override;

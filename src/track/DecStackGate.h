@@ -21,6 +21,7 @@ public:
     void InTrig(SoliderStackResult& triggerResult) override;
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("decLevelCount", decLevelCount); }
+    void CheckFields(engine::FieldChecks& c) override { c.Range("decLevelCount", decLevelCount, 0, 14, 1); }
 
 protected:
     void Awake() override;

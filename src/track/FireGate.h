@@ -39,6 +39,9 @@ public:
     void InTrig(SoliderStackResult& triggerResult) override;
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("gateValue", gateValue); }
+    /// Past ±100 the attacker's rate and range are long at their limits; a red gate that far down
+    /// could never be shot green.
+    void CheckFields(engine::FieldChecks& c) override { c.Range("gateValue", gateValue, -100, 100, 1); }
 
 protected:
     void Start() override;

@@ -72,6 +72,13 @@ engine::MeshHandle BrazierModel() {
 
 } // namespace
 
+void Flame::CheckFields(engine::FieldChecks& c) {
+    c.Range("firstDelay", firstDelay, 0.0f, 3600.0f, 1.0f);
+    c.Range("period", period, kMinPeriod, 3600.0f, 2.0f);
+    c.Range("size", size, 0.1f, 10.0f, 1.0f);
+    c.Range("stand", stand, 0, 1, 0);
+}
+
 void Flame::Reflect(engine::FieldVisitor& v) {
     v.Field("firstDelay", firstDelay);
     v.Field("period", period);

@@ -27,6 +27,7 @@ public:
     int stand = 0;
 
     void Reflect(engine::FieldVisitor& v) override;
+    void CheckFields(engine::FieldChecks& c) override;
 
     bool lit() const { return lit_; }
     /// Times the fire has switched (on or off) since it woke.

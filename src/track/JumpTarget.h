@@ -22,6 +22,7 @@ public:
     void InTrig(TriggerResult* triggerResult) override { (void)triggerResult; }
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("hitValue", hitValue); }
+    void CheckFields(engine::FieldChecks& c) override { c.Range("hitValue", hitValue, 1.0f, 1e6f, 10.0f); }
 
 protected:
     void Start() override;

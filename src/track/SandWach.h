@@ -30,6 +30,9 @@ public:
     void InTrig(SoliderStackResult& triggerResult) override { (void)triggerResult; }
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("powerValue", powerValue); }
+    void CheckFields(engine::FieldChecks& c) override {
+        c.Range("powerValue", powerValue, 1.0f, 1e6f, 50.0f);
+    }
 
 protected:
     void Start() override { startVal = powerValue; }

@@ -11,6 +11,13 @@
 
 using engine::ParticleEmitterDef;
 
+void Smoke::CheckFields(engine::FieldChecks& c) {
+    c.Range("size", size, 0.01f, 100.0f, glm::vec3(1.0f));
+    c.Range("puffParticles", puffParticles, 1, 96, 14);
+    c.Range("scale", scale, 0.1f, 10.0f, 1.0f);
+    c.Range("cooldown", cooldown, 0.0f, 60.0f, 0.25f);
+}
+
 void Smoke::Reflect(engine::FieldVisitor& v) {
     v.Field("size", size);
     v.Field("puffParticles", puffParticles);

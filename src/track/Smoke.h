@@ -26,6 +26,7 @@ public:
     float cooldown = 0.25f;
 
     void Reflect(engine::FieldVisitor& v) override;
+    void CheckFields(engine::FieldChecks& c) override;
 
     /// A puff at a world position (at the smoke's own height when `atGround`).
     void Puff(const glm::vec3& worldPosition, bool atGround = true);

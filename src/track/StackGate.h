@@ -18,6 +18,7 @@ public:
     void InTrig(SoliderStackResult& triggerResult) override;
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("addLevelCount", addLevelCount); }
+    void CheckFields(engine::FieldChecks& c) override { c.Range("addLevelCount", addLevelCount, 0, 14, 1); }
 
 protected:
     void Awake() override;

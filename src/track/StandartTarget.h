@@ -25,6 +25,7 @@ public:
     void InTrig(SoliderStackResult& triggerResult) override;
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("hitValue", hitValue); }
+    void CheckFields(engine::FieldChecks& c) override { c.Range("hitValue", hitValue, 1.0f, 1e6f, 10.0f); }
 
 protected:
     void Start() override;

@@ -53,8 +53,20 @@ public:
     /// Takes the finger off the screen (the next frame sees the release).
     void Lift() { finger_.Up(px_, kY); }
 
-    /// A path through the first shipped level that takes the raising gates and misses the spikes.
+    /// A path through the first shipped level that picks up every free stack and takes the raising
+    /// gates.
     static std::vector<glm::vec2> FirstLevelPath() {
+        return {{0, 0},      {7, 0},         {9.5f, 0.9f},  {11, 0.9f},     {12.5f, -0.9f}, {14, -1.1f},
+                {22, -1.1f}, {23.5f, -1.2f}, {25, -0.5f},   {26, -0.4f},    {28, 1.1f},     {34, 1.1f},
+                {36, 1.2f},  {37.5f, 0.4f},  {39, 0.4f},    {41.5f, -1.1f}, {47, -1.1f},    {49, -1.0f},
+                {50.5f, 0},  {52, 0},        {54.5f, 1.1f}, {60, 1.1f},     {64, 0}};
+    }
+
+    /// The shipped level that first brings every object of the fight after the table together
+    /// (spikes, a spring, a rate gate, targets, both walls, a range gate and the sandbag).
+    static constexpr int kCombatLevel = 4;
+    /// A path through it that takes the raising gates and misses the spikes.
+    static std::vector<glm::vec2> CombatLevelPath() {
         return {{0, 0},      {9, 0},         {11, 1.2f},     {13, 1.2f},  {15, -1.1f},
                 {27, -1.1f}, {29, 1.1f},     {35, 1.1f},     {37, -0.9f}, {49, -0.9f},
                 {50.5f, 0},  {54, 0},        {55.5f, -0.8f}, {61, -0.8f}, {62.5f, 1.1f},
