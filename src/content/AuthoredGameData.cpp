@@ -11,10 +11,12 @@ std::shared_ptr<MyGameData> MakeAuthoredGameData(int totalLevel) {
     // the next, so merging never shows a drop in power.
     g.powerUIValue = {10, 20, 40, 80, 160, 320, 640, 1280, 2560, 5120, 10240, 20480, 40960, 81920, 163840};
     g.powerMergeLevel = {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768};
-    // Rows of end targets by chests opened (capped at 8): the platform grows as the player progresses.
-    g.endTargetCount = {3, 4, 5, 6, 7, 8, 9, 10, 12};
-    // Hit points of each target by row: every row is worth more than the one before.
-    g.endTargetValue = {10, 20, 35, 55, 80, 110, 150, 200, 260, 330, 420, 520};
+    // Rows of end targets by chests opened (capped at 8): the platform grows as the player progresses,
+    // slowly, so that a level with a long platform still ends within a minute.
+    g.endTargetCount = {3, 4, 4, 5, 5, 6, 6, 7, 8};
+    // Hit points of each target by row: every row is worth more than the one before, and the last
+    // rows take an attacker of a high tier with its rate and range upgraded.
+    g.endTargetValue = {10, 20, 35, 60, 95, 140, 200, 280, 380, 500, 650, 850};
     data->shippedLevels = totalLevel;
     return data;
 }
