@@ -16,7 +16,7 @@ std::shared_ptr<MyGameData> MakeAuthoredGameData(int totalLevel) {
     g.endTargetCount = {3, 4, 4, 5, 5, 6, 6, 7, 8};
     // Hit points of each target by row: every row is worth more than the one before, and the last
     // rows take an attacker of a high tier with its rate and range upgraded.
-    g.endTargetValue = {10, 20, 35, 60, 95, 140, 200, 280, 380, 500, 650, 850};
+    g.endTargetValue = {10, 30, 80, 180, 360, 640, 1000, 1500, 2100, 2800, 3600, 4500};
     data->shippedLevels = totalLevel;
     return data;
 }
