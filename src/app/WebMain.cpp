@@ -2,8 +2,11 @@
 
 #ifdef __EMSCRIPTEN__
 #include "app/GameStateDump.h"
+#include "app/PageOptions.h"
+#include "platform/Log.h"
 #include "platform/window/SdlBackend.h"
 
+#include <cstdio>
 #include <emscripten.h>
 #include <string>
 
@@ -44,6 +47,21 @@ EMSCRIPTEN_KEEPALIVE const char* lr_state_json() {
 EMSCRIPTEN_KEEPALIVE void lr_page_hidden(int hidden) {
     if (gGame && gGame->window) gGame->window->SetInBackground(*gGame->app, hidden != 0);
 }
+}
+
+std::vector<std::string> PageArguments() {
+    // The address's search part ("?autoplay&seed=3"); the text lives until the next script run.
+    const char* query = emscripten_run_script_string("String(window.location.search || '')");
+    const PageOptions options = OptionsFromPageQuery(query ? query : "");
+    for (const std::string& message : options.refused)
+        engine::Warning(message);
+    if (!options.args.empty()) {
+        std::string line = "legion-rush: options from the page address:";
+        for (const std::string& a : options.args)
+            line += " " + engine::Printable(a);
+        std::puts(line.c_str());
+    }
+    return options.args;
 }
 
 void RunInBrowser(std::unique_ptr<engine::App> app, std::unique_ptr<engine::Backend> backend,

@@ -5,10 +5,16 @@
 #include "platform/Backend.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 class SdlBackend;
 }
+
+/// The game's options from the page's address, through the short list in PageOptions.h; refused
+/// parts are reported on the page's console (as warnings) and left out.
+std::vector<std::string> PageArguments();
 
 /// Runs one frame of the game per display frame from now on, until it quits (the save and quit
 /// messages then go out as on a desktop). `window` is the page's canvas, paused when the page is hidden.

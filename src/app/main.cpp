@@ -180,7 +180,13 @@ bool ReadFile(const std::string& path, std::string& out, std::string& why) {
 
 int main(int argc, char** argv) {
     std::string error;
+#ifdef __EMSCRIPTEN__
+    (void)argc;
+    (void)argv;
+    const std::vector<std::string> args = PageArguments();
+#else
     const std::vector<std::string> args(argv + 1, argv + argc);
+#endif
     std::optional<CommandLine> cl = ParseCommandLine(args, error);
     if (!cl) {
         std::fprintf(stderr, "legion-rush: %s\nTry 'legion-rush --help' for the options.\n",
