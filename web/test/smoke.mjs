@@ -302,6 +302,7 @@ async function playWholeLevel(browser, url, log) {
     s = await state(page);
     end = endOf(s);
     if (end) break;
+    if (await page.evaluate(() => window.legionRush.quit)) fail('the game quit before the level ended');
     if (finger) await finger.steer(s);
     else await new Promise((r) => setTimeout(r, 100));
     const phase = s.flags.MergeArea ? 'merge' : s.player && s.player.attacker != null ? 'attack' : 'run';
@@ -317,7 +318,8 @@ async function playWholeLevel(browser, url, log) {
   // The hook the page exposes agrees with what the state shows.
   const hook = await page.evaluate(() => window.legionRush.levelEnd());
   if (end && hook !== end) fail(`legionRush.levelEnd() says ${hook}, but the panels say ${end}`);
-  await sleepFrames(page, 30); // let the panel's entrance finish for the last picture
+  // Let the panel's entrance finish for the last picture (a game told to stop after the level quits).
+  if (!(await page.evaluate(() => window.legionRush.quit))) await sleepFrames(page, 30);
   await shot(page, 'web-play-end.png');
   const seconds = ((Date.now() - started) / 1000).toFixed(0);
   const labels = s.interface ? s.interface.labels : {};
