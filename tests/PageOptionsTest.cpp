@@ -18,6 +18,7 @@ TEST(PageOptions, ListedOptionsBecomeJoinedArgumentsForTheCommandLineParser) {
         {"", {}},
         {"?", {}},
         {"?seed=3&fps", {"--seed=3", "--fps"}},
+        {"?autoplay&seed=3&levels=1", {"--autoplay", "--seed=3", "--levels=1"}},
         {"seed=3", {"--seed=3"}},                     // without the '?'
         {"?&&seed=4&", {"--seed=4"}},                 // empty parts are skipped
         {"?seed=%34%32", {"--seed=42"}},              // percent-decoded
@@ -35,6 +36,10 @@ TEST(PageOptions, ListedOptionsBecomeJoinedArgumentsForTheCommandLineParser) {
     const auto cl = ParseCommandLine(OptionsFromPageQuery("?seed=1&fps&seed=9").args, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->seed, 9u);
+    const auto bot = ParseCommandLine(OptionsFromPageQuery("?autoplay&levels=2").args, error);
+    ASSERT_TRUE(bot) << error;
+    EXPECT_TRUE(bot->autoplay);
+    EXPECT_EQ(bot->levels, 2);
     EXPECT_TRUE(cl->seedGiven);
     EXPECT_TRUE(cl->fps);
 }
@@ -47,6 +52,9 @@ TEST(PageOptions, AnythingElseIsRefusedWithAPrintableMessageAndTheRestKept) {
         {"state-out=/tmp/s.json", "'state-out' is not one the page takes"},
         {"screenshot=a.png", "'screenshot' is not one the page takes"},
         {"record=r.txt", "'record' is not one the page takes"},
+        {"report=run.csv", "'report' is not one the page takes"},
+        {"levels=0", "--levels needs a whole number >= 1, not '0'"},
+        {"autoplay=2", "'autoplay' is on or off (1 or 0), not '2'"},
         {"headless", "'headless' is not one the page takes"},
         {"--data-dir=/tmp", "'--data-dir' is not one the page takes"},
         {"Seed=3", "'Seed' is not one the page takes"},
@@ -70,7 +78,8 @@ TEST(PageOptions, AnythingElseIsRefusedWithAPrintableMessageAndTheRestKept) {
     // Whatever the address says, the game it starts reads and writes no file it names.
     std::string error;
     const auto cl = ParseCommandLine(
-        OptionsFromPageQuery("?data-dir=/x&input=/y&state-out=/z&screenshot=/w&record=/v&seed=--input=/y")
+        OptionsFromPageQuery(
+            "?data-dir=/x&input=/y&state-out=/z&screenshot=/w&record=/v&report=/u&seed=--input=/y")
             .args,
         error);
     ASSERT_TRUE(cl) << error;
@@ -79,5 +88,6 @@ TEST(PageOptions, AnythingElseIsRefusedWithAPrintableMessageAndTheRestKept) {
     EXPECT_EQ(cl->stateOut, "");
     EXPECT_EQ(cl->screenshot, "");
     EXPECT_EQ(cl->recordFile, "");
+    EXPECT_EQ(cl->reportFile, "");
     EXPECT_FALSE(cl->seedGiven);
 }

@@ -15,6 +15,7 @@ namespace {
 struct BrowserGame {
     std::unique_ptr<engine::App> app;
     std::unique_ptr<engine::Backend> backend;
+    std::unique_ptr<PlaySession> session; // wraps `backend` when set
     engine::SdlBackend* window;
     std::string stateText; // the last state handed to the page; must outlive the call that returns it
 };
@@ -23,8 +24,10 @@ struct BrowserGame {
 BrowserGame* gGame = nullptr;
 
 void BrowserFrame() {
-    if (engine::RunOneFrame(*gGame->app, *gGame->backend)) return;
+    engine::Backend& loop = gGame->session ? *gGame->session : *gGame->backend;
+    if (engine::RunOneFrame(*gGame->app, loop)) return;
     emscripten_cancel_main_loop();
+    if (gGame->session) gGame->session->Finish();
     gGame->app->SendAppQuit();
     EM_ASM({
         if (Module.onGameQuit) Module.onGameQuit();
@@ -65,8 +68,8 @@ std::vector<std::string> PageArguments() {
 }
 
 void RunInBrowser(std::unique_ptr<engine::App> app, std::unique_ptr<engine::Backend> backend,
-                  engine::SdlBackend* window) {
-    gGame = new BrowserGame{std::move(app), std::move(backend), window, {}};
+                  std::unique_ptr<PlaySession> session, engine::SdlBackend* window) {
+    gGame = new BrowserGame{std::move(app), std::move(backend), std::move(session), window, {}};
     emscripten_set_main_loop(BrowserFrame, 0, false);
 }
 #endif

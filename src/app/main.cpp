@@ -362,7 +362,8 @@ int main(int argc, char** argv) {
         BootGame(app);
 #ifdef __EMSCRIPTEN__
     engine::SdlBackend* page = backend.window();
-    RunInBrowser(std::move(appOwner), std::move(backendOwner), page);
+    // The page's address cannot ask for a recording or a report, so the session is all that wraps it.
+    RunInBrowser(std::move(appOwner), std::move(backendOwner), std::move(session), page);
     return 0;
 #endif
     engine::RunMainLoop(app, *loopBackend, cl->frames);

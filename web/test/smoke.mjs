@@ -3,11 +3,12 @@
 // run, a drag steers it, progress survives a reload, the address's options are taken or refused, and
 // reports the frame time of the page's own work.
 //
-//   node smoke.mjs [--play-level] [--screenshots DIR] [--time-limit S]
+//   node smoke.mjs [--play-level [--fixed-path]] [--screenshots DIR] [--time-limit S]
 //     --play-level     afterwards, play the first level to its end: the game's own autoplay when the
 //                      build has it (index.html?autoplay&seed=3&levels=1), else a finger that steers
 //                      a fixed path through the gates; the completion panel passes, the failure
 //                      panel or the time limit fails
+//     --fixed-path     steer the fixed path even when the build has autoplay
 //     --screenshots    write PNGs of what the player sees into DIR
 //     --time-limit     seconds the level may take (default 240)
 import { spawn } from 'node:child_process';
@@ -20,6 +21,7 @@ import puppeteer from 'puppeteer-core';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const args = process.argv.slice(2);
 const playLevel = args.includes('--play-level');
+const fixedPath = args.includes('--fixed-path');
 const shotsAt = args.indexOf('--screenshots');
 const shotDir = shotsAt >= 0 ? resolve(args[shotsAt + 1] || '') : null;
 const limitAt = args.indexOf('--time-limit');
@@ -284,14 +286,15 @@ class PathFinger {
 // it, else with a finger steering FIRST_LEVEL_PATH. Pictures every few seconds and at the end.
 async function playWholeLevel(browser, url, log) {
   const logFrom = log.length;
-  const page = await openGame(browser, url + AUTOPLAY_QUERY, log);
+  const page = await openGame(browser, url + (fixedPath ? '?seed=3' : AUTOPLAY_QUERY), log);
   const said = log.slice(logFrom);
   const autoplay = said.some((l) => /options from the page address:.* --autoplay/.test(l));
   const before = await state(page);
   if (before.LevelData && before.LevelData.level !== 0)
     fail(`the play-level run expected the first level, but the save is on level ${before.LevelData.level}`);
   console.log(`web smoke: playing level ${before.LevelData ? before.LevelData.level : '?'} ` +
-    (autoplay ? 'with the game\'s autoplay (' + AUTOPLAY_QUERY + ')' : 'by steering a fixed path (this build has no autoplay)'));
+    (autoplay ? `with the game's autoplay (${AUTOPLAY_QUERY})` :
+      `by steering a fixed path${fixedPath ? '' : ' (this build has no autoplay)'}`));
   const finger = autoplay ? null : new PathFinger(page, FIRST_LEVEL_PATH);
   if (finger) await finger.press();
 
@@ -318,8 +321,11 @@ async function playWholeLevel(browser, url, log) {
   // The hook the page exposes agrees with what the state shows.
   const hook = await page.evaluate(() => window.legionRush.levelEnd());
   if (end && hook !== end) fail(`legionRush.levelEnd() says ${hook}, but the panels say ${end}`);
-  // Let the panel's entrance finish for the last picture (a game told to stop after the level quits).
-  if (!(await page.evaluate(() => window.legionRush.quit))) await sleepFrames(page, 30);
+  // Let the panel's entrance finish for the last picture; a game told to stop after the level (levels=1)
+  // quits on its own meanwhile, and draws no more frames.
+  const endFrame = await frameOf(page);
+  await waitFor(page, 'the end panel to settle',
+    (f) => window.legionRush.quit || window.legionRush.state().frame >= f + 30, 30000, endFrame);
   await shot(page, 'web-play-end.png');
   const seconds = ((Date.now() - started) / 1000).toFixed(0);
   const labels = s.interface ? s.interface.labels : {};
