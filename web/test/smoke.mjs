@@ -327,6 +327,7 @@ async function playWholeLevel(browser, url, log) {
   await waitFor(page, 'the end panel to settle',
     (f) => window.legionRush.quit || window.legionRush.state().frame >= f + 30, 30000, endFrame);
   await shot(page, 'web-play-end.png');
+  if (end) s = await state(page); // the rewards as the panel shows them once counted up
   const seconds = ((Date.now() - started) / 1000).toFixed(0);
   const labels = s.interface ? s.interface.labels : {};
   console.log(`web smoke: the level ended ${end ? 'on the ' + (end === 'complete' ? 'completion' : 'failure') + ' panel' : 'not at all'} ` +
