@@ -23,6 +23,16 @@ constexpr const char* kShortLevel = R"({ "objects": [
   { "template": "EndPlatform", "position": [0, 0, 32] }
 ] })";
 
+// Spikes across the whole track: every stack is knocked out, and the formation reaches the table empty.
+constexpr const char* kSpikedLevel = R"({ "objects": [
+  { "template": "Floor", "position": [0, 0, -8], "fields": { "TrackFloor": { "length": 40 } } },
+  { "template": "Obstacle", "position": [-1.3, 0, 6] },
+  { "template": "Obstacle", "position": [0, 0, 6] },
+  { "template": "Obstacle", "position": [1.3, 0, 6] },
+  { "template": "MergeTable", "position": [0, 0, 14] },
+  { "template": "EndPlatform", "position": [0, 0, 26] }
+] })";
+
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream ss;
@@ -32,10 +42,10 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 class AutoplaySession : public GameFixture {
 protected:
-    void BootShortLevels(uint64_t seed) {
+    void BootShortLevels(uint64_t seed, const char* level = kShortLevel) {
         std::filesystem::create_directories(assets.path() / "levels");
         for (int i = 0; i < 2; ++i)
-            std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json")) << kShortLevel;
+            std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json")) << level;
         MakeApp(seed);
         app->SetAssetsDir(assets.path());
         Boot();
@@ -84,6 +94,19 @@ TEST_F(AutoplaySession, PlaysLevelsToTheirEndAndStopsAfterTheAskedNumberSaving) 
     app->SendAppQuit();
     const std::string stored = store().GetString(save().ToString()).value_or("");
     EXPECT_NE(stored.find("\"realLevel\":2"), std::string::npos) << stored.substr(0, 300);
+}
+
+TEST_F(AutoplaySession, AFailedLevelIsRetriedThroughTheRetryButton) {
+    BootShortLevels(4, kSpikedLevel);
+    Play(2);
+    ASSERT_EQ(session->tracker().closed().size(), 2u);
+    for (const LevelRecord& r : session->tracker().closed()) {
+        EXPECT_EQ(r.outcome, "failed") << ReportWriter::Row(r);
+        EXPECT_EQ(r.attackerTier, -1);
+        // The retry loads the same level again: the label's number stays.
+        EXPECT_EQ(r.shownLevel, 1);
+    }
+    EXPECT_EQ(Autoplay::Active()->State()["bought"]["StartTier"], 0) << "no money was earned to spend";
 }
 
 TEST_F(AutoplaySession, TheSameSeedPlaysTheSameRun) {
