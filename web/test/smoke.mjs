@@ -217,13 +217,13 @@ async function main() {
   }
 }
 
-// A path through the first level for the formation's leader, (z, x) points in track order: it takes
-// the raising gates, keeps to the narrow floor and misses the spikes. The desktop scenario tests
+// A path through the first level for the formation's leader, (z, x) points in track order: it picks
+// up every free stack and takes the raising gates. The desktop scenario tests
 // steer the same path (tests/support/SteeringFinger.h).
 const FIRST_LEVEL_PATH = [
-  [0, 0], [9, 0], [11, 1.2], [13, 1.2], [15, -1.1], [27, -1.1], [29, 1.1], [35, 1.1], [37, -0.9],
-  [49, -0.9], [50.5, 0], [54, 0], [55.5, -0.8], [61, -0.8], [62.5, 1.1], [75, 1.1], [77.5, -1.1],
-  [82, -1.1], [83, 0],
+  [0, 0], [7, 0], [9.5, 0.9], [11, 0.9], [12.5, -0.9], [14, -1.1], [22, -1.1], [23.5, -1.2],
+  [25, -0.5], [26, -0.4], [28, 1.1], [34, 1.1], [36, 1.2], [37.5, 0.4], [39, 0.4], [41.5, -1.1],
+  [47, -1.1], [49, -1.0], [50.5, 0], [52, 0], [54.5, 1.1], [60, 1.1], [64, 0],
 ];
 const UNITS_PER_PIXEL = 1.8 / 540; // the player rig's swipe gain across a 540-pixel screen
 const STEER_Y = HEIGHT * 0.75;
