@@ -2,14 +2,11 @@
 // projectiles fly at once, with and without a target taking every hit (sparks, the camera shake, the
 // label). Reports the game work of one frame and the heap allocations per warm frame, malloc included
 // (target 0).
-#include "content/GameContent.h"
 #include "core/EventManager.h"
 #include "core/GameStatus.h"
 #include "core/Level.h"
 #include "core/MainGameManager.h"
-#include "platform/App.h"
 #include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "platform/Resources.h"
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
@@ -20,55 +17,23 @@
 #include "track/StandartTarget.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "support/AllocationCounter.h"
+#include "support/HeadlessGame.h"
+#include "support/SeatAttacker.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-struct Game {
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
-    ~Game() {
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
+using bench::kFrame;
+using Game = bench::HeadlessGame;
 
 /// Boots level 0, seats a minigunner on the player as the merge table would, and stands it on the
 /// start of the track shooting 15 rounds a second with the longest range.
 std::unique_ptr<Game> Start(bool withTarget) {
-    engine::SetInfoEnabled(false);
-    auto g = std::make_unique<Game>();
-    char pattern[] = "/tmp/lr-bench-combat-XXXXXX";
-    g->dir = mkdtemp(pattern);
-    engine::AppConfig config;
-    config.headless = true;
-    config.seed = 7;
-    config.dataDir = g->dir;
-    g->app = std::make_unique<engine::App>(config);
-    BootGame(*g->app);
-    for (int i = 0; i < 10 && !(MainGameManager::ins && MainGameManager::ins->level); ++i)
-        g->app->Frame(kFrame);
-    EventManager::LevelStart.Raise();
-    GameStatus::MergeArea(true);
-    EventManager::MergeAreaArrival.Raise();
+    auto g = std::make_unique<Game>(7, "combat");
+    SoliderStack& s = SeatAttacker(static_cast<int>(SOLIDER_TYPE::MINIGUN));
     MainPlayer& player = *MainGameManager::ins->player;
-    SoliderStack& s = *MainGameManager::ins->CreateSolider()->GetComponent<SoliderStack>();
-    s.MergeAddLevel(static_cast<int>(SOLIDER_TYPE::MINIGUN));
-    s.transform().SetParent(&player.swaypeController->atacker->transform());
-    s.transform().SetLocalPosition(glm::vec3(0.0f));
-    player.SetAtackerSolider(&s);
-    EventManager::MergeEnd.Raise();
-    EventManager::PlayerMergeEnd.Raise();
-    s.StartAtack();
-    GameStatus::MergeArea(false);
     player.swaypeController->speed = 0.0f;
     player.transform().SetPosition({0.0f, 0.7f, -6.0f});
     s.solider->fire->rate = 4.0f; // past the upgrade clamp on purpose: a crowd of rounds in the air

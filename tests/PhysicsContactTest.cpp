@@ -242,3 +242,79 @@ TEST_F(PhysicsScene, TurningATriggerSolidKeepsItsContactWithATrigger) {
     Step();
     EXPECT_EQ(TakeLog(), (Log{"gate-runner", "runner-gate"}));
 }
+
+// Pooled objects (projectiles, effects) are switched off and on many times; their volumes must come
+// back exactly as fresh ones would, wherever they were moved while off, and be nowhere while off.
+TEST_F(PhysicsScene, AVolumeSwitchedOffAndOnAgainIsInNoPairOrRayWhileOffAndBackInFullAfter) {
+    Box("gate", {0, 0, 0}, {1, 1, 1}, true);
+    GameObject* round = Box("round", {0, 0, -3}, {0.4f, 0.4f, 0.6f}, true, Body::KINEMATIC);
+    round->layer = 3;
+    const uint32_t roundOnly = 1u << 3;
+    RaycastHit hit;
+    struct Case {
+        const char* what;
+        glm::vec3 whileOff; // moved there while switched off
+        glm::vec3 back;     // where it is when switched on again
+        Log expected;       // calls of the step after it is back
+    };
+    const Case cases[] = {
+        {"on again inside the gate", {9, 0, 0}, {0, 0, 0}, {"gate+round", "round+gate"}},
+        {"on again away from it", {0, 0, 0}, {0, 0, -3}, {}},
+        {"on again where it was switched off", {0, 0, -3}, {0, 0, -3}, {}},
+        {"on again inside once more", {4, 4, 4}, {0, 0, 0.2f}, {"gate+round", "round+gate"}},
+    };
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", cycle " + std::to_string(cycle));
+            Step();
+            TakeLog();
+            round->SetActive(false);
+            round->transform().SetPosition(c.whileOff);
+            Step(2);
+            EXPECT_TRUE(TakeLog().empty());
+            EXPECT_FALSE(physics.Raycast(c.whileOff + glm::vec3(0, 5, 0), {0, -1, 0}, 20, roundOnly, hit));
+            round->transform().SetPosition(c.back);
+            round->SetActive(true);
+            Step();
+            EXPECT_EQ(TakeLog(), c.expected);
+            EXPECT_TRUE(physics.Raycast(c.back + glm::vec3(0, 5, 0), {0, -1, 0}, 20, roundOnly, hit));
+            EXPECT_EQ(hit.collider, round->GetComponent<BoxCollider>());
+        }
+    }
+}
+
+TEST_F(PhysicsScene, ABodyChangedWhileSwitchedOffComesBackAsItsNewKind) {
+    GameObject* crate = Box("crate", {0, 5, 0}, {1, 1, 1}, false, Body::KINEMATIC);
+    auto& body = *crate->GetComponent<Rigidbody>();
+    Step(5);
+    EXPECT_FLOAT_EQ(crate->transform().position().y, 5.0f) << "kinematic: stays where it is put";
+    crate->SetActive(false);
+    body.isKinematic = false;
+    body.useGravity = true;
+    crate->transform().SetPosition({2, 5, 0});
+    crate->SetActive(true);
+    Step(20);
+    EXPECT_LT(crate->transform().position().y, 4.5f) << "dynamic now: it falls";
+    EXPECT_NEAR(crate->transform().position().x, 2.0f, 1e-3f) << "from where it was switched on";
+}
+
+TEST_F(PhysicsScene, DestroyingVolumesWhileSwitchedOffLeavesNoTraceInTheWorld) {
+    Box("gate", {0, 0, 0}, {1, 1, 1}, true);
+    const size_t colliders = physics.colliderCount(), bodies = physics.bodyCount();
+    std::vector<GameObject*> pool;
+    for (int i = 0; i < 8; ++i)
+        pool.push_back(Sphere("ghost" + std::to_string(i), {0, 0, 0}, 0.3f, true, Body::KINEMATIC));
+    Step();
+    for (GameObject* o : pool)
+        o->SetActive(false);
+    Step();
+    for (GameObject* o : pool)
+        app.world().Destroy(o);
+    Step(2);
+    EXPECT_EQ(physics.colliderCount(), colliders);
+    EXPECT_EQ(physics.bodyCount(), bodies);
+    TakeLog();
+    Sphere("runner", {0, 0, 0}, 0.5f, false, Body::KINEMATIC);
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"gate+runner", "runner+gate"})) << "no ghost of the destroyed volumes";
+}

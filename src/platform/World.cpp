@@ -245,7 +245,11 @@ void World::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
 }
 
 void World::DestroyNow(GameObject* object) {
+    // The list is kept between calls so that destroying allocates nothing once warm (a destroy
+    // handler that destroys more at once simply starts with an empty one).
     std::vector<GameObject*> subtree;
+    subtree.swap(subtreeScratch_);
+    subtree.clear();
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree)
         o->destroying_ = true;
@@ -277,6 +281,8 @@ void World::DestroyNow(GameObject* object) {
         }
         objects_.pop_back();
     }
+    subtree.clear();
+    if (subtree.capacity() > subtreeScratch_.capacity()) subtreeScratch_.swap(subtree);
 }
 
 void World::EndFrame(float scaledDeltaTime) {
@@ -294,7 +300,8 @@ void World::EndFrame(float scaledDeltaTime) {
     }
     // A destroy handler may destroy more; keep going until the queues are empty.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<Ref<Component>> comps;
+        // Swapped with lists kept from the last frame, so the queues keep their room.
+        std::vector<Ref<Component>>& comps = componentBatch_;
         comps.swap(componentDestroyQueue_);
         for (auto& ref : comps) {
             Component* c = ref.Get();
@@ -308,11 +315,13 @@ void World::EndFrame(float scaledDeltaTime) {
                                    [c](const auto& p) { return p.get() == c; });
             if (it != o->components_.end()) o->components_.erase(it);
         }
-        std::vector<Ref<GameObject>> objs;
+        comps.clear();
+        std::vector<Ref<GameObject>>& objs = destroyBatch_;
         objs.swap(destroyQueue_);
         for (auto& ref : objs) {
             if (GameObject* o = ref.Get()) DestroyNow(o);
         }
+        objs.clear();
     }
     CompactLive();
     if (pendingScene_ >= 0) {

@@ -84,6 +84,9 @@ private:
     std::vector<Ref<Component>> startBatch_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Ref<GameObject>> destroyBatch_;  // the queue being worked through, room kept
+    std::vector<Ref<Component>> componentBatch_; // the same for single components
+    std::vector<GameObject*> subtreeScratch_;    // DestroyNow's list of the doomed
     struct Delayed {
         Ref<GameObject> object;
         float remaining;

@@ -13,6 +13,7 @@
 #include "soldiers/SoliderStack.h"
 #include "soldiers/SoliderStackResult.h"
 #include "support/GameFixture.h"
+#include "support/SeatAttacker.h"
 
 class CombatFixture : public GameFixture {
 protected:
@@ -51,19 +52,5 @@ protected:
 
     /// The merge table's ending: a stack of `tier` seated on the player at the table's end, the run
     /// going again and the soldier shooting.
-    SoliderStack& SeatAttacker(int tier) {
-        if (!GameStatus::LevelStart()) EventManager::LevelStart.Raise();
-        GameStatus::MergeArea(true);
-        EventManager::MergeAreaArrival.Raise();
-        MainPlayer& player = *MainGameManager::ins->player;
-        SoliderStack& s = NewStack(tier);
-        s.transform().SetParent(&player.swaypeController->atacker->transform());
-        s.transform().SetLocalPosition(glm::vec3(0.0f));
-        player.SetAtackerSolider(&s);
-        EventManager::MergeEnd.Raise();
-        EventManager::PlayerMergeEnd.Raise();
-        s.StartAtack();
-        GameStatus::MergeArea(false);
-        return s;
-    }
+    SoliderStack& SeatAttacker(int tier) { return ::SeatAttacker(tier); }
 };

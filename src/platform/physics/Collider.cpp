@@ -13,6 +13,10 @@ void Collider::Reflect(FieldVisitor& v) {
     v.Field("isTrigger", isTrigger);
 }
 
+Collider::~Collider() {
+    if (parked_ && physics_) physics_->Forget(*this);
+}
+
 void Collider::OnEnable() {
     physics_ = &App::Get().Service<PhysicsWorld>();
     physics_->Register(*this);

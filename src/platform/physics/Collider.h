@@ -33,6 +33,7 @@ public:
     uint32_t serial() const { return serial_; }
 
     void Reflect(FieldVisitor& v) override;
+    ~Collider() override;
 
 protected:
     explicit Collider(ColliderShape shape) : shape_(shape) {}
@@ -43,6 +44,7 @@ private:
     friend class PhysicsWorld;
     ColliderShape shape_;
     physics::ColliderRecord* record_ = nullptr; // owned by the PhysicsWorld, set while registered
+    physics::ColliderRecord* parked_ = nullptr; // owned by the PhysicsWorld, set while switched off
     PhysicsWorld* physics_ = nullptr;
     uint32_t serial_ = 0;
 };

@@ -49,6 +49,9 @@ struct ProxyOwner {
     bool collidable = true;
     /// The body this stands for or moves with; parts of one body never touch each other.
     const void* bodyId = nullptr;
+    /// Switched off but kept in Bullet's world, so switching it on again allocates nothing: it is in
+    /// no pair and no ray sees it.
+    bool parked = false;
 };
 
 struct ColliderRecord : ProxyOwner {
@@ -76,6 +79,8 @@ struct ColliderRecord : ProxyOwner {
     /// collider of a dynamic body lives in the body's compound instead.
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
+    /// `object` is still in Bullet's world while the record is parked or being moved between bodies.
+    bool objectInBullet = false;
     BodyRecord* body = nullptr;
     bool inCompound = false;
     bool hasShape = false; // false for an empty mesh
@@ -171,6 +176,11 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics::BodyRecord>> bodies;        // registered
     std::vector<std::unique_ptr<physics::ColliderRecord>> deadColliders;
     std::vector<std::unique_ptr<physics::BodyRecord>> deadBodies;
+    // Switched-off components keep their records here (index = slot), so pooled objects that are
+    // switched on and off again reuse their Bullet objects and shapes instead of making new ones.
+    std::vector<std::unique_ptr<physics::ColliderRecord>> parkedColliders;
+    std::vector<std::unique_ptr<physics::BodyRecord>> parkedBodies;
+    std::vector<physics::ColliderRecord*> scratchRecords;
     uint32_t nextSerial = 1;
     bool attachmentsDirty = false;
     bool proxiesDirty = false;
@@ -195,6 +205,10 @@ struct PhysicsWorld::Impl {
     void RemoveCollider(Collider& c);
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
+    void ForgetParked(Collider& c);
+    void ForgetParked(Rigidbody& rb);
+    void ParkObject(physics::ColliderRecord& r);
+    void DropObject(physics::ColliderRecord& r);
     physics::BodyRecord* FindBody(const Collider& c) const;
     void Place(physics::ColliderRecord& r, physics::BodyRecord* body);
     void Unplace(physics::ColliderRecord& r);

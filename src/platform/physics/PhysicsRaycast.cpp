@@ -34,7 +34,7 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ProxyOwner* owner = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!owner || !owner->collidable) return false;
+        if (!owner || !owner->collidable || owner->parked) return false;
         if (!(layerMask & (1u << owner->layer))) return false;
         return hitTriggers || !owner->trigger;
     }

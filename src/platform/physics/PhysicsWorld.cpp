@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/SphereCollider.h"
@@ -28,6 +29,9 @@ namespace engine {
 using namespace physics;
 
 namespace {
+
+// Before main, so no block Bullet makes for a world comes from another allocator.
+[[maybe_unused]] const bool kBulletMemoryInstalled = (physics::InstallBulletMemory(), true);
 
 /// Bullet's usual margin, in metres; thin boxes get a smaller one so that the margin never eats the box.
 constexpr float DEFAULT_MARGIN = 0.04f;
@@ -60,6 +64,13 @@ std::string NameOf(const Component& c) {
     return "'" + c.gameObject().name + "'";
 }
 
+/// Copies `from` into a kept scratch list whose room grows by doubling: a formation that gains one
+/// stack at a time would otherwise reach the heap at every gain.
+template <class T> void CopyInto(std::vector<T*>& scratch, const std::vector<T*>& from) {
+    if (from.size() > scratch.capacity()) scratch.reserve(std::max(from.size(), 2 * scratch.capacity()));
+    scratch.assign(from.begin(), from.end());
+}
+
 template <class T> void EraseValue(std::vector<T*>& v, T* value) {
     auto it = std::find(v.begin(), v.end(), value);
     if (it != v.end()) v.erase(it);
@@ -72,7 +83,7 @@ namespace physics {
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const ProxyOwner* a = OwnerOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const ProxyOwner* b = OwnerOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    if (!a || !b || !a->collidable || !b->collidable) return false;
+    if (!a || !b || !a->collidable || !b->collidable || a->parked || b->parked) return false;
     if (a->bodyId && a->bodyId == b->bodyId) return false; // parts of one body never touch each other
     if (!((*layerMasks)[static_cast<size_t>(a->layer)] & (1u << b->layer))) return false;
     if (!a->hasBody && !b->hasBody) return false;
@@ -109,6 +120,15 @@ PhysicsWorld::Impl::~Impl() {
         if (b->inWorld) world.removeRigidBody(b->rigid.get());
         b->inWorld = false;
         b->component->record_ = nullptr;
+        b->component->physics_ = nullptr;
+    }
+    for (auto& r : parkedColliders) {
+        DropObject(*r);
+        r->component->parked_ = nullptr;
+        r->component->physics_ = nullptr;
+    }
+    for (auto& b : parkedBodies) {
+        b->component->parked_ = nullptr;
         b->component->physics_ = nullptr;
     }
 }
@@ -243,8 +263,31 @@ BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) const {
     return nullptr;
 }
 
+void PhysicsWorld::Impl::ParkObject(ColliderRecord& r) {
+    r.inWorld = false;
+    r.objectInBullet = true;
+    r.parked = true;
+    btBroadphaseProxy* proxy = r.object->getBroadphaseHandle();
+    world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    // Asleep far from everything and apart from the other parked volumes: Bullet neither re-bounds it
+    // nor meets it in its trees, and the move back in makes the broadphase look for its pairs again.
+    r.object->forceActivationState(ISLAND_SLEEPING);
+    const btVector3 spot(1.0e7f + 4.0f * static_cast<float>(r.serial % 500000u), 1.0e7f, 1.0e7f);
+    broadphase.setAabb(proxy, spot, spot + btVector3(1, 1, 1), &dispatcher);
+}
+
+void PhysicsWorld::Impl::DropObject(ColliderRecord& r) {
+    if (!r.objectInBullet) return;
+    world.removeCollisionObject(r.object.get());
+    r.objectInBullet = false;
+    r.parked = false;
+}
+
 void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& r) {
-    if (!r.hasShape) return;
+    if (!r.hasShape) {
+        DropObject(r);
+        return;
+    }
     if (!r.object) {
         r.object = std::make_unique<btCollisionObject>();
         r.object->setUserPointer(static_cast<ProxyOwner*>(&r));
@@ -259,8 +302,18 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& r) {
     const bool pushesBodies = r.body && !r.trigger;
     r.object->forceActivationState(pushesBodies ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r.object->setWorldTransform(r.worldTransform);
-    world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     r.inWorld = true;
+    if (r.objectInBullet) {
+        // Still in Bullet: forget the pairs found under its old flags and let the broadphase find them
+        // again through the filter, as a fresh addition would.
+        r.objectInBullet = false;
+        r.parked = false;
+        world.getPairCache()->removeOverlappingPairsContainingProxy(r.object->getBroadphaseHandle(),
+                                                                    &dispatcher);
+        world.updateSingleAabb(r.object.get());
+        return;
+    }
+    world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     NoteProxyAdded();
 }
 
@@ -288,6 +341,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& r, BodyRecord* body) {
     const bool joinsCompound = body && !body->kinematic && !r.trigger && r.shape != ColliderShape::MESH &&
                                r.hasShape && &r.component->gameObject() == &body->component->gameObject();
     if (joinsCompound) {
+        DropObject(r);
         r.inCompound = true;
         body->children.push_back(&r);
         RebuildBody(*body);
@@ -314,6 +368,11 @@ void PhysicsWorld::Impl::Unplace(ColliderRecord& r) {
 }
 
 void PhysicsWorld::Impl::Replace(ColliderRecord& r, BodyRecord* body) {
+    if (r.inWorld) {
+        // Its own Bullet object stays in the world; Place gives it its new flags in place.
+        r.inWorld = false;
+        r.objectInBullet = true;
+    }
     Unplace(r);
     Place(r, body);
 }
@@ -412,12 +471,9 @@ void PhysicsWorld::Impl::SyncBodies() {
             b.kinematic = rb.isKinematic;
             RebuildBody(b);
             b.poseVersion = rb.transform().poseVersion();
-            std::vector<ColliderRecord*> moving;
-            moving.swap(b.attached);
-            for (ColliderRecord* r : moving) {
-                b.attached.push_back(r); // Unplace erases it again
+            CopyInto(scratchRecords, b.attached);
+            for (ColliderRecord* r : scratchRecords) // Replace erases each from `attached` and adds it back
                 Replace(*r, &b);
-            }
         }
         if (b.hasMovePosition || b.hasMoveRotation) {
             Transform& t = rb.transform();
@@ -550,24 +606,53 @@ void PhysicsWorld::Impl::RefreshAllProxies() {
 
 // ---------------------------------------------------------------- registration
 
+namespace {
+
+/// Takes the record at `index` out of a list whose records know their slot (swap-and-pop).
+template <class Record>
+std::unique_ptr<Record> TakeAt(std::vector<std::unique_ptr<Record>>& list, size_t index) {
+    std::unique_ptr<Record> taken = std::move(list[index]);
+    if (index + 1 != list.size()) {
+        list[index] = std::move(list.back());
+        list[index]->index = index;
+    }
+    list.pop_back();
+    return taken;
+}
+
+template <class Record> void Append(std::vector<std::unique_ptr<Record>>& list, std::unique_ptr<Record> r) {
+    r->index = list.size();
+    list.push_back(std::move(r));
+}
+
+} // namespace
+
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
     if (c.record_) return;
     if (c.serial_ == 0) c.serial_ = nextSerial++;
-    auto owned = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> owned;
+    const bool fresh = !c.parked_;
+    if (c.parked_) {
+        owned = TakeAt(parkedColliders, c.parked_->index);
+        c.parked_ = nullptr;
+        owned->alive = true;
+    } else {
+        owned = std::make_unique<ColliderRecord>();
+    }
     ColliderRecord& r = *owned;
     r.component = &c;
     r.serial = c.serial_;
     r.shape = c.shape();
-    r.index = colliders.size();
-    colliders.push_back(std::move(owned));
+    Append(colliders, std::move(owned));
     c.record_ = &r;
     r.layer = LayerOf(r);
     r.trigger = c.isTrigger;
     const Transform& t = c.transform();
     r.poseVersion = t.poseVersion();
-    r.appliedScale = t.lossyScale();
+    const glm::vec3 scale = t.lossyScale();
+    r.scaleChanged = fresh || scale != r.appliedScale; // a kept shape is rebuilt only when it must be
+    r.appliedScale = scale;
     r.parent = t.parent();
-    r.scaleChanged = true;
     RebuildShape(r);
     UpdateWorldVolume(r);
     Place(r, FindBody(c));
@@ -576,29 +661,59 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     ColliderRecord* r = c.record_;
     if (!r) return;
+    if (r->inWorld) ParkObject(*r);
     Unplace(*r);
     ForgetPairsOf(r);
     r->alive = false;
     c.record_ = nullptr;
-    // Swap-and-pop; the record itself waits until the next step, since a contact list being dispatched
-    // may still point at it.
-    const size_t idx = r->index;
-    deadColliders.push_back(std::move(colliders[idx]));
-    if (idx + 1 != colliders.size()) {
-        colliders[idx] = std::move(colliders.back());
-        colliders[idx]->index = idx;
-    }
-    colliders.pop_back();
+    // Kept for the component's next OnEnable; a contact list being dispatched may still point at it.
+    c.parked_ = r;
+    Append(parkedColliders, TakeAt(colliders, r->index));
+}
+
+void PhysicsWorld::Impl::ForgetParked(Collider& c) {
+    ColliderRecord* r = c.parked_;
+    if (!r) return;
+    DropObject(*r);
+    c.parked_ = nullptr;
+    // Freed at the next step, as a record unregistered during a dispatch is.
+    deadColliders.push_back(TakeAt(parkedColliders, r->index));
+}
+
+void PhysicsWorld::Impl::ForgetParked(Rigidbody& rb) {
+    BodyRecord* b = rb.parked_;
+    if (!b) return;
+    rb.parked_ = nullptr;
+    deadBodies.push_back(TakeAt(parkedBodies, b->index));
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     if (rb.record_) return;
-    auto owned = std::make_unique<BodyRecord>();
+    std::unique_ptr<BodyRecord> owned;
+    if (rb.parked_) {
+        owned = TakeAt(parkedBodies, rb.parked_->index);
+        rb.parked_ = nullptr;
+        BodyRecord& b = *owned;
+        b.alive = true;
+        b.sleepWritten = false;
+        b.hasMovePosition = b.hasMoveRotation = false;
+        if (b.rigid && b.kinematic != rb.isKinematic) {
+            b.rigid.reset(); // made afresh for its new kind, as a first registration would
+        } else if (b.rigid) {
+            // Where the object stands now, moving as the component says: as a fresh body would start.
+            b.rigid->setWorldTransform(PoseOf(rb.transform()));
+            b.rigid->setInterpolationWorldTransform(b.rigid->getWorldTransform());
+            b.rigid->setLinearVelocity(ToBt(rb.velocity_));
+            b.rigid->setAngularVelocity(ToBt(rb.angularVelocity_));
+            b.rigid->clearForces();
+        }
+    } else {
+        owned = std::make_unique<BodyRecord>();
+    }
     BodyRecord& b = *owned;
     b.component = &rb;
     b.kinematic = rb.isKinematic;
-    b.index = bodies.size();
-    bodies.push_back(std::move(owned));
+    Append(bodies, std::move(owned));
     rb.record_ = &b;
     RebuildBody(b);
     b.poseVersion = rb.transform().poseVersion();
@@ -622,18 +737,14 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     }
     rb.record_ = nullptr;
     b->alive = false;
-    std::vector<ColliderRecord*> moving = b->attached;
-    for (ColliderRecord* r : moving)
+    CopyInto(scratchRecords, b->attached);
+    for (ColliderRecord* r : scratchRecords)
         Replace(*r, FindBody(*r->component));
     if (b->inWorld) world.removeRigidBody(b->rigid.get());
     b->inWorld = false;
-    const size_t idx = b->index;
-    deadBodies.push_back(std::move(bodies[idx]));
-    if (idx + 1 != bodies.size()) {
-        bodies[idx] = std::move(bodies.back());
-        bodies[idx]->index = idx;
-    }
-    bodies.pop_back();
+    // Kept for the component's next OnEnable, with its Bullet body and shapes.
+    rb.parked_ = b;
+    Append(parkedBodies, TakeAt(bodies, b->index));
 }
 
 // ---------------------------------------------------------------- the step
@@ -741,6 +852,12 @@ void PhysicsWorld::Register(Rigidbody& rb) {
 }
 void PhysicsWorld::Unregister(Rigidbody& rb) {
     impl_->RemoveBody(rb);
+}
+void PhysicsWorld::Forget(Collider& c) {
+    impl_->ForgetParked(c);
+}
+void PhysicsWorld::Forget(Rigidbody& rb) {
+    impl_->ForgetParked(rb);
 }
 
 } // namespace engine

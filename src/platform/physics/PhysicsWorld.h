@@ -91,6 +91,9 @@ private:
     void Unregister(Collider& collider);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
+    /// Frees what a switched-off component kept for its next registration; its destructor calls it.
+    void Forget(Collider& collider);
+    void Forget(Rigidbody& body);
 
     std::unique_ptr<Impl> impl_;
 };

@@ -165,6 +165,10 @@ void Rigidbody::Reflect(FieldVisitor& v) {
     v.Field("angularDrag", angularDrag);
 }
 
+Rigidbody::~Rigidbody() {
+    if (parked_ && physics_) physics_->Forget(*this);
+}
+
 void Rigidbody::OnEnable() {
     physics_ = &App::Get().Service<PhysicsWorld>();
     physics_->Register(*this);

@@ -59,6 +59,7 @@ public:
     void WakeUp();
 
     void Reflect(FieldVisitor& v) override;
+    ~Rigidbody() override;
 
 protected:
     void OnEnable() final;
@@ -69,6 +70,7 @@ private:
     /// Mass and drag edited since the last step take effect before a push, so the push sees them.
     void ApplyEditedProperties();
     physics::BodyRecord* record_ = nullptr; // owned by the PhysicsWorld, set while registered
+    physics::BodyRecord* parked_ = nullptr; // owned by the PhysicsWorld, set while switched off
     PhysicsWorld* physics_ = nullptr;
     // Kept while the body is not in the world, so values set before enabling are not lost.
     glm::vec3 velocity_{0.0f};

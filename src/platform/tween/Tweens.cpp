@@ -27,6 +27,18 @@ Tweens::Tweens(App& app) : app_(app), serial_(gNextSerial++) {
     active_.reserve(kChunkSize);
     free_.reserve(kChunkSize);
     endedThisUpdate_.reserve(kChunkSize);
+    // Camera and hit shakes overlap in a busy fight: paths for a few at once, each long enough for a
+    // shake of a second at a high vibrato, so a new peak of them does not reach the heap mid-fight.
+    constexpr uint32_t kWarmShakes = 8;
+    constexpr size_t kWarmSegments = 48;
+    freeShakes_.reserve(kWarmShakes);
+    for (uint32_t i = 0; i < kWarmShakes; ++i) {
+        auto path = std::make_unique<ShakePath>();
+        path->targets.reserve(kWarmSegments);
+        path->ends.reserve(kWarmSegments);
+        shakes_.push_back(std::move(path));
+        freeShakes_.push_back(kWarmShakes - 1 - i); // handed out from the back: path 0 first
+    }
     gInstance = this;
 }
 
