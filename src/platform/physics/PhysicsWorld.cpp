@@ -84,8 +84,21 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 // ---------------------------------------------------------------- Impl: set-up
 
+namespace {
+// Bullet's pools hold 4096 contact manifolds and pair algorithms by default, and writing their free
+// lists touches some 5 MB at start-up, most of a headless start. A level keeps far fewer pairs in
+// contact at once; past the pools Bullet takes memory from the heap as it needs it.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+} // namespace
+
 PhysicsWorld::Impl::Impl(App& owner)
-    : app(owner), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    : app(owner), configuration(PoolSizes()), dispatcher(&configuration),
+      world(&dispatcher, &broadphase, &solver, &configuration) {
     layerMasks.fill(ALL_LAYERS);
     filter.layerMasks = &layerMasks;
     world.getPairCache()->setOverlapFilterCallback(&filter);
