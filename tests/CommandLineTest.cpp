@@ -7,9 +7,10 @@
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     auto cl = ParseCommandLine(
-        {"--headless",   "--frames", "120",     "--seed",   "7",        "--data-dir", "D",
-         "--state-out",  "S",        "--input", "I",        "--window", "800x600",    "--fullscreen",
-         "--screenshot", "P.png",    "--demo",  "--record", "R.txt",    "--fps"},
+        {"--headless",   "--frames", "120",      "--seed",   "7",        "--data-dir", "D",
+         "--state-out",  "S",        "--input",  "I",        "--window", "800x600",    "--fullscreen",
+         "--screenshot", "P.png",    "--demo",   "--record", "R.txt",    "--fps",      "--autoplay",
+         "--levels",     "12",       "--report", "r.csv"},
         error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -26,6 +27,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl->recordFile, "R.txt");
     EXPECT_TRUE(cl->fps);
     EXPECT_TRUE(cl->windowGiven);
+    EXPECT_TRUE(cl->autoplay);
+    EXPECT_EQ(cl->levels, 12);
+    EXPECT_EQ(cl->reportFile, "r.csv");
 }
 
 TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
@@ -39,6 +43,11 @@ TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
         {{"--window", "10x10"}, "--window needs a size like 540x960"},
         {{"--data-dir", "--headless"}, "--data-dir needs a folder"},
         {{"--record"}, "--record needs a file"},
+        {{"--levels", "0"}, "--levels needs a whole number >= 1, not '0'"},
+        {{"--levels", "two"}, "--levels needs a whole number >= 1, not 'two'"},
+        {{"--report"}, "--report needs a file"},
+        {{"--report", ""}, "--report needs a file name, not an empty text"},
+        {{"--autoplay=yes"}, "--autoplay takes no value"},
     };
     for (const auto& [args, expected] : cases) {
         std::string error;

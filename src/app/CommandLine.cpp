@@ -38,6 +38,12 @@ std::string UsageText() {
            "                         headed by the seed, window size and save it started from; replay it\n"
            "                         with --input FILE (both run on a fixed frame time of 1/60 s)\n"
            "  --fps                  show the frame-rate counter (F3 shows and hides it)\n"
+           "  --autoplay             the bot plays: it taps, steers and presses the panels' buttons\n"
+           "                         through the pointer, as a finger would (deterministic with --seed)\n"
+           "  --levels N             quit once N levels have ended (completed or failed), saving as\n"
+           "                         on a normal quit\n"
+           "  --report FILE.csv      write one CSV row per ended level to FILE.csv (level, seconds,\n"
+           "                         power, attacker tier, money and diamonds, upgrades, outcome)\n"
            "  --state-out FILE       at exit, write a JSON summary of the game state to FILE\n"
            "  --screenshot FILE      write the last rendered frame as a PNG to FILE (with --frames N,\n"
            "                         the picture of frame N)\n"
@@ -126,6 +132,23 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.recordFile = *v;
         } else if (a == "--fps") {
             cl.fps = true;
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
+        } else if (a == "--levels") {
+            const std::string* v = value("a number of levels");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.levels) || cl.levels < 1) {
+                error = "--levels needs a whole number >= 1, not " + engine::Quote(*v);
+                return std::nullopt;
+            }
+        } else if (a == "--report") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--report needs a file name, not an empty text";
+                return std::nullopt;
+            }
+            cl.reportFile = *v;
         } else if (a == "--state-out") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;

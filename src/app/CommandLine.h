@@ -23,6 +23,9 @@ struct CommandLine {
     bool windowGiven = false; ///< --window was given: it wins over the remembered size
     std::string recordFile;   ///< --record: write the run's pointer events (an --input script) here
     bool fps = false;         ///< --fps: show the frame-rate counter from the start
+    bool autoplay = false;    ///< --autoplay: the bot plays, through the same pointer as a finger
+    int64_t levels = -1;      ///< --levels N: quit once N levels have ended; -1: no limit
+    std::string reportFile;   ///< --report: one CSV row per ended level
 };
 
 /// Parses argv[1..]; an option's value follows it ("--seed 3") or is joined to it ("--seed=3"). On a

@@ -1,5 +1,6 @@
 #include "app/FinaleStateDump.h"
 
+#include "app/HudLookup.h"
 #include "core/Level.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
@@ -15,18 +16,6 @@
 #include "ui/MoneyUIManager.h"
 
 #include <string>
-
-namespace {
-
-engine::GameObject* FindIn(engine::Transform& t, const std::string& name) {
-    if (t.gameObject().name == name) return &t.gameObject();
-    for (engine::Transform* c : t.children()) {
-        if (engine::GameObject* o = FindIn(*c, name)) return o;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 engine::Json DumpFinale(engine::App& app) {
     (void)app;
@@ -67,11 +56,11 @@ engine::Json DumpInterface(engine::App& app) {
     engine::GameObject* hud = app.world().Find("Hud");
     if (!hud) return nullptr;
     auto shown = [&](const char* name) {
-        const engine::GameObject* o = FindIn(hud->transform(), name);
+        const engine::GameObject* o = FindNamedIn(hud->transform(), name);
         return o && o->activeInHierarchy();
     };
     auto text = [&](const char* name) -> engine::Json {
-        engine::GameObject* o = FindIn(hud->transform(), name);
+        engine::GameObject* o = FindNamedIn(hud->transform(), name);
         engine::Text* t = o ? o->GetComponentInChildren<engine::Text>(true) : nullptr;
         return t ? engine::Json(t->text()) : engine::Json(nullptr);
     };
@@ -91,7 +80,7 @@ engine::Json DumpInterface(engine::App& app) {
     for (const char* name :
          {"StartTierButton", "AddStackButton", "SettingsButton", "NextButton", "RetryButton",
           "FireRateButton", "RangeButton", "IncomeButton", "SoundToggle", "VibrationToggle", "CloseButton"}) {
-        engine::GameObject* o = FindIn(hud->transform(), name);
+        engine::GameObject* o = FindNamedIn(hud->transform(), name);
         if (!ui || !o || !o->activeInHierarchy()) continue;
         const glm::vec2 at = ui->ScreenCenter(*o);
         const engine::Button* b = o->GetComponent<engine::Button>();

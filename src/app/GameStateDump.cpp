@@ -1,5 +1,6 @@
 #include "app/GameStateDump.h"
 
+#include "app/Autoplay.h"
 #include "app/FinaleStateDump.h"
 #include "core/GameStatus.h"
 #include "core/Level.h"
@@ -161,5 +162,7 @@ engine::Json DumpGameState(engine::App& app) {
         out["pauseScreen"] = {{"showing", pause->isShowing()}};
     else
         out["pauseScreen"] = nullptr;
+    // The bot's plan and last action when --autoplay plays, else null.
+    out["autoplay"] = Autoplay::Active() ? Autoplay::Active()->State() : engine::Json(nullptr);
     return out;
 }

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/GameStateDump.h"
+#include "app/PlaySession.h"
 #include "app/Recording.h"
 #include "app/RunStats.h"
 #include "app/WebMain.h"
@@ -199,6 +200,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (cl->autoplay && !cl->inputFile.empty()) {
+        std::fprintf(stderr, "legion-rush: --autoplay plays by itself; leave out --input (or --autoplay)\n");
+        return 2;
+    }
+    // Opened before the game starts, so that a report that cannot be written stops the run at once.
+    ReportWriter report;
+    if (!cl->reportFile.empty() && !report.Open(cl->reportFile, error)) {
+        std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+        return 2;
+    }
+
     std::vector<engine::ScriptedPointerEvent> script;
     RecordingHeader recorded;
     if (!cl->inputFile.empty()) {
@@ -316,8 +328,15 @@ int main(int argc, char** argv) {
     auto backendOwner = std::make_unique<GameBackend>(std::move(window), fixedFrames);
     GameBackend& backend = *backendOwner;
     backend.SetScript(std::move(script));
-    RecordingBackend recorder(backend);
     engine::Backend* loopBackend = &backend;
+    std::unique_ptr<PlaySession> session;
+    if (cl->autoplay || cl->levels > 0 || report.isOpen()) {
+        session = std::make_unique<PlaySession>(backend,
+                                                cl->autoplay ? std::make_unique<Autoplay>(cl->seed) : nullptr,
+                                                cl->levels, report.isOpen() ? &report : nullptr);
+        loopBackend = session.get();
+    }
+    RecordingBackend recorder(*loopBackend);
     if (!cl->recordFile.empty()) {
         const std::string header =
             FormatRecordingHeader(app.config().seed, app.input().screenWidth(), app.input().screenHeight(),
@@ -345,6 +364,7 @@ int main(int argc, char** argv) {
     return 0;
 #endif
     engine::RunMainLoop(app, *loopBackend, cl->frames);
+    if (session) session->Finish();
     app.SendAppQuit();
     if (shownWindow && backend.window())
         SaveWindowGeometry(app.Service<engine::PrefsStore>(), backend.window()->windowedGeometry());

@@ -1,0 +1,421 @@
+#include "app/Autoplay.h"
+
+#include "app/HudLookup.h"
+#include "core/GameStatus.h"
+#include "core/MainGameManager.h"
+#include "core/MyGameDataManager.h"
+#include "finale/ChestStand.h"
+#include "finale/EndTarget.h"
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
+#include "player/MainPlayer.h"
+#include "player/SwaypeController.h"
+#include "player/TriggerResult.h"
+#include "soldiers/Solider.h"
+#include "soldiers/SoliderStack.h"
+#include "track/AddBooster.h"
+#include "track/AddedStackGate.h"
+#include "track/BreakableWall.h"
+#include "track/DecBooster.h"
+#include "track/DecStackGate.h"
+#include "track/FireGate.h"
+#include "track/GoldTarget.h"
+#include "track/JumpPlatfom.h"
+#include "track/JumpTarget.h"
+#include "track/Obstacle.h"
+#include "track/SandWach.h"
+#include "track/StackGate.h"
+#include "track/StandartTarget.h"
+#include "track/TrackFloor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Autoplay* gActive = nullptr;
+
+// A player's rhythm: a look at a new panel, the gap between two purchases, how long a finger rests
+// on a button, and how often the plan is looked at again while running (seconds, from..to).
+constexpr float kPanelPauseMin = 0.6f, kPanelPauseMax = 1.2f;
+constexpr float kBuyPauseMin = 0.3f, kBuyPauseMax = 0.6f;
+constexpr float kTapMin = 0.06f, kTapMax = 0.11f;
+constexpr float kRunReactionMin = 0.12f, kRunReactionMax = 0.3f;
+constexpr float kReplanMin = 0.05f, kReplanMax = 0.15f;
+constexpr float kAimJitter = 0.04f; // world units either side of the plan's target
+constexpr float kDeadZone = 0.02f;  // closer than this to the target the finger rests
+// Keeps a share of the money and a diamond in hand, as a careful player does.
+constexpr float kMoneyReserveShare = 0.2f;
+constexpr float kDiamondReserve = 1.0f;
+// Beyond these, buying more helps little.
+constexpr int kUsefulStacks = 10;
+constexpr int kUsefulRateLevels = 28; // the cadence reaches its fastest
+constexpr int kUsefulRangeLevels = 60;
+
+enum Upgrade { START_TIER, ADD_STACK, FIRE_RATE, RANGE, INCOME };
+constexpr const char* kButtons[] = {"StartTierButton", "AddStackButton", "FireRateButton", "RangeButton",
+                                    "IncomeButton"};
+
+/// The world box of an object's own volume (or the first below it).
+bool WorldBox(engine::GameObject& o, glm::vec3& centre, glm::vec3& size) {
+    engine::BoxCollider* box = o.GetComponent<engine::BoxCollider>();
+    if (!box) box = o.GetComponentInChildren<engine::BoxCollider>();
+    if (!box || !box->enabled()) return false;
+    engine::Transform& t = box->transform();
+    centre = t.TransformPoint(box->center);
+    size = glm::abs(box->size * t.lossyScale());
+    return true;
+}
+
+bool ButtonReady(engine::App& app, const char* name) {
+    engine::GameObject* o = FindHudWidget(app, name);
+    if (!o || !o->activeInHierarchy()) return false;
+    const engine::Button* b = o->GetComponent<engine::Button>();
+    return b && b->interactable();
+}
+
+} // namespace
+
+Autoplay::Autoplay(uint64_t seed) : random_(seed) {
+    gActive = this;
+}
+
+Autoplay::~Autoplay() {
+    if (gActive == this) gActive = nullptr;
+}
+
+Autoplay* Autoplay::Active() {
+    return gActive;
+}
+
+const char* Autoplay::SituationName(Situation s) {
+    switch (s) {
+    case Situation::WAIT:
+        return "wait";
+    case Situation::READY:
+        return "ready";
+    case Situation::RUN:
+        return "run";
+    case Situation::FROZEN:
+        return "frozen";
+    case Situation::PAUSED:
+        return "paused";
+    case Situation::COMPLETE:
+        return "complete";
+    case Situation::RETRY:
+        return "retry";
+    }
+    return "?";
+}
+
+engine::Json Autoplay::State() const {
+    return {{"situation", SituationName(situation_)},
+            {"targetX", engine::FloatForJson(plan_.targetX)},
+            {"aim", plan_.aim},
+            {"score", engine::FloatForJson(plan_.score)},
+            {"lastAction", lastAction_},
+            {"fingerDown", held_ || tapping_},
+            {"finger", {engine::FloatForJson(finger_.x), engine::FloatForJson(finger_.y)}},
+            {"presses", presses_},
+            {"bought",
+             {{"StartTier", bought_[START_TIER]},
+              {"AddStack", bought_[ADD_STACK]},
+              {"FireRate", bought_[FIRE_RATE]},
+              {"Range", bought_[RANGE]},
+              {"Income", bought_[INCOME]}}}};
+}
+
+TrackSnapshot Autoplay::ReadTrack(engine::App& app) {
+    TrackSnapshot snap;
+    MainGameManager* gm = MainGameManager::ins;
+    MainPlayer* player = gm ? gm->player.Get() : nullptr;
+    if (!player) return snap;
+    SwaypeController* steering = player->swaypeController.Get();
+    const SoliderStack* attacker = player->atackerSolider.Get();
+    engine::GameObject* moved = steering ? steering->moveTransform.Get() : nullptr;
+    const glm::vec3 at = moved ? moved->transform().position() : player->transform().position();
+    snap.x = at.x;
+    snap.z = player->transform().position().z;
+    snap.speed = steering ? steering->speed : SwaypeController::kNormalSpeed;
+    snap.attack = attacker != nullptr;
+    if (attacker) {
+        snap.stacks = 1;
+        snap.tier = static_cast<int>(attacker->type);
+        snap.z = at.z;
+        if (const Solider* s = attacker->solider.Get(); s && s->fire) snap.range = s->fire->range;
+    } else if (const TriggerResult* roster = player->triggerResult.Get()) {
+        int alive = 0, top = 0;
+        for (const auto& ref : roster->soliderStacks) {
+            if (const SoliderStack* s = ref.Get()) {
+                ++alive;
+                top = std::max(top, static_cast<int>(s->type));
+            }
+        }
+        snap.stacks = std::max(1, alive);
+        snap.tier = top;
+    }
+    const float nearZ = snap.z - 14.0f, farZ = snap.z + PlannerLimits::kHorizon + 2.0f;
+    app.world().ForEachObject([&](engine::GameObject& o) {
+        if (o.isDestroying() || !o.activeInHierarchy()) return;
+        if (const TrackFloor* f = o.GetComponent<TrackFloor>()) {
+            const glm::vec3 p = o.transform().position();
+            if (p.z > farZ || p.z + f->length < nearZ) return;
+            snap.floors.push_back({p.x, p.z, p.z + f->length, f->width * 0.5f});
+            return;
+        }
+        TrackThing t{TrackThingKind::OBSTACLE};
+        if (const StackGate* g = o.GetComponent<StackGate>()) {
+            t = {TrackThingKind::RAISE_GATE};
+            t.value = static_cast<float>(g->addLevelCount);
+        } else if (const AddedStackGate* ag = o.GetComponent<AddedStackGate>()) {
+            t = {TrackThingKind::RAISE_GATE};
+            t.value = static_cast<float>(ag->addLevelCount);
+        } else if (const DecStackGate* dg = o.GetComponent<DecStackGate>()) {
+            t = {TrackThingKind::LOWER_GATE};
+            t.value = static_cast<float>(dg->decLevelCount);
+        } else if (o.GetComponent<Obstacle>()) {
+            t = {TrackThingKind::OBSTACLE};
+        } else if (const AddBooster* b = o.GetComponent<AddBooster>()) {
+            if (b->login) return;
+            t = {TrackThingKind::SPEED_UP};
+        } else if (const DecBooster* d = o.GetComponent<DecBooster>()) {
+            if (d->login) return;
+            t = {TrackThingKind::SLOW_DOWN};
+        } else if (o.GetComponent<JumpPlatfom>()) {
+            t = {TrackThingKind::JUMP_PAD};
+        } else if (const FireGate* fg = o.GetComponent<FireGate>()) {
+            if (fg->IsClosed()) return;
+            t = {TrackThingKind::FIRE_GATE};
+            t.value = static_cast<float>(fg->gateValue);
+        } else if (const BreakableWall* w = o.GetComponent<BreakableWall>()) {
+            if (w->IsOpen()) return;
+            t = {TrackThingKind::WALL};
+        } else if (o.GetComponent<StandartTarget>() || o.GetComponent<GoldTarget>() ||
+                   o.GetComponent<JumpTarget>() || o.GetComponent<SandWach>()) {
+            t = {TrackThingKind::TARGET};
+        } else if (const EndTarget* e = o.GetComponent<EndTarget>()) {
+            if (e->isBroken()) return;
+            t = {TrackThingKind::END_BLOCK};
+            t.value = e->hitValue;
+        } else if (o.GetComponent<ChestStand>()) {
+            t = {TrackThingKind::CHEST};
+        } else if (const SoliderStack* s = o.GetComponent<SoliderStack>()) {
+            if (s->GetAdded() || s->IsRemoving() || s->GetPlayer() || snap.attack) return;
+            t = {TrackThingKind::FREE_STACK};
+            t.value = static_cast<float>(s->type);
+        } else {
+            return;
+        }
+        glm::vec3 centre, size;
+        if (!WorldBox(o, centre, size)) return;
+        t.x = centre.x;
+        t.z = centre.z - size.z * 0.5f;
+        t.halfWidth = size.x * 0.5f;
+        t.depth = size.z;
+        if (t.z + t.depth < nearZ || t.z > farZ) return;
+        snap.things.push_back(t);
+    });
+    return snap;
+}
+
+Autoplay::Situation Autoplay::Classify(engine::App& app) const {
+    if (HudShown(app, "LevelCompletePanel")) return Situation::COMPLETE;
+    if (HudShown(app, "RetryPanel")) return Situation::RETRY;
+    if (GameStatus::GamePause() || HudShown(app, "SettingsPanel")) return Situation::PAUSED;
+    if (!GameStatus::LevelStart()) return HudShown(app, "TapToPlay") ? Situation::READY : Situation::WAIT;
+    if (GameStatus::MergeArea() || GameStatus::LevelEnd()) return Situation::FROZEN;
+    return Situation::RUN;
+}
+
+void Autoplay::Enter(Situation s, float now) {
+    situation_ = s;
+    doneWithPanel_ = false;
+    switch (s) {
+    case Situation::READY:
+        stacksBoughtThisShowing_ = 0;
+        actAt_ = now + random_.Range(kPanelPauseMin, kPanelPauseMax);
+        break;
+    case Situation::COMPLETE:
+    case Situation::RETRY:
+        actAt_ = now + random_.Range(kPanelPauseMin, kPanelPauseMax);
+        break;
+    case Situation::RUN:
+        actAt_ = now + random_.Range(kRunReactionMin, kRunReactionMax);
+        break;
+    default:
+        break;
+    }
+}
+
+void Autoplay::Push(engine::App& app, int kind, glm::vec2 at) {
+    const auto k = static_cast<engine::PointerEvent::Kind>(kind);
+    app.input().Push(engine::PointerEvent{k, at});
+    finger_ = at;
+    if (k == engine::PointerEvent::Kind::DOWN) ++presses_;
+}
+
+bool Autoplay::Tap(engine::App& app, const char* button, float now) {
+    engine::GameObject* o = FindHudWidget(app, button);
+    auto* ui = app.FindService<engine::UiSystem>();
+    if (!o || !ui || !o->activeInHierarchy()) return false;
+    glm::vec2 at = ui->ScreenCenter(*o);
+    at += glm::vec2(random_.Range(-3.0f, 3.0f), random_.Range(-3.0f, 3.0f));
+    Push(app, static_cast<int>(engine::PointerEvent::Kind::DOWN), at);
+    tapping_ = true;
+    liftAt_ = now + random_.Range(kTapMin, kTapMax);
+    lastAction_ = std::string("pressed ") + button;
+    return true;
+}
+
+void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
+    MyGameDataManager* data = MyGameDataManager::ins;
+    if (!data) return;
+    const PlayerData& pd = *data->playerData;
+    std::vector<UpgradeOffer> offers;
+    std::vector<int> kinds;
+    auto offer = [&](int kind, float price, bool useful) {
+        offers.push_back({kButtons[kind], price, ButtonReady(app, kButtons[kind]), useful, bought_[kind]});
+        kinds.push_back(kind);
+    };
+    float balance = 0.0f, reserve = 0.0f;
+    if (diamonds) {
+        balance = static_cast<float>(pd.diamontVal);
+        reserve = kDiamondReserve;
+        offer(FIRE_RATE, static_cast<float>(pd.fireRateLevel + 1), pd.fireRateLevel < kUsefulRateLevels);
+        offer(RANGE, static_cast<float>(pd.fireRangeLevel + 1), pd.fireRangeLevel < kUsefulRangeLevels);
+        offer(INCOME, static_cast<float>(pd.inComeLevel + 1), true);
+    } else {
+        balance = pd.moneyVal;
+        reserve = std::floor(balance * kMoneyReserveShare);
+        const float tierPrice =
+            static_cast<float>((pd.startSoliderLevel + 1) * 100 * (pd.startSoliderLevelIndex + 1));
+        offer(START_TIER, tierPrice, pd.startSoliderLevel < 15);
+        const TriggerResult* roster = MainGameManager::ins && MainGameManager::ins->player
+                                          ? MainGameManager::ins->player->triggerResult.Get()
+                                          : nullptr;
+        const int stacks = roster ? static_cast<int>(roster->soliderStacks.size()) : 0;
+        offer(ADD_STACK, static_cast<float>((stacksBoughtThisShowing_ + 1) * 100), stacks < kUsefulStacks);
+    }
+    const int choice = ChooseUpgrade(offers, balance, reserve);
+    if (choice < 0) {
+        doneWithPanel_ = diamonds;
+        if (!diamonds) {
+            // Nothing more worth buying: start the run with a press off the panel.
+            const glm::vec2 at = SteerPoint(app);
+            Push(app, static_cast<int>(engine::PointerEvent::Kind::DOWN), at);
+            held_ = true;
+            pressedAt_ = at;
+            lastAction_ = "tap to play";
+        }
+        return;
+    }
+    const int kind = kinds[static_cast<size_t>(choice)];
+    if (Tap(app, kButtons[kind], now)) {
+        ++bought_[kind];
+        if (kind == ADD_STACK) ++stacksBoughtThisShowing_;
+    }
+    actAt_ = now + random_.Range(kBuyPauseMin, kBuyPauseMax);
+}
+
+glm::vec2 Autoplay::SteerPoint(engine::App& app) const {
+    const float w = static_cast<float>(app.input().screenWidth());
+    const float h = static_cast<float>(app.input().screenHeight());
+    auto* ui = app.FindService<engine::UiSystem>();
+    for (float y : {0.3f, 0.45f, 0.2f, 0.6f}) {
+        const glm::vec2 at{w * 0.5f, h * y};
+        if (!ui || !ui->IsPointerOverUi(at)) return at;
+    }
+    return {w * 0.5f, h * 0.3f};
+}
+
+void Autoplay::Steer(engine::App& app, float now) {
+    MainGameManager* gm = MainGameManager::ins;
+    SwaypeController* steering = gm && gm->player ? gm->player->swaypeController.Get() : nullptr;
+    if (!steering) return;
+    if (!held_) {
+        if (now < actAt_) return;
+        const glm::vec2 at = SteerPoint(app);
+        Push(app, static_cast<int>(engine::PointerEvent::Kind::DOWN), at);
+        held_ = true;
+        pressedAt_ = at;
+        lastAction_ = "finger down";
+        return;
+    }
+    const TrackSnapshot snap = ReadTrack(app);
+    if (now >= replanAt_) {
+        plan_ = PlanSteering(snap);
+        jitter_ = random_.Range(-kAimJitter, kAimJitter);
+        replanAt_ = now + random_.Range(kReplanMin, kReplanMax);
+    }
+    const float width = static_cast<float>(app.input().screenWidth());
+    const float gain =
+        (steering->multiplier > 0.0f ? steering->multiplier : steering->dirMultiplier / width) *
+        steering->sensivite;
+    if (gain <= 0.0f) return;
+    const float want =
+        std::clamp(plan_.targetX + jitter_, -PlannerLimits::kSideLimit, PlannerLimits::kSideLimit);
+    float dx = want - snap.x;
+    if (std::fabs(dx) < kDeadZone) return;
+    const float step = PlannerLimits{}.sideSpeed * std::max(app.time().deltaTime, 1.0f / 240.0f);
+    dx = std::clamp(dx, -step, step);
+    const glm::vec2 to{finger_.x + dx / gain, finger_.y};
+    // The finger runs out of screen (or the swipe out of its longest reach): lift it, and put it
+    // down again in the middle a moment later, as a thumb does.
+    const float swipe =
+        glm::length((to - pressedAt_) *
+                    (steering->multiplier > 0.0f ? steering->multiplier : steering->dirMultiplier / width));
+    if (to.x < width * 0.04f || to.x > width * 0.96f || swipe > steering->dirMaxMagnitude * 0.9f) {
+        Push(app, static_cast<int>(engine::PointerEvent::Kind::UP), finger_);
+        held_ = false;
+        actAt_ = now + random_.Range(0.04f, 0.1f);
+        lastAction_ = "finger lifted to swipe again";
+        return;
+    }
+    Push(app, static_cast<int>(engine::PointerEvent::Kind::MOVE), to);
+    lastAction_ = "steer";
+}
+
+void Autoplay::Tick(engine::App& app) {
+    const float now = app.time().time;
+    if (tapping_) {
+        if (now < liftAt_) return;
+        Push(app, static_cast<int>(engine::PointerEvent::Kind::UP), finger_);
+        tapping_ = false;
+        return;
+    }
+    const Situation s = Classify(app);
+    if (s != situation_) Enter(s, now);
+    const bool panel = s == Situation::COMPLETE || s == Situation::RETRY || s == Situation::READY;
+    if (held_ && (panel || s == Situation::WAIT)) {
+        // A panel needs taps, not a held finger.
+        Push(app, static_cast<int>(engine::PointerEvent::Kind::UP), finger_);
+        held_ = false;
+        return;
+    }
+    switch (s) {
+    case Situation::COMPLETE:
+        if (now < actAt_) return;
+        if (!doneWithPanel_) Shop(app, true, now);
+        if (doneWithPanel_ && !holdAtPanels_ && Tap(app, "NextButton", now))
+            actAt_ = now + random_.Range(kPanelPauseMin, kPanelPauseMax);
+        break;
+    case Situation::RETRY:
+        if (now < actAt_) return;
+        doneWithPanel_ = true;
+        if (!holdAtPanels_ && Tap(app, "RetryButton", now))
+            actAt_ = now + random_.Range(kPanelPauseMin, kPanelPauseMax);
+        break;
+    case Situation::READY:
+        if (now < actAt_) return;
+        Shop(app, false, now);
+        break;
+    case Situation::RUN:
+        Steer(app, now);
+        break;
+    default:
+        break;
+    }
+}

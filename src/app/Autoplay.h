@@ -1,0 +1,70 @@
+#pragma once
+// The autoplay bot: plays the game through its own pointer, as a finger would. Every frame it reads
+// the scene (as the state dump does), decides, and queues pointer presses, drags and releases on the
+// App's input; it never calls into the game's objects. It taps to play, steers by the plan of
+// AutoplayPlanner, buys upgrades on the panels, and presses next level or retry after a short pause.
+// Its reaction times and aim jitter come from the seed, so a headless run with the same seed plays
+// the same way.
+#include "app/AutoplayPlanner.h"
+#include "platform/Json.h"
+
+#include <glm/glm.hpp>
+#include <string>
+
+namespace engine {
+class App;
+}
+
+class Autoplay {
+public:
+    /// What the bot is looking at.
+    enum class Situation { WAIT, READY, RUN, FROZEN, PAUSED, COMPLETE, RETRY };
+
+    explicit Autoplay(uint64_t seed);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    /// Looks at the game as the previous frame left it and queues this frame's pointer events.
+    void Tick(engine::App& app);
+    /// While set, the bot finishes its shopping on a level's end panel but presses neither next nor
+    /// retry (the run is about to stop).
+    void SetHoldAtPanels(bool hold) { holdAtPanels_ = hold; }
+    /// True once the bot, on an end panel, has nothing left to do but press next or retry.
+    bool DoneWithPanel() const { return doneWithPanel_; }
+    /// The bot's plan and last action, for the state dump.
+    engine::Json State() const;
+    static const char* SituationName(Situation s);
+    /// The bot of this process, or nullptr (for the state dump).
+    static Autoplay* Active();
+
+    /// What the bot sees of the track ahead (public for tests that check the reading of a level).
+    static TrackSnapshot ReadTrack(engine::App& app);
+
+private:
+    Situation Classify(engine::App& app) const;
+    void Enter(Situation s, float now);
+    void Push(engine::App& app, int kind, glm::vec2 at);
+    bool Tap(engine::App& app, const char* button, float now);
+    void Shop(engine::App& app, bool diamonds, float now);
+    void Steer(engine::App& app, float now);
+    glm::vec2 SteerPoint(engine::App& app) const;
+
+    BotRandom random_;
+    Situation situation_ = Situation::WAIT;
+    float actAt_ = 0.0f; ///< game seconds: no new action before this
+    bool held_ = false;  ///< the finger is on the screen
+    glm::vec2 finger_{0.0f};
+    glm::vec2 pressedAt_{0.0f};
+    bool tapping_ = false; ///< a button tap is down; it lifts at `liftAt_`
+    float liftAt_ = 0.0f;
+    bool holdAtPanels_ = false;
+    bool doneWithPanel_ = false;
+    int stacksBoughtThisShowing_ = 0;
+    int bought_[5] = {0, 0, 0, 0, 0};
+    float replanAt_ = 0.0f;
+    float jitter_ = 0.0f;
+    SteeringPlan plan_;
+    std::string lastAction_ = "none";
+    int presses_ = 0;
+};

@@ -1,0 +1,191 @@
+#include "app/LevelReport.h"
+
+#include "app/HudLookup.h"
+#include "core/GameStatus.h"
+#include "core/Level.h"
+#include "core/LevelLoader.h"
+#include "core/MainGameManager.h"
+#include "core/MyGameDataManager.h"
+#include "platform/App.h"
+#include "platform/Log.h"
+#include "player/MainPlayer.h"
+#include "player/TriggerResult.h"
+#include "soldiers/SoliderStack.h"
+#include "ui/LevelComplate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+int TemplateNumber(const std::string& name) {
+    size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    if (digits == name.size() || name.size() - digits > 6) return -1;
+    return std::stoi(name.substr(digits));
+}
+
+std::string Whole(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(v));
+    return text;
+}
+
+} // namespace
+
+bool ReportWriter::Open(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "the report " + engine::Quote(file.string()) + " is a folder; give a file name such as " +
+                engine::Quote((file / "report.csv").string());
+        return false;
+    }
+    out_.open(file, std::ios::out | std::ios::trunc);
+    if (!out_) {
+        error = "cannot write the report " + engine::Quote(file.string()) +
+                " (is its folder missing or read-only?)";
+        return false;
+    }
+    path_ = file.string();
+    out_ << Header() << '\n';
+    out_.flush();
+    return true;
+}
+
+std::string ReportWriter::Header() {
+    return "level,template,seconds,power,attackerTier,moneyEarned,moneySpent,diamondsEarned,diamondsSpent,"
+           "upgrades,outcome";
+}
+
+std::string ReportWriter::Row(const LevelRecord& r) {
+    std::ostringstream row;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(r.seconds));
+    std::string upgrades;
+    for (const std::string& u : r.upgrades)
+        upgrades += (upgrades.empty() ? "" : ";") + u;
+    row << r.shownLevel << ',' << r.templateId << ',' << seconds << ',' << r.tablePower << ','
+        << r.attackerTier << ',' << Whole(r.moneyEarned) << ',' << Whole(r.moneySpent) << ','
+        << r.diamondsEarned << ',' << r.diamondsSpent << ',' << upgrades << ',' << r.outcome;
+    return row.str();
+}
+
+void ReportWriter::Write(const LevelRecord& r) {
+    if (!out_.is_open() || failed_) return;
+    out_ << Row(r) << '\n';
+    out_.flush();
+    if (!out_) {
+        failed_ = true;
+        std::fprintf(stderr, "legion-rush: cannot write to the report %s any more (is the disk full?)\n",
+                     engine::Quote(path_).c_str());
+    }
+}
+
+void LevelTracker::StartLevel(engine::App& app) {
+    Close();
+    MainGameManager* gm = MainGameManager::ins;
+    level_ = engine::Ref<Level>(gm->level.Get());
+    LevelRecord r;
+    const MyGameDataManager* data = MyGameDataManager::ins;
+    r.shownLevel = data ? data->levelData->realLevel + 1 : 0;
+    if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true))
+        r.templateId = TemplateNumber(loader->loadedTemplate());
+    current_ = r;
+    ended_current_ = false;
+    sawTable_ = false;
+    runStart_ = -1.0f;
+    const TriggerResult* roster = gm->player ? gm->player->triggerResult.Get() : nullptr;
+    rosterBeforeRun_ = roster ? roster->soliderStacks.size() : 0;
+}
+
+void LevelTracker::Close() {
+    if (!current_ || !ended_current_) {
+        current_.reset();
+        return;
+    }
+    if (sink_) sink_->Write(*current_);
+    closed_.push_back(*current_);
+    current_.reset();
+}
+
+void LevelTracker::Finish() {
+    Close();
+}
+
+float LevelTracker::SecondsSinceEnd(engine::App& app) const {
+    if (!ended_current_) return -1.0f;
+    return app.time().time - endTime_;
+}
+
+void LevelTracker::Observe(engine::App& app) {
+    MainGameManager* gm = MainGameManager::ins;
+    MyGameDataManager* data = MyGameDataManager::ins;
+    if (!gm || !data || !gm->level.Get()) return;
+    const PlayerData& pd = *data->playerData;
+    const int tierSteps = pd.startSoliderLevel * 10 + pd.startSoliderLevelIndex;
+    if (gm->level.Get() != level_.Get()) {
+        StartLevel(app);
+        money_ = pd.moneyVal;
+        diamonds_ = pd.diamontVal;
+        tierSteps_ = tierSteps;
+        rate_ = pd.fireRateLevel;
+        range_ = pd.fireRangeLevel;
+        income_ = pd.inComeLevel;
+    }
+    LevelRecord& r = *current_;
+
+    // Money and diamonds: every rise is earned, every fall is spent.
+    if (pd.moneyVal > money_) r.moneyEarned += pd.moneyVal - money_;
+    if (pd.moneyVal < money_) r.moneySpent += money_ - pd.moneyVal;
+    if (pd.diamontVal > diamonds_) r.diamondsEarned += pd.diamontVal - diamonds_;
+    if (pd.diamontVal < diamonds_) r.diamondsSpent += diamonds_ - pd.diamontVal;
+    money_ = pd.moneyVal;
+    diamonds_ = pd.diamontVal;
+    for (; tierSteps_ < tierSteps; ++tierSteps_)
+        r.upgrades.push_back("StartTier");
+    for (; rate_ < pd.fireRateLevel; ++rate_)
+        r.upgrades.push_back("FireRate");
+    for (; range_ < pd.fireRangeLevel; ++range_)
+        r.upgrades.push_back("Range");
+    for (; income_ < pd.inComeLevel; ++income_)
+        r.upgrades.push_back("Income");
+    tierSteps_ = tierSteps;
+    rate_ = pd.fireRateLevel;
+    range_ = pd.fireRangeLevel;
+    income_ = pd.inComeLevel;
+
+    MainPlayer* player = gm->player.Get();
+    const TriggerResult* roster = player ? player->triggerResult.Get() : nullptr;
+    if (!GameStatus::LevelStart()) {
+        // Before the run only a purchase adds stacks.
+        const size_t now = roster ? roster->soliderStacks.size() : 0;
+        for (; rosterBeforeRun_ < now; ++rosterBeforeRun_)
+            r.upgrades.push_back("AddStack");
+        rosterBeforeRun_ = now;
+    } else if (runStart_ < 0.0f) {
+        runStart_ = app.time().time;
+    }
+    if (GameStatus::LevelStart() && !GameStatus::MergeArea() && !sawTable_ && roster)
+        r.tablePower = roster->localPower;
+    if (GameStatus::MergeArea()) sawTable_ = true;
+    if (const SoliderStack* attacker = player ? player->atackerSolider.Get() : nullptr)
+        r.attackerTier = static_cast<int>(attacker->type);
+
+    if (ended_current_) return;
+    const bool complete = HudShown(app, "LevelCompletePanel");
+    const bool retry = HudShown(app, "RetryPanel");
+    if (!complete && !retry) return;
+    ended_current_ = true;
+    ++ended_;
+    endTime_ = app.time().time;
+    r.seconds = runStart_ >= 0.0f ? endTime_ - runStart_ : 0.0f;
+    if (retry) {
+        r.outcome = "failed";
+    } else if (const LevelComplate* lc = app.world().FindObjectOfType<LevelComplate>(true)) {
+        r.outcome = lc->lastWasChest() ? "chest" : "block";
+    } else {
+        r.outcome = "completed";
+    }
+}

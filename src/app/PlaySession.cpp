@@ -1,0 +1,24 @@
+#include "app/PlaySession.h"
+
+PlaySession::PlaySession(engine::Backend& inner, std::unique_ptr<Autoplay> bot, int64_t levels,
+                         ReportWriter* report)
+    : inner_(inner), bot_(std::move(bot)), levels_(levels) {
+    tracker_.SetSink(report);
+}
+
+void PlaySession::PumpEvents(engine::App& app) {
+    inner_.PumpEvents(app);
+    tracker_.Observe(app);
+    const bool enough = levels_ >= 0 && tracker_.endedLevels() >= levels_;
+    if (bot_) {
+        bot_->SetHoldAtPanels(enough);
+        bot_->Tick(app);
+    }
+    if (enough && !quitting_) {
+        const bool ready = bot_ ? bot_->DoneWithPanel() : tracker_.SecondsSinceEnd(app) >= kPanelSeconds;
+        if (ready) {
+            quitting_ = true;
+            app.Quit();
+        }
+    }
+}

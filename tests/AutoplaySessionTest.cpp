@@ -1,0 +1,150 @@
+// The bot playing whole levels headlessly through the pointer, --levels stopping the run, and the
+// report it leaves.
+#include "app/Autoplay.h"
+#include "app/LevelReport.h"
+#include "app/PlaySession.h"
+#include "platform/Backend.h"
+#include "support/GameFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A short level: two free stacks, a raising gate on the left beside a lowering one, spikes in the
+// middle, the merge table and the end platform.
+constexpr const char* kShortLevel = R"({ "objects": [
+  { "template": "Floor", "position": [0, 0, -8], "fields": { "TrackFloor": { "length": 40 } } },
+  { "template": "FreeStack", "position": [1.2, 0.7, 4] },
+  { "template": "StackGate", "position": [-1.1, 0, 9], "fields": { "StackGate": { "addLevelCount": 1 } } },
+  { "template": "DecStackGate", "position": [1.1, 0, 9], "fields": { "DecStackGate": { "decLevelCount": 2 } } },
+  { "template": "Obstacle", "position": [0, 0, 14] },
+  { "template": "MergeTable", "position": [0, 0, 20] },
+  { "template": "EndPlatform", "position": [0, 0, 32] }
+] })";
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class AutoplaySession : public GameFixture {
+protected:
+    void BootShortLevels(uint64_t seed) {
+        std::filesystem::create_directories(assets.path() / "levels");
+        for (int i = 0; i < 2; ++i)
+            std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json")) << kShortLevel;
+        MakeApp(seed);
+        app->SetAssetsDir(assets.path());
+        Boot();
+    }
+
+    /// Plays with the bot until `levels` levels have ended (or the frame limit); returns the frames run.
+    uint64_t Play(int levels, ReportWriter* report = nullptr, int64_t maxFrames = 20000) {
+        engine::HeadlessBackend headless;
+        session = std::make_unique<PlaySession>(headless, std::make_unique<Autoplay>(app->config().seed),
+                                                levels, report);
+        const uint64_t frames = engine::RunMainLoop(*app, *session, maxFrames);
+        session->Finish();
+        return frames;
+    }
+
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (const LevelRecord& r : session->tracker().closed())
+            rows.push_back(ReportWriter::Row(r));
+        return rows;
+    }
+
+    TempDir assets;
+    std::unique_ptr<PlaySession> session;
+};
+
+TEST_F(AutoplaySession, PlaysLevelsToTheirEndAndStopsAfterTheAskedNumberSaving) {
+    BootShortLevels(3);
+    const uint64_t frames = Play(2);
+    ASSERT_LT(frames, 20000u) << "the run did not stop by itself";
+    ASSERT_EQ(session->tracker().closed().size(), 2u);
+    int gateLevels = 0;
+    for (const LevelRecord& r : session->tracker().closed()) {
+        EXPECT_TRUE(r.outcome == "block" || r.outcome == "chest") << ReportWriter::Row(r);
+        EXPECT_GE(r.attackerTier, 0);
+        EXPECT_GT(r.seconds, 3.0f);
+        // Two start-tier stacks took the +1 gate (tier 1, power 2 each) with the free stack.
+        if (r.tablePower >= 4) ++gateLevels;
+    }
+    EXPECT_EQ(gateLevels, 2) << "the bot missed the raising gate";
+    EXPECT_EQ(session->tracker().closed()[0].shownLevel, 1);
+    EXPECT_EQ(session->tracker().closed()[1].shownLevel, 2);
+    EXPECT_GT(session->tracker().closed()[0].moneyEarned, 0.0f);
+
+    // Quitting saves, as a normal quit does: both completions are in the store.
+    app->SendAppQuit();
+    const std::string stored = store().GetString(save().ToString()).value_or("");
+    EXPECT_NE(stored.find("\"realLevel\":2"), std::string::npos) << stored.substr(0, 300);
+}
+
+TEST_F(AutoplaySession, TheSameSeedPlaysTheSameRun) {
+    BootShortLevels(5);
+    Play(2);
+    const std::vector<std::string> first = Rows();
+    session.reset();
+    app.reset();
+    GameStatus::ResetForNewProcess();
+    // A fresh data folder, so the second run starts from the same empty save.
+    std::filesystem::remove_all(data.path());
+    std::filesystem::create_directories(data.path());
+    BootShortLevels(5);
+    Play(2);
+    EXPECT_EQ(Rows(), first);
+    ASSERT_EQ(first.size(), 2u);
+}
+
+TEST(LevelReportFile, WritesAHeaderAndFlushesEveryRow) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "r.csv";
+    ReportWriter w;
+    std::string error;
+    ASSERT_TRUE(w.Open(file, error)) << error;
+    LevelRecord r;
+    r.shownLevel = 3;
+    r.templateId = 1;
+    r.seconds = 41.256f;
+    r.tablePower = 12;
+    r.attackerTier = 4;
+    r.moneyEarned = 250;
+    r.moneySpent = 300;
+    r.diamondsEarned = 5;
+    r.diamondsSpent = 3;
+    r.upgrades = {"StartTier", "AddStack", "FireRate"};
+    r.outcome = "chest";
+    w.Write(r);
+    // Read while the writer is still open: a killed run keeps what was written.
+    EXPECT_EQ(ReadAll(file),
+              ReportWriter::Header() + "\n3,1,41.26,12,4,250,300,5,3,StartTier;AddStack;FireRate,chest\n");
+    EXPECT_EQ(ReportWriter::Header(),
+              "level,template,seconds,power,attackerTier,moneyEarned,moneySpent,diamondsEarned,diamondsSpent,"
+              "upgrades,outcome");
+}
+
+TEST(LevelReportFile, RefusesAFolderAndReportsAnUnwritablePath) {
+    TempDir dir;
+    struct Bad {
+        std::filesystem::path file;
+        const char* says;
+    };
+    for (const Bad& bad :
+         {Bad{dir.path(), "is a folder"}, Bad{dir.path() / "missing" / "r.csv", "cannot write"}}) {
+        ReportWriter w;
+        std::string error;
+        EXPECT_FALSE(w.Open(bad.file, error)) << bad.file;
+        EXPECT_NE(error.find(bad.says), std::string::npos) << error;
+        EXPECT_NE(error.find(bad.file.string()), std::string::npos)
+            << "the message names the file: " << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path())) << "the folder was left alone";
+}
+
+} // namespace
