@@ -250,7 +250,7 @@ void PhysicsWorld::Impl::UpdateWorldVolume(ColliderRecord& r) {
 BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         for (const auto& comp : t->gameObject().components()) {
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->record_) return rb->record_;
+            if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->record_) return rb->record_;
         }
     }
     return nullptr;

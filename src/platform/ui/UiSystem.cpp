@@ -228,7 +228,7 @@ void UiSystem::BuildDrawList() {
     UiDrawWriter writer(list_, *this);
     Walk(true, [&writer](GameObject& object, const UiFrame& frame) {
         for (const auto& c : object.components()) {
-            auto* g = dynamic_cast<UiGraphic*>(c.get());
+            auto* g = ComponentCast<UiGraphic>(c.get());
             if (g && g->enabled()) g->Paint(frame, writer);
         }
     });
@@ -315,7 +315,7 @@ GameObject* UiSystem::Raycast(const glm::vec2& screenPos) {
     Walk(false, [&](GameObject& object, const UiFrame& frame) {
         if (!frame.raycastable || !frame.Contains(screenPos)) return;
         for (const auto& c : object.components()) {
-            auto* g = dynamic_cast<UiGraphic*>(c.get());
+            auto* g = ComponentCast<UiGraphic>(c.get());
             if (g && g->enabled() && g->raycastTarget) {
                 hit = &object; // later widgets draw on top, so the last one wins
                 return;
