@@ -2,8 +2,11 @@
 
 #ifdef __EMSCRIPTEN__
 #include "app/GameStateDump.h"
+#include "app/PageOptions.h"
+#include "platform/Log.h"
 #include "platform/window/SdlBackend.h"
 
+#include <cstdio>
 #include <emscripten.h>
 #include <string>
 
@@ -12,6 +15,7 @@ namespace {
 struct BrowserGame {
     std::unique_ptr<engine::App> app;
     std::unique_ptr<engine::Backend> backend;
+    std::unique_ptr<PlaySession> session; // wraps `backend` when set
     engine::SdlBackend* window;
     std::string stateText; // the last state handed to the page; must outlive the call that returns it
 };
@@ -20,8 +24,10 @@ struct BrowserGame {
 BrowserGame* gGame = nullptr;
 
 void BrowserFrame() {
-    if (engine::RunOneFrame(*gGame->app, *gGame->backend)) return;
+    engine::Backend& loop = gGame->session ? *gGame->session : *gGame->backend;
+    if (engine::RunOneFrame(*gGame->app, loop)) return;
     emscripten_cancel_main_loop();
+    if (gGame->session) gGame->session->Finish();
     gGame->app->SendAppQuit();
     EM_ASM({
         if (Module.onGameQuit) Module.onGameQuit();
@@ -46,9 +52,24 @@ EMSCRIPTEN_KEEPALIVE void lr_page_hidden(int hidden) {
 }
 }
 
+std::vector<std::string> PageArguments() {
+    // The address's search part ("?autoplay&seed=3"); the text lives until the next script run.
+    const char* query = emscripten_run_script_string("String(window.location.search || '')");
+    const PageOptions options = OptionsFromPageQuery(query ? query : "");
+    for (const std::string& message : options.refused)
+        engine::Warning(message);
+    if (!options.args.empty()) {
+        std::string line = "legion-rush: options from the page address:";
+        for (const std::string& a : options.args)
+            line += " " + engine::Printable(a);
+        std::puts(line.c_str());
+    }
+    return options.args;
+}
+
 void RunInBrowser(std::unique_ptr<engine::App> app, std::unique_ptr<engine::Backend> backend,
-                  engine::SdlBackend* window) {
-    gGame = new BrowserGame{std::move(app), std::move(backend), window, {}};
+                  std::unique_ptr<PlaySession> session, engine::SdlBackend* window) {
+    gGame = new BrowserGame{std::move(app), std::move(backend), std::move(session), window, {}};
     emscripten_set_main_loop(BrowserFrame, 0, false);
 }
 #endif

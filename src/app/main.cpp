@@ -184,7 +184,13 @@ bool ReadFile(const std::string& path, std::string& out, std::string& why) {
 int main(int argc, char** argv) {
     NoteProcessStart();
     std::string error;
+#ifdef __EMSCRIPTEN__
+    (void)argc;
+    (void)argv;
+    const std::vector<std::string> args = PageArguments();
+#else
     const std::vector<std::string> args(argv + 1, argv + argc);
+#endif
     std::optional<CommandLine> cl = ParseCommandLine(args, error);
     if (!cl) {
         std::fprintf(stderr, "legion-rush: %s\nTry 'legion-rush --help' for the options.\n",
@@ -360,7 +366,8 @@ int main(int argc, char** argv) {
         BootGame(app);
 #ifdef __EMSCRIPTEN__
     engine::SdlBackend* page = backend.window();
-    RunInBrowser(std::move(appOwner), std::move(backendOwner), page);
+    // The page's address cannot ask for a recording or a report, so the session is all that wraps it.
+    RunInBrowser(std::move(appOwner), std::move(backendOwner), std::move(session), page);
     return 0;
 #endif
     engine::RunMainLoop(app, *loopBackend, cl->frames);

@@ -1,10 +1,16 @@
 // Browser smoke test of the web build: serves build/web/site with scripts/web-serve, opens it in the
 // system's headless Chromium as a 540x960 touch phone, and checks that the page loads, a tap starts the
-// run, a drag steers it, progress survives a reload, and reports the frame time of the page's own work.
+// run, a drag steers it, progress survives a reload, the address's options are taken or refused, and
+// reports the frame time of the page's own work.
 //
-//   node smoke.mjs [--play-level] [--screenshots DIR]
-//     --play-level     afterwards, steer through the whole level with touch input until it ends
+//   node smoke.mjs [--play-level [--fixed-path]] [--screenshots DIR] [--time-limit S]
+//     --play-level     afterwards, play the first level to its end: the game's own autoplay when the
+//                      build has it (index.html?autoplay&seed=3&levels=1), else a finger that steers
+//                      a fixed path through the gates; the completion panel passes, the failure
+//                      panel or the time limit fails
+//     --fixed-path     steer the fixed path even when the build has autoplay
 //     --screenshots    write PNGs of what the player sees into DIR
+//     --time-limit     seconds the level may take (default 240)
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,9 +21,19 @@ import puppeteer from 'puppeteer-core';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const args = process.argv.slice(2);
 const playLevel = args.includes('--play-level');
+const fixedPath = args.includes('--fixed-path');
 const shotsAt = args.indexOf('--screenshots');
 const shotDir = shotsAt >= 0 ? resolve(args[shotsAt + 1] || '') : null;
+const limitAt = args.indexOf('--time-limit');
+const LEVEL_LIMIT_S = limitAt >= 0 ? Number(args[limitAt + 1]) : 240;
+if (!(LEVEL_LIMIT_S > 0)) {
+  console.error(`web smoke: --time-limit needs a number of seconds > 0, not '${args[limitAt + 1] ?? ''}'`);
+  process.exit(2);
+}
 const WIDTH = 540, HEIGHT = 960;
+// Options the address may carry, and ones it must not: files and folders are refused.
+const RELOAD_QUERY = '?fps&seed=3&data-dir=%2Ftmp%2Flr&input=a.txt';
+const AUTOPLAY_QUERY = '?autoplay&seed=3&levels=1';
 
 function fail(message) {
   throw new Error(message);
@@ -75,6 +91,7 @@ async function shot(page, name) {
 
 async function openGame(browser, url, log) {
   const page = await browser.newPage();
+  page.setDefaultTimeout(60000);
   await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
@@ -156,8 +173,19 @@ async function main() {
       () => !window.legionRush.savesPending() && FS.analyzePath('/persistent/prefs.sqlite').exists, 10000);
     await other.close();
     await page.close();
-    page = await openGame(browser, url, log);
+    const logFrom = log.length;
+    page = await openGame(browser, url + RELOAD_QUERY, log);
     const after = await state(page);
+    // 6. The address's options: the listed ones are taken, the ones naming files are refused.
+    const said = log.slice(logFrom);
+    if (!said.some((l) => l.includes('options from the page address: --fps --seed=3')))
+      fail('the page did not take fps and seed from its address:\n  ' + said.join('\n  '));
+    for (const refused of ["'data-dir' is not one the page takes", "'input' is not one the page takes"]) {
+      if (!said.some((l) => l.startsWith('warn') && l.includes(refused)))
+        fail(`the page did not refuse ${refused.split(' ')[0]} on its console:\n  ` + said.join('\n  '));
+    }
+    if (!(after.fpsCounter && after.fpsCounter.visible)) fail('?fps did not show the frame-rate counter');
+    console.log('web smoke: the address set fps and seed and was refused data-dir and input');
     const kept = await page.evaluate(() => {
       const read = (p) => (FS.analyzePath(p).exists ? FS.readFile(p, { encoding: 'utf8' }) : '');
       return { prefs: FS.analyzePath('/persistent/prefs.sqlite').exists, analytics: read('/persistent/analytics.jsonl') };
@@ -170,7 +198,10 @@ async function main() {
     }
     console.log('web smoke: the save survived a reload');
 
-    if (playLevel) await playWholeLevel(page);
+    if (playLevel) {
+      await page.close();
+      await playWholeLevel(browser, url, log);
+    }
 
     const errors = log.filter((l) => l.startsWith('page error') || l.startsWith('error'));
     if (errors.length) fail('the page reported errors:\n' + errors.join('\n'));
@@ -186,30 +217,126 @@ async function main() {
   }
 }
 
-// Steers from side to side as a player weaving through the gates would, until the level ends.
-async function playWholeLevel(page) {
-  await page.touchscreen.tap(WIDTH / 2, HEIGHT * 0.7);
-  await waitFor(page, 'the run to start', () => window.legionRush.state().flags.LevelStart, 10000);
-  const started = Date.now();
-  let side = 1, shots = 0, s = await state(page), mergeSince = 0;
-  while (!s.flags.LevelEnd && Date.now() - started < 180000) {
-    if (s.flags.MergeArea) {
-      // At the merge table the player taps and drags the stacks; give it both.
-      mergeSince = mergeSince || Date.now();
-      if (Date.now() - mergeSince > 45000) break;
-      await page.touchscreen.tap(WIDTH * 0.5, HEIGHT * 0.8);
+// A path through the first level for the formation's leader, (z, x) points in track order: it takes
+// the raising gates, keeps to the narrow floor and misses the spikes. The desktop scenario tests
+// steer the same path (tests/support/SteeringFinger.h).
+const FIRST_LEVEL_PATH = [
+  [0, 0], [9, 0], [11, 1.2], [13, 1.2], [15, -1.1], [27, -1.1], [29, 1.1], [35, 1.1], [37, -0.9],
+  [49, -0.9], [50.5, 0], [54, 0], [55.5, -0.8], [61, -0.8], [62.5, 1.1], [75, 1.1], [77.5, -1.1],
+  [82, -1.1], [83, 0],
+];
+const UNITS_PER_PIXEL = 1.8 / 540; // the player rig's swipe gain across a 540-pixel screen
+const STEER_Y = HEIGHT * 0.75;
+
+// What index.html's legionRush.levelEnd() answers, from a state already read.
+function endOf(s) {
+  const panels = s.interface && s.interface.panels;
+  if (!panels) return null;
+  return panels.levelComplete ? 'complete' : panels.retry ? 'failed' : null;
+}
+
+function wantedSide(path, z) {
+  for (let i = 1; i < path.length; ++i) {
+    if (z <= path[i][0]) {
+      const u = Math.min(1, Math.max(0, (z - path[i - 1][0]) / Math.max(1e-3, path[i][0] - path[i - 1][0])));
+      return path[i - 1][1] + (path[i][1] - path[i - 1][1]) * u;
     }
-    await drag(page, WIDTH * (0.5 - 0.2 * side), WIDTH * (0.5 + 0.2 * side), HEIGHT * 0.75, 20);
-    side = -side;
-    s = await state(page);
-    if (Date.now() - started > shots * 6000) await shot(page, `web-play-${String(shots++).padStart(2, '0')}.png`);
   }
+  return path[path.length - 1][1];
+}
+
+// A finger that stays on the glass and drags the leader towards the path's side for where it will be
+// a moment from now (the page answers a few times a frame at best), lifting and pressing again where
+// the screen ends. Holds still at the merge table, whose stacks hop on by themselves.
+class PathFinger {
+  constructor(page, path) {
+    this.page = page;
+    this.path = path;
+    this.px = WIDTH / 2;
+    this.down = false;
+  }
+  async press() {
+    await this.page.touchscreen.touchStart(this.px, STEER_Y);
+    this.down = true;
+  }
+  async steer(s) {
+    if (!this.down) await this.press();
+    if (s.flags.MergeArea || !s.player) return;
+    const z = s.player.position[2], x = (s.player.handPosition || s.player.position)[0];
+    const lead = (s.player.speed || 0) * 0.15;
+    const step = Math.max(-0.6, Math.min(0.6, wantedSide(this.path, z + lead) - x));
+    if (Math.abs(step) < 0.02) return;
+    const next = this.px + step / UNITS_PER_PIXEL;
+    if (next < 5 || next > WIDTH - 5) {
+      await this.lift();
+      this.px = next > WIDTH - 5 ? 100 : WIDTH - 100;
+      await this.press();
+      return;
+    }
+    this.px = next;
+    await this.page.touchscreen.touchMove(this.px, STEER_Y);
+  }
+  async lift() {
+    if (this.down) await this.page.touchscreen.touchEnd();
+    this.down = false;
+  }
+}
+
+// Plays the first level to its end on a fresh page: with the game's own autoplay when this build has
+// it, else with a finger steering FIRST_LEVEL_PATH. Pictures every few seconds and at the end.
+async function playWholeLevel(browser, url, log) {
+  const logFrom = log.length;
+  const page = await openGame(browser, url + (fixedPath ? '?seed=3' : AUTOPLAY_QUERY), log);
+  const said = log.slice(logFrom);
+  const autoplay = said.some((l) => /options from the page address:.* --autoplay/.test(l));
+  const before = await state(page);
+  if (before.LevelData && before.LevelData.level !== 0)
+    fail(`the play-level run expected the first level, but the save is on level ${before.LevelData.level}`);
+  console.log(`web smoke: playing level ${before.LevelData ? before.LevelData.level : '?'} ` +
+    (autoplay ? `with the game's autoplay (${AUTOPLAY_QUERY})` :
+      `by steering a fixed path${fixedPath ? '' : ' (this build has no autoplay)'}`));
+  const finger = autoplay ? null : new PathFinger(page, FIRST_LEVEL_PATH);
+  if (finger) await finger.press();
+
+  const started = Date.now();
+  let s = before, end = null, shots = 0, lastZ = -Infinity, lastPhase = '';
+  const limitMs = LEVEL_LIMIT_S * 1000;
+  while (Date.now() - started < limitMs) {
+    s = await state(page);
+    end = endOf(s);
+    if (end) break;
+    if (await page.evaluate(() => window.legionRush.quit)) fail('the game quit before the level ended');
+    if (finger) await finger.steer(s);
+    else await new Promise((r) => setTimeout(r, 100));
+    const phase = s.flags.MergeArea ? 'merge' : s.player && s.player.attacker != null ? 'attack' : 'run';
+    const z = s.player ? s.player.position[2] : 0;
+    if (phase !== lastPhase || Date.now() - started > shots * 5000) {
+      if (phase !== lastPhase) console.log(`web smoke:   ${phase} at z ${z.toFixed(1)}, roster ${JSON.stringify(s.player && s.player.roster)}`);
+      lastPhase = phase;
+      await shot(page, `web-play-${String(shots++).padStart(2, '0')}.png`);
+    }
+    lastZ = z;
+  }
+  if (finger) await finger.lift();
+  // The hook the page exposes agrees with what the state shows.
+  const hook = await page.evaluate(() => window.legionRush.levelEnd());
+  if (end && hook !== end) fail(`legionRush.levelEnd() says ${hook}, but the panels say ${end}`);
+  // Let the panel's entrance finish for the last picture; a game told to stop after the level (levels=1)
+  // quits on its own meanwhile, and draws no more frames.
+  const endFrame = await frameOf(page);
+  await waitFor(page, 'the end panel to settle',
+    (f) => window.legionRush.quit || window.legionRush.state().frame >= f + 30, 30000, endFrame);
   await shot(page, 'web-play-end.png');
-  console.log(`web smoke: level played for ${((Date.now() - started) / 1000).toFixed(0)} s; ` +
-    `flags ${JSON.stringify(s.flags)}, player at z ${s.player ? s.player.position[2].toFixed(1) : '?'}`);
-  if (!s.flags.LevelEnd && s.flags.MergeArea)
-    fail('the run reached the merge table and stayed there: the level did not end');
-  if (!s.flags.LevelEnd) fail('the level did not end within three minutes of play');
+  if (end) s = await state(page); // the rewards as the panel shows them once counted up
+  const seconds = ((Date.now() - started) / 1000).toFixed(0);
+  const labels = s.interface ? s.interface.labels : {};
+  console.log(`web smoke: the level ended ${end ? 'on the ' + (end === 'complete' ? 'completion' : 'failure') + ' panel' : 'not at all'} ` +
+    `after ${seconds} s (frame ${s.frame}); player at z ${lastZ.toFixed(1)}, attacker tier ${s.player ? s.player.attacker : '?'}, ` +
+    `reward ${labels.moneyReward ?? '?'} money, ${labels.diamondReward ?? '?'} diamonds; shots ${s.combat ? s.combat.shotsFired : '?'}`);
+  if (end === 'failed') fail('the level ended on the "LEVEL FAILED" panel: every soldier was lost');
+  if (!end && s.flags.MergeArea) fail(`the run reached the merge table and stayed there for the rest of the ${LEVEL_LIMIT_S} s`);
+  if (!end) fail(`the level did not end within ${LEVEL_LIMIT_S} s of play`);
+  await page.close();
 }
 
 main();
