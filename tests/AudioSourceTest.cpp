@@ -5,9 +5,11 @@
 #include "platform/audio/AudioClips.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace engine;
 
@@ -117,14 +119,14 @@ TEST(AudioClipLibrary, EveryClipIsAudibleCleanAndTheSameEachTime) {
         EXPECT_GT(clip.length(), 0.05f);
         EXPECT_LT(clip.length(), 10.0f);
         int peak = 0;
-        for (int16_t s : clip.samples)
+        for (int16_t s : clip.samples())
             peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 32767 / 3) << "loud enough to hear";
         EXPECT_LT(peak, 32767) << "no clipping";
         // Starting and ending at silence keeps the clip from clicking.
-        EXPECT_LT(std::abs(int(clip.samples.front())), 200);
-        EXPECT_LT(std::abs(int(clip.samples.back())), 200);
-        EXPECT_EQ(AudioClips::Synthesize(name).samples, clip.samples) << "synthesis is deterministic";
+        EXPECT_LT(std::abs(int(clip.samples().front())), 200);
+        EXPECT_LT(std::abs(int(clip.samples().back())), 200);
+        EXPECT_EQ(AudioClips::Synthesize(name).samples(), clip.samples()) << "synthesis is deterministic";
     }
 }
 
@@ -132,13 +134,55 @@ TEST(AudioClipLibrary, ClipsSoundDifferentWhereTheyShould) {
     // Zero crossings per second as a rough pitch: the coin chime is high, the wall thud low.
     auto crossings = [](const AudioClip& c) {
         int n = 0;
-        for (size_t i = 1; i < c.samples.size(); ++i)
-            n += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
+        for (size_t i = 1; i < c.samples().size(); ++i)
+            n += (c.samples()[i - 1] < 0) != (c.samples()[i] < 0);
         return n / c.length();
     };
     EXPECT_GT(crossings(AudioClips::Get("coin")), 1500.0f);
     EXPECT_LT(crossings(AudioClips::Get("wallThud")), 400.0f);
     EXPECT_GT(AudioClips::Get("fanfare").length(), AudioClips::Get("blip").length() * 5);
+}
+
+TEST(DeferredClip, IsMadeOnceOnFirstNeedAndKeepsItsLength) {
+    // A headless run plays sounds for their length and never needs their samples; a windowed one
+    // makes each clip once, from whichever thread asks first.
+    struct Case {
+        const char* what;
+        size_t made; // samples the recipe returns
+    };
+    for (const Case& c : {Case{"exact", 441}, Case{"short recipe: padded with silence", 100},
+                          Case{"long recipe: cut to the stated length", 2000}}) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> calls{0};
+        AudioClip clip("tone", 44100, 441, [&calls, n = c.made] {
+            ++calls;
+            return std::vector<int16_t>(n, 1000);
+        });
+        EXPECT_FALSE(clip.isMade());
+        EXPECT_FLOAT_EQ(clip.length(), 0.01f);
+        {
+            App app;
+            AudioMixer& mixer = app.Service<AudioMixer>();
+            const AudioVoice v = mixer.Play(clip, AudioGroup::SFX);
+            EXPECT_TRUE(mixer.IsPlaying(v));
+            app.Frame(0.02f);
+            EXPECT_FALSE(mixer.IsPlaying(v)) << "a voice lasts the clip's stated length";
+        }
+        EXPECT_EQ(calls, 0) << "playing headless made the samples";
+        const AudioClip copy = clip;
+        std::vector<std::thread> askers;
+        for (int i = 0; i < 4; ++i)
+            askers.emplace_back([&copy] { (void)copy.samples(); });
+        const std::vector<int16_t>& samples = clip.samples();
+        for (std::thread& t : askers)
+            t.join();
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(copy.isMade()) << "copies share the samples";
+        ASSERT_EQ(samples.size(), 441u);
+        EXPECT_EQ(samples.front(), 1000);
+        EXPECT_EQ(samples.back(), c.made >= 441 ? 1000 : 0);
+        EXPECT_EQ(&copy.samples(), &samples);
+    }
 }
 
 } // namespace

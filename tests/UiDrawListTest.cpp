@@ -205,6 +205,37 @@ TEST_F(UiDrawing, TexturesReachTheStoreWhenItArrivesAndListsNameTheStoreHandles)
     EXPECT_EQ(ui().CreateTexture(0, 4, red), 0u) << "a bad size is refused";
 }
 
+TEST_F(UiDrawing, PaintedTexturesArePaintedOnceWhenAStoreFirstNeedsThem) {
+    // Headless runs have no store, so a picture made by code costs nothing until a renderer comes.
+    int paints = 0;
+    const uint32_t good = ui().CreateTexture(2, 2, [&paints] {
+        ++paints;
+        return std::vector<uint8_t>(2 * 2 * 4, 200);
+    });
+    const uint32_t wrongSize = ui().CreateTexture(2, 2, [] { return std::vector<uint8_t>(3, 200); });
+    EXPECT_GT(good, 0u);
+    EXPECT_GT(wrongSize, 0u);
+    EXPECT_EQ(ui().TextureSize(good), glm::ivec2(2, 2)) << "the size is known before painting";
+    Build();
+    EXPECT_EQ(paints, 0) << "painted with no store to take it";
+
+    RecordingStore store;
+    testing::internal::CaptureStderr();
+    ui().SetTextureStore(&store);
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(paints, 1);
+    ASSERT_EQ(store.sizes.size(), 1u) << "a picture of the wrong size is not handed over";
+    EXPECT_EQ(store.firstPixel[0], 200);
+    EXPECT_NE(warning.find("plain colour"), std::string::npos) << warning;
+    ui().SetTextureStore(nullptr);
+    ui().SetTextureStore(&store);
+    EXPECT_EQ(paints, 1) << "painted once, kept for a later store";
+    EXPECT_EQ(store.sizes.size(), 2u);
+    ui().SetTextureStore(nullptr);
+    EXPECT_EQ(ui().CreateTexture(2, 2, std::function<std::vector<uint8_t>()>()), 0u)
+        << "no painter is refused";
+}
+
 TEST_F(UiDrawing, ASlicedPanelKeepsItsCornersAtAnySize) {
     const std::vector<uint8_t> pixels = UiPictures::RoundedRect(32, 32, 8);
     Image& panel = AddImage("Panel", canvas, {0, 0}, {200, 100});

@@ -182,20 +182,25 @@ TEST_F(UiText, AutoShrinkFitsALongCounterIntoItsRectangle) {
 }
 
 TEST_F(UiText, AnUnchangedLabelIsNotLaidOutAgain) {
-    app.Frame(1.0f / 60.0f);
+    // Frames as a renderer draws them: each builds the draw list (a headless frame alone does not).
+    auto drawnFrame = [this] {
+        app.Frame(1.0f / 60.0f);
+        app.Service<UiSystem>().drawList();
+    };
+    drawnFrame();
     const uint32_t first = text->layoutCount();
     text->SetText("Lvl 3");
     text->SetFontSize(40.0f);
     for (int i = 0; i < 5; ++i)
-        app.Frame(1.0f / 60.0f);
+        drawnFrame();
     EXPECT_EQ(text->layoutCount(), first);
 
     text->SetText("Lvl 4");
-    app.Frame(1.0f / 60.0f);
+    drawnFrame();
     EXPECT_EQ(text->layoutCount(), first + 1);
 
     label->GetComponent<UiRect>()->sizeDelta.x = 300; // the rectangle moved the glyphs
-    app.Frame(1.0f / 60.0f);
+    drawnFrame();
     EXPECT_EQ(text->layoutCount(), first + 2);
 }
 

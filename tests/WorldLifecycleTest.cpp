@@ -121,3 +121,42 @@ TEST(EulerAngles, RoundTripThroughQuaternions) {
         EXPECT_NEAR(back.z, e.z, 1e-3f);
     }
 }
+
+namespace {
+
+// Counts the per-frame calls it overrides; the quiet one overrides none of them.
+class Ticker : public Component {
+public:
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixedUpdates; }
+    int updates = 0, fixedUpdates = 0;
+};
+class Quiet : public Component {};
+
+} // namespace
+
+TEST_F(WorldLifecycle, ComponentsWithNothingToDoPerFrameAreSkippedAndTheOthersKeepTheirCalls) {
+    // Quiet components are dropped from the per-frame walk; the ones around them, including those moved
+    // in the list when others leave it, must still hear every frame.
+    std::vector<GameObject*> quiet;
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < 6; ++i) {
+        quiet.push_back(app.world().CreateObject("q" + std::to_string(i)));
+        quiet.back()->AddComponent<Quiet>();
+        tickers.push_back(&app.world().CreateObject("t" + std::to_string(i))->AddComponent<Ticker>());
+    }
+    for (int f = 0; f < 3; ++f)
+        Frame();
+    for (int i = 0; i < 6; i += 2)
+        app.world().Destroy(quiet[static_cast<size_t>(i)]);
+    tickers[1]->SetEnabled(false);
+    for (int f = 0; f < 3; ++f)
+        Frame();
+    tickers[1]->SetEnabled(true);
+    Frame();
+    for (size_t i = 0; i < tickers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tickers[i]->updates, i == 1 ? 4 : 7);
+        EXPECT_GT(tickers[i]->fixedUpdates, 0);
+    }
+}

@@ -128,7 +128,7 @@ engine::Json Autoplay::State() const {
               {"Income", bought_[INCOME]}}}};
 }
 
-TrackSnapshot Autoplay::ReadTrack(engine::App& app) {
+TrackSnapshot Autoplay::ReadTrack(engine::App& app, bool withTrack) {
     TrackSnapshot snap;
     MainGameManager* gm = MainGameManager::ins;
     MainPlayer* player = gm ? gm->player.Get() : nullptr;
@@ -157,6 +157,7 @@ TrackSnapshot Autoplay::ReadTrack(engine::App& app) {
         snap.stacks = std::max(1, alive);
         snap.tier = top;
     }
+    if (!withTrack) return snap;
     const float nearZ = snap.z - 14.0f, farZ = snap.z + PlannerLimits::kHorizon + 2.0f;
     app.world().ForEachObject([&](engine::GameObject& o) {
         if (o.isDestroying() || !o.activeInHierarchy()) return;
@@ -344,7 +345,8 @@ void Autoplay::Steer(engine::App& app, float now) {
         lastAction_ = "finger down";
         return;
     }
-    const TrackSnapshot snap = ReadTrack(app);
+    // Walking the scene costs more than the rest of a headless frame: only a new plan needs the track.
+    const TrackSnapshot snap = ReadTrack(app, now >= replanAt_);
     if (now >= replanAt_) {
         plan_ = PlanSteering(snap);
         jitter_ = random_.Range(-kAimJitter, kAimJitter);

@@ -39,7 +39,8 @@ public:
     static Autoplay* Active();
 
     /// What the bot sees of the track ahead (public for tests that check the reading of a level).
-    static TrackSnapshot ReadTrack(engine::App& app);
+    /// Without `withTrack` only the formation's part (position, speed, stacks) is read.
+    static TrackSnapshot ReadTrack(engine::App& app, bool withTrack = true);
 
 private:
     Situation Classify(engine::App& app) const;

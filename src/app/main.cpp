@@ -5,6 +5,7 @@
 #include "app/GameStateDump.h"
 #include "app/PlaySession.h"
 #include "app/Recording.h"
+#include "app/RunStats.h"
 #include "app/WebMain.h"
 #include "app/WindowMemory.h"
 #include "content/GameContent.h"
@@ -65,6 +66,7 @@ public:
     }
     void EndFrame(engine::App& app) override {
         if (window_) window_->EndFrame(app);
+        NoteFrameShown(app);
     }
     bool SaveScreenshot(engine::App& app, const std::filesystem::path& f, std::string& e) override {
         if (!window_) return script_.SaveScreenshot(app, f, e);
@@ -180,6 +182,7 @@ bool ReadFile(const std::string& path, std::string& out, std::string& why) {
 } // namespace
 
 int main(int argc, char** argv) {
+    NoteProcessStart();
     std::string error;
 #ifdef __EMSCRIPTEN__
     (void)argc;
@@ -265,6 +268,7 @@ int main(int argc, char** argv) {
     auto appOwner = std::make_unique<engine::App>(config);
     engine::App& app = *appOwner;
     if (!RestoreRecordedSave(app, *cl, recorded)) return 2;
+    StartLevelStats(app);
 
     if (!cl->demo) {
         // Without its levels the game has nothing to play: say where it looked and stop.

@@ -58,11 +58,12 @@ std::vector<uint8_t> Arrow(bool up) {
 
 std::vector<GateImage> MakeGateArt(bool positive) {
     engine::UiSystem& ui = engine::App::Get().Service<engine::UiSystem>();
-    static const std::vector<uint8_t> panel = Panel();
-    const std::vector<uint8_t> arrow = Arrow(positive);
     const glm::vec4 tint =
         positive ? glm::vec4(0.25f, 0.85f, 0.4f, 1.0f) : glm::vec4(0.95f, 0.28f, 0.3f, 1.0f);
-    GateImage back{ui.CreateTexture(kSize, kSize, panel.data()), {0, 0, 1, 1}, tint};
-    GateImage icon{ui.CreateTexture(kSize, kSize, arrow.data()), {0, 0, 1, 1}, glm::vec4(1.0f)};
+    // Painted when a renderer first needs them; a headless run never does.
+    GateImage back{ui.CreateTexture(kSize, kSize, [] { return Panel(); }), {0, 0, 1, 1}, tint};
+    GateImage icon{ui.CreateTexture(kSize, kSize, [positive] { return Arrow(positive); }),
+                   {0, 0, 1, 1},
+                   glm::vec4(1.0f)};
     return {back, icon};
 }

@@ -52,25 +52,31 @@ struct Look {
     uint32_t round, pill, circle, coin, gem, gear, hand, speaker, vibration, soldier, plus, shadow;
 };
 
-uint32_t Texture(engine::UiSystem& ui, int size, const std::vector<uint8_t>& rgba) {
-    return ui.CreateTexture(size, size, rgba.data());
+// Painted only when a renderer first asks for the picture: a headless run never draws them.
+uint32_t Texture(engine::UiSystem& ui, int size, std::vector<uint8_t> (*paint)(int)) {
+    return ui.CreateTexture(size, size, [paint, size] { return paint(size); });
+}
+
+uint32_t RoundedTexture(engine::UiSystem& ui, int size, float radius) {
+    return ui.CreateTexture(size, size,
+                            [size, radius] { return engine::UiPictures::RoundedRect(size, size, radius); });
 }
 
 Look MakeLook() {
     engine::UiSystem& ui = engine::App::Get().Service<engine::UiSystem>();
     Look l{};
-    l.round = ui.CreateTexture(96, 96, engine::UiPictures::RoundedRect(96, 96, 36.0f).data());
-    l.pill = ui.CreateTexture(96, 96, engine::UiPictures::RoundedRect(96, 96, 48.0f).data());
-    l.circle = Texture(ui, 128, engine::UiPictures::Circle(128));
-    l.coin = Texture(ui, 96, HudPictures::Coin(96));
-    l.gem = Texture(ui, 96, HudPictures::Gem(96));
-    l.gear = Texture(ui, 96, HudPictures::Gear(96));
-    l.hand = Texture(ui, 128, HudPictures::Hand(128));
-    l.speaker = Texture(ui, 96, HudPictures::Speaker(96));
-    l.vibration = Texture(ui, 96, HudPictures::Vibration(96));
-    l.soldier = Texture(ui, 128, HudPictures::Soldier(128));
-    l.plus = Texture(ui, 96, HudPictures::Plus(96));
-    l.shadow = Texture(ui, 64, HudPictures::SoftShadow(64));
+    l.round = RoundedTexture(ui, 96, 36.0f);
+    l.pill = RoundedTexture(ui, 96, 48.0f);
+    l.circle = Texture(ui, 128, engine::UiPictures::Circle);
+    l.coin = Texture(ui, 96, HudPictures::Coin);
+    l.gem = Texture(ui, 96, HudPictures::Gem);
+    l.gear = Texture(ui, 96, HudPictures::Gear);
+    l.hand = Texture(ui, 128, HudPictures::Hand);
+    l.speaker = Texture(ui, 96, HudPictures::Speaker);
+    l.vibration = Texture(ui, 96, HudPictures::Vibration);
+    l.soldier = Texture(ui, 128, HudPictures::Soldier);
+    l.plus = Texture(ui, 96, HudPictures::Plus);
+    l.shadow = Texture(ui, 64, HudPictures::SoftShadow);
     return l;
 }
 

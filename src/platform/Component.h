@@ -42,9 +42,11 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The defaults note that the component has nothing to do there, and the World stops calling it:
+    // most components only react to events and contacts, and a frame then costs little.
+    virtual void Update() { idle_ |= NO_UPDATE; }
+    virtual void LateUpdate() { idle_ |= NO_LATE_UPDATE; }
+    virtual void FixedUpdate() { idle_ |= NO_FIXED_UPDATE; }
 
 public:
     // Called by the physics layer for both sides of a contact; `other` is the volume touched.
@@ -63,6 +65,8 @@ private:
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
+    enum : uint8_t { NO_UPDATE = 1, NO_LATE_UPDATE = 2, NO_FIXED_UPDATE = 4 };
+    uint8_t idle_ = 0; // which of the per-frame calls do nothing for this component
     bool started_ = false;
     bool live_ = false; // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;

@@ -4,11 +4,42 @@
 #include "platform/Component.h"
 #include "platform/Transform.h"
 
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
+
+/// dynamic_cast<T*> of a component, its answer remembered for each concrete type: this C++ library's
+/// dynamic_cast compares type names with strcmp at every step, and GetComponent runs over whole
+/// scenes. The remembered answer is the offset of the T inside that type (or none): the same for
+/// every object of the type. Main thread only, as every scene call is.
+template <class T> T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        constexpr std::ptrdiff_t notA = std::numeric_limits<std::ptrdiff_t>::min();
+        struct Known {
+            const std::type_info* type;
+            std::ptrdiff_t offset;
+        };
+        static std::vector<Known> known;
+        const std::type_info* type = &typeid(*c);
+        for (const Known& k : known) {
+            if (k.type == type)
+                return k.offset == notA ? nullptr
+                                        : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+        }
+        T* t = dynamic_cast<T*>(c);
+        known.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : notA});
+        return t;
+    }
+}
 
 class GameObject : public Object {
 public:
@@ -45,7 +76,7 @@ public:
     template <class T> T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->destroying_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -63,7 +94,7 @@ public:
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_) {
             if (c->destroying_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
         for (Transform* c : transform_.children())
             c->gameObject().GetComponentsInChildren<T>(out, includeInactive);

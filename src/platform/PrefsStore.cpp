@@ -4,7 +4,13 @@
 #include "platform/web/BrowserStorage.h"
 
 #include <SDL.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "platform/window/SdlCalls.h" // last: SDL calls go through the loaded library
 
 namespace engine {
 
@@ -29,6 +35,38 @@ bool CanWrite(sqlite3* db) {
 } // namespace
 
 std::filesystem::path PrefsStore::DefaultFolder() {
+#ifndef __EMSCRIPTEN__
+    // The folder SDL_GetPrefPath("", "legion-rush") names, found without loading SDL (a headless
+    // start would spend most of its time on that): $XDG_DATA_HOME/legion-rush/, or
+    // ~/.local/share/legion-rush/, made when missing, readable by the user only.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path folder;
+    if (xdg && *xdg)
+        folder = std::filesystem::path(xdg) / "legion-rush";
+    else if (home && *home)
+        folder = std::filesystem::path(home) / ".local" / "share" / "legion-rush";
+    else {
+        Warning(
+            "no user data folder (neither XDG_DATA_HOME nor HOME is set); use --data-dir DIR to choose one");
+        return {};
+    }
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            Warning("no user data folder: cannot make " + Quote(made.string()) + " (" + std::strerror(errno) +
+                    "); use --data-dir DIR to choose one");
+            return {};
+        }
+    }
+    return folder / "";
+#else
+    std::string error;
+    if (!LoadSdl(error)) {
+        Warning("no user data folder (" + error + "); use --data-dir DIR to choose one");
+        return {};
+    }
     char* base = SDL_GetPrefPath("", "legion-rush");
     if (!base) {
         Warning(std::string("no user data folder (") + SDL_GetError() +
@@ -38,6 +76,7 @@ std::filesystem::path PrefsStore::DefaultFolder() {
     std::filesystem::path p(base);
     SDL_free(base);
     return p;
+#endif
 }
 
 PrefsStore::PrefsStore(App& app) {

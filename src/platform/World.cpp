@@ -175,12 +175,14 @@ void World::LoadScene(int buildIndex) {
 void World::AddLive(Component* c) {
     c->liveIndex_ = static_cast<int32_t>(live_.size());
     live_.push_back(c);
+    liveIdle_.push_back(c->idle_);
     if (!c->started_) pendingStart_.emplace_back(c);
 }
 
 void World::RemoveLive(Component* c) {
     if (c->liveIndex_ >= 0) {
         live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
+        liveIdle_[static_cast<size_t>(c->liveIndex_)] = 0xFF; // a hole: nothing to call
         liveHasHoles_ = true;
     }
     c->liveIndex_ = -1;
@@ -192,18 +194,24 @@ void World::CompactLive() {
     for (size_t r = 0; r < live_.size(); ++r) {
         if (Component* c = live_[r]) {
             c->liveIndex_ = static_cast<int32_t>(w);
+            liveIdle_[w] = liveIdle_[r];
             live_[w++] = c;
         }
     }
     live_.resize(w);
+    liveIdle_.resize(w);
     liveHasHoles_ = false;
 }
 
-template <class Fn> void World::ForEachLive(Fn&& fn) {
+template <class Fn> void World::ForEachLive(Fn&& fn, uint8_t skip) {
+    // The idle flags sit beside the list, so a component with nothing to do costs no visit at all.
     const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (liveIdle_[i] & skip) continue;
         Component* c = live_[i];
-        if (c && c->started_) fn(*c);
+        if (!c || !c->started_) continue;
+        fn(*c);
+        if (live_[i] == c) liveIdle_[i] = c->idle_; // unless it left the list meanwhile
     }
 }
 
@@ -221,13 +229,13 @@ void World::RunStarts() {
 }
 
 void World::RunFixedUpdate() {
-    ForEachLive([](Component& c) { c.FixedUpdate(); });
+    ForEachLive([](Component& c) { c.FixedUpdate(); }, Component::NO_FIXED_UPDATE);
 }
 void World::RunUpdate() {
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive([](Component& c) { c.Update(); }, Component::NO_UPDATE);
 }
 void World::RunLateUpdate() {
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive([](Component& c) { c.LateUpdate(); }, Component::NO_LATE_UPDATE);
 }
 
 void World::BroadcastAppPause(bool paused) {

@@ -74,11 +74,12 @@ private:
     void DestroyNow(GameObject* object);
     void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
     void CompactLive();
-    template <class Fn> void ForEachLive(Fn&& fn);
+    template <class Fn> void ForEachLive(Fn&& fn, uint8_t skip = 0);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     GameObject* staging_ = nullptr;
     std::vector<Component*> live_;
+    std::vector<uint8_t> liveIdle_; // beside live_: Component::idle_ as last seen, 0xFF for a hole
     bool liveHasHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> startBatch_;

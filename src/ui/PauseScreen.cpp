@@ -96,11 +96,11 @@ PauseScreen& BuildPauseScreen(engine::World& world, engine::Transform& parent) {
 
     auto& ui = engine::App::Get().Service<engine::UiSystem>();
     constexpr int kCard = 64;
-    const std::vector<uint8_t> card = engine::UiPictures::RoundedRect(kCard, kCard, 24.0f);
     GameObject* panel = world.CreateObject("Card", &dim->transform());
     panel->AddComponent<engine::UiRect>().Pin({0.5f, 0.5f}, {420.0f, 260.0f});
     auto& panelImage = panel->AddComponent<engine::Image>();
-    panelImage.texture = ui.CreateTexture(kCard, kCard, card.data());
+    panelImage.texture =
+        ui.CreateTexture(kCard, kCard, [] { return engine::UiPictures::RoundedRect(kCard, kCard, 24.0f); });
     panelImage.sliceBorder = glm::vec4(24.0f);
     panelImage.color = {0.97f, 0.95f, 0.9f, 0.96f};
 

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include "platform/Log.h"
+#include "platform/audio/AudioClips.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -10,6 +11,8 @@
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #endif
+
+#include "platform/window/SdlCalls.h" // last: SDL calls go through the loaded library
 
 namespace engine {
 
@@ -74,6 +77,8 @@ AudioMixer::AudioMixer(App& app) : app_(app) {
 }
 
 AudioMixer::~AudioMixer() {
+    stopWarming_ = true;
+    if (warmer_.joinable()) warmer_.join();
     if (device_) {
         Mix_HaltChannel(-1);
         for (const auto& c : chunks_)
@@ -84,6 +89,11 @@ AudioMixer::~AudioMixer() {
 }
 
 void AudioMixer::OpenDevice() {
+    std::string error;
+    if (!LoadSdlMixer(error)) {
+        Warning(error + "; the game plays silent");
+        return;
+    }
     SilenceAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Warning(std::string("no sound device (") + SDL_GetError() + "); the game plays silent");
@@ -104,6 +114,21 @@ void AudioMixer::OpenDevice() {
     Mix_AllocateChannels(voiceCount);
     device_ = true;
     Info(std::string("sound through SDL_mixer on '") + (driver ? driver : "?") + "'");
+    WarmUpClips();
+}
+
+void AudioMixer::WarmUpClips() {
+#ifndef __EMSCRIPTEN__ // the page has no threads; there each clip is made on its first play
+    // Making every clip takes tens of milliseconds: done beside the main thread, the window opens and
+    // the first frames run without waiting for it, and a first play rarely finds its clip unmade (it
+    // then makes it, or waits for this thread to finish it).
+    warmer_ = std::thread([this] {
+        for (std::string_view name : AudioClips::Names()) {
+            if (stopWarming_) return;
+            (void)AudioClips::Get(name).samples();
+        }
+    });
+#endif
 }
 
 AudioMixer& AudioMixer::Get() {
@@ -190,11 +215,11 @@ AudioMixer::Chunk* AudioMixer::ChunkFor(const AudioClip& clip) {
     Chunk* c = owned.get();
     c->clip = &clip;
     const double step = static_cast<double>(clip.sampleRate) / deviceRate;
-    const size_t frames = static_cast<size_t>(static_cast<double>(clip.samples.size()) / step);
+    const std::vector<int16_t>& mono = clip.samples();
+    const size_t frames = static_cast<size_t>(static_cast<double>(mono.size()) / step);
     c->stereo.resize(frames * 2);
     for (size_t i = 0; i < frames; ++i) {
-        const int16_t s = clip.samples[std::min(clip.samples.size() - 1,
-                                                static_cast<size_t>(static_cast<double>(i) * step))];
+        const int16_t s = mono[std::min(mono.size() - 1, static_cast<size_t>(static_cast<double>(i) * step))];
         c->stereo[i * 2] = c->stereo[i * 2 + 1] = s;
     }
     c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->stereo.data()),
@@ -210,7 +235,7 @@ AudioVoice AudioMixer::Play(const AudioClip& clip, AudioGroup group, float volum
         played_.erase(played_.begin(), played_.begin() + recordCapacity / 2);
     played_.push_back(
         AudioPlayRecord{&clip, group, volume, GroupGain(group) * volume, now, app_.time().frameCount});
-    if (clip.samples.empty()) return {};
+    if (clip.frameCount() == 0) return {};
 
     int slot = 0;
     for (int i = 0; i < voiceCount; ++i) {

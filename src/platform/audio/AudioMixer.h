@@ -12,8 +12,10 @@
 #include "platform/App.h"
 #include "platform/audio/AudioClip.h"
 
+#include <atomic>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -99,6 +101,7 @@ private:
     void Apply(int slot);
     void OpenDevice();
     Chunk* ChunkFor(const AudioClip& clip);
+    void WarmUpClips();
 
     App& app_;
     float decibels_[3] = {0.0f, 0.0f, 0.0f};
@@ -108,6 +111,8 @@ private:
     bool device_ = false;
     bool audioSubsystem_ = false;
     bool pausedDevice_ = false;
+    std::thread warmer_;
+    std::atomic<bool> stopWarming_{false};
 };
 
 } // namespace engine

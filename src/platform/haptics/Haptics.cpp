@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/window/SdlCalls.h" // last: SDL calls go through the loaded library
+
 namespace engine {
 
 namespace {
@@ -24,6 +26,10 @@ SDL_GameController* AsController(void* p) {
 Haptics::Haptics(App& app) : app_(app) {
     played_.reserve(recordCapacity);
     if (app.config().headless) return;
+    if (std::string error; !LoadSdl(error)) {
+        Warning(error + "; impacts are not felt");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Warning(std::string("game controllers are unavailable (") + SDL_GetError() +
                 "); impacts are not felt");

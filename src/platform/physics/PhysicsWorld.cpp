@@ -95,8 +95,21 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 // ---------------------------------------------------------------- Impl: set-up
 
+namespace {
+// Bullet's pools hold 4096 contact manifolds and pair algorithms by default, and writing their free
+// lists touches some 5 MB at start-up, most of a headless start. A level keeps far fewer pairs in
+// contact at once; past the pools Bullet takes memory from the heap as it needs it.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+} // namespace
+
 PhysicsWorld::Impl::Impl(App& owner)
-    : app(owner), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    : app(owner), configuration(PoolSizes()), dispatcher(&configuration),
+      world(&dispatcher, &broadphase, &solver, &configuration) {
     layerMasks.fill(ALL_LAYERS);
     filter.layerMasks = &layerMasks;
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -257,7 +270,7 @@ void PhysicsWorld::Impl::UpdateWorldVolume(ColliderRecord& r) {
 BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         for (const auto& comp : t->gameObject().components()) {
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->record_) return rb->record_;
+            if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->record_) return rb->record_;
         }
     }
     return nullptr;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <cstring>
 
+#include "platform/window/SdlCalls.h" // last: SDL calls go through the loaded library
+
 namespace engine::gl {
 
 #define LR_GL_DEFINE(type, name) type name = nullptr;
@@ -15,6 +17,10 @@ bool gIsEs = false;
 
 bool Load(const char*& missing) {
     missing = nullptr;
+    if (!SdlLoaded()) {
+        missing = "SDL (no window has been opened)";
+        return false;
+    }
 #define LR_GL_LOAD(type, name)                                                                               \
     name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                        \
     if (!name && !missing) missing = "gl" #name;

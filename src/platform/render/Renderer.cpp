@@ -11,11 +11,18 @@
 #include <SDL.h>
 #include <algorithm>
 
+#include "platform/window/SdlCalls.h" // last: SDL calls go through the loaded library
+
 namespace engine {
 
 namespace {
 /// Largest frame side we render; beyond it a bad screen size would exhaust memory.
 constexpr int MAX_FRAME_SIDE = 16384;
+
+/// The GL context of this thread; none while SDL has not even been loaded (no window was opened).
+SDL_GLContext CurrentContext() {
+    return SdlLoaded() ? SDL_GL_GetCurrentContext() : nullptr;
+}
 } // namespace
 
 Renderer::Renderer(App& app) : app_(app) {
@@ -50,11 +57,11 @@ std::string Renderer::gpuDescription() const {
 }
 
 void Renderer::WaitForGpu() {
-    if (gpu_ && SDL_GL_GetCurrentContext()) gpu_->Finish();
+    if (gpu_ && CurrentContext()) gpu_->Finish();
 }
 
 bool Renderer::EnsureGpu() {
-    if (!SDL_GL_GetCurrentContext()) {
+    if (!CurrentContext()) {
         // The context went away without ReleaseGpu (tests tearing down in another order); its objects
         // went with it, so only forget them.
         if (gpu_) (void)gpu_.release();
@@ -79,7 +86,7 @@ bool Renderer::EnsureGpu() {
 
 void Renderer::ReleaseGpu() {
     if (!gpu_) return;
-    if (SDL_GL_GetCurrentContext()) {
+    if (CurrentContext()) {
         gpu_.reset();
     } else {
         (void)gpu_.release(); // freed with its context
@@ -99,7 +106,7 @@ uint32_t Renderer::CreateTexture(int width, int height, const uint8_t* rgba) {
         t.rgba.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     textures_.push_back(std::move(t));
     const uint32_t handle = static_cast<uint32_t>(textures_.size());
-    if (gpu_ && SDL_GL_GetCurrentContext()) gpu_->SetUiTexture(handle, width, height, rgba);
+    if (gpu_ && CurrentContext()) gpu_->SetUiTexture(handle, width, height, rgba);
     return handle;
 }
 
@@ -129,7 +136,7 @@ void Renderer::GatherParticles() {
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height, std::string& error) {
-    if (!gpu_ || !SDL_GL_GetCurrentContext()) {
+    if (!gpu_ || !CurrentContext()) {
         error = "no frame has been drawn: there is no OpenGL context (a headless run draws nothing)";
         return false;
     }

@@ -42,7 +42,9 @@ UiSystem::UiSystem(App& app) : app_(app) {
             HandlePointer();
             HandleKeys();
         });
-        app_.AddHook(FramePhase::RENDER, [this](float, float) { drawList(); });
+        // Headless, nothing draws the list: it is built only when asked for (a tool or a test), and
+        // the frames stay cheap. Layout is measured on demand, so nothing else depends on it.
+        if (!app_.config().headless) app_.AddHook(FramePhase::RENDER, [this](float, float) { drawList(); });
     });
 }
 
@@ -226,18 +228,31 @@ void UiSystem::BuildDrawList() {
     UiDrawWriter writer(list_, *this);
     Walk(true, [&writer](GameObject& object, const UiFrame& frame) {
         for (const auto& c : object.components()) {
-            auto* g = dynamic_cast<UiGraphic*>(c.get());
+            auto* g = ComponentCast<UiGraphic>(c.get());
             if (g && g->enabled()) g->Paint(frame, writer);
         }
     });
 }
 
 const uint8_t* UiSystem::Texture::pixels() const {
-    return font ? font->rgba().data() : owned.data();
+    if (font) return font->rgba().data();
+    if (paint) {
+        owned = paint();
+        paint = nullptr;
+        if (owned.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+            Warning("a UI picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                    " pixels was painted with " + std::to_string(owned.size()) +
+                    " bytes; the image draws as a plain colour");
+            owned.clear();
+        }
+    }
+    return owned.empty() ? nullptr : owned.data();
 }
 
 uint32_t UiSystem::Upload(const Texture& t) const {
-    return store_ ? store_->CreateTexture(t.width, t.height, t.pixels()) : 0;
+    if (!store_) return 0;
+    const uint8_t* rgba = t.pixels();
+    return rgba ? store_->CreateTexture(t.width, t.height, rgba) : 0;
 }
 
 uint32_t UiSystem::AddTexture(Texture texture) {
@@ -252,9 +267,18 @@ uint32_t UiSystem::CreateTexture(int width, int height, const uint8_t* rgba) {
                 "x" + std::to_string(height) + "); the image draws as a plain colour");
         return 0;
     }
-    Texture t{width, height, {}, nullptr, 0};
+    Texture t{width, height, {}, nullptr, 0, nullptr};
     t.owned.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
     return AddTexture(std::move(t));
+}
+
+uint32_t UiSystem::CreateTexture(int width, int height, std::function<std::vector<uint8_t>()> paint) {
+    if (width <= 0 || height <= 0 || !paint) {
+        Warning("UiSystem::CreateTexture needs a positive size and a painter (got " + std::to_string(width) +
+                "x" + std::to_string(height) + "); the image draws as a plain colour");
+        return 0;
+    }
+    return AddTexture(Texture{width, height, {}, nullptr, 0, std::move(paint)});
 }
 
 uint32_t UiSystem::FontTexture(const FontAtlas& atlas) {
@@ -262,7 +286,7 @@ uint32_t UiSystem::FontTexture(const FontAtlas& atlas) {
         if (a == &atlas) return id;
     }
     uint32_t id = 0;
-    if (atlas.valid()) id = AddTexture(Texture{atlas.width(), atlas.height(), {}, &atlas, 0});
+    if (atlas.valid()) id = AddTexture(Texture{atlas.width(), atlas.height(), {}, &atlas, 0, nullptr});
     fontTextures_.emplace_back(&atlas, id);
     return id;
 }
@@ -291,7 +315,7 @@ GameObject* UiSystem::Raycast(const glm::vec2& screenPos) {
     Walk(false, [&](GameObject& object, const UiFrame& frame) {
         if (!frame.raycastable || !frame.Contains(screenPos)) return;
         for (const auto& c : object.components()) {
-            auto* g = dynamic_cast<UiGraphic*>(c.get());
+            auto* g = ComponentCast<UiGraphic>(c.get());
             if (g && g->enabled() && g->raycastTarget) {
                 hit = &object; // later widgets draw on top, so the last one wins
                 return;

@@ -3,8 +3,9 @@
 // UiDrawList for the renderer, and routes pointer presses to buttons.
 //
 // - Drawing: drawList() is built on its first call in a frame (the renderer asks for it in the
-//   RENDER phase, after the 3D scene; this facility's own RENDER hook asks too, so the list is
-//   current even without a renderer). Buffers are kept across frames: a warm frame allocates nothing.
+//   RENDER phase, after the 3D scene; with a window this facility's own RENDER hook asks too, so the
+//   list is current even without a renderer; headless, only an explicit call builds it). Buffers are
+//   kept across frames: a warm frame allocates nothing.
 // - Textures: CreateTexture hands out ids for Image::texture. Pixels are kept on the CPU and given to
 //   the renderer's UiTextureStore when it is set (at once, or later for textures made earlier); with
 //   no store (headless) the draw list names texture 0.
@@ -62,6 +63,10 @@ public:
     /// A picture for Image::texture: RGBA8, rows from the top. Returns an id > 0, or 0 (with a
     /// warning) for a bad size or missing pixels.
     uint32_t CreateTexture(int width, int height, const uint8_t* rgba);
+    /// The same for a picture that `paint` draws (width x height RGBA8, rows from the top) when a
+    /// texture store first needs it: a headless run, with no store, never pays for drawing it.
+    /// `paint` must give exactly width x height x 4 bytes; otherwise the image draws as a plain colour.
+    uint32_t CreateTexture(int width, int height, std::function<std::vector<uint8_t>()> paint);
     /// Size in pixels of a texture made by CreateTexture; (0, 0) for 0 or an unknown id.
     glm::ivec2 TextureSize(uint32_t texture) const;
 
@@ -103,9 +108,11 @@ public:
 private:
     struct Texture {
         int width, height;
-        std::vector<uint8_t> owned;
+        mutable std::vector<uint8_t> owned;
         const FontAtlas* font; // the pixels are the atlas's, asked for only when a store needs them
         uint32_t handle;
+        // Draws `owned` when the pixels are first asked for; empty once done.
+        mutable std::function<std::vector<uint8_t>()> paint;
         const uint8_t* pixels() const;
     };
     template <class Visit> void Walk(bool includeWorld, Visit&& visit);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/window/SdlCalls.h" // last: SDL calls go through the loaded library
+
 namespace engine {
 
 namespace {
@@ -34,6 +36,10 @@ float SecondsBetween(uint64_t from, uint64_t to) {
 } // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std::string& error) {
+    if (!LoadSdl(error)) {
+        error = "cannot open a window: " + error;
+        return nullptr;
+    }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // a mouse is a mouse, not a finger too
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
