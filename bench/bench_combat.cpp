@@ -31,7 +31,7 @@ using Game = bench::HeadlessGame;
 /// Boots level 0, seats a minigunner on the player as the merge table would, and stands it on the
 /// start of the track shooting 15 rounds a second with the longest range.
 std::unique_ptr<Game> Start(bool withTarget) {
-    auto g = std::make_unique<Game>(7, "combat");
+    auto g = std::make_unique<Game>(7);
     SoliderStack& s = SeatAttacker(static_cast<int>(SOLIDER_TYPE::MINIGUN));
     MainPlayer& player = *MainGameManager::ins->player;
     player.swaypeController->speed = 0.0f;

@@ -136,7 +136,7 @@ void BM_PlayLevels(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     Tally total;
     for (auto _ : state) {
-        bench::HeadlessGame game(3, "level");
+        bench::HeadlessGame game(3);
         LevelPlayer player(*game.app);
         for (int i = 0; i < levels; ++i)
             player.PlayLevel();

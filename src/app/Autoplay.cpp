@@ -305,11 +305,7 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
         doneWithPanel_ = diamonds;
         if (!diamonds) {
             // Nothing more worth buying: start the run with a press off the panel.
-            const glm::vec2 at = SteerPoint(app);
-            Push(app, static_cast<int>(engine::PointerEvent::Kind::DOWN), at);
-            held_ = true;
-            pressedAt_ = at;
-            lastAction_ = "tap to play";
+            FingerDown(app, "tap to play");
         }
         return;
     }
@@ -319,6 +315,14 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
         if (kind == ADD_STACK) ++stacksBoughtThisShowing_;
     }
     actAt_ = now + random_.Range(kBuyPauseMin, kBuyPauseMax);
+}
+
+void Autoplay::FingerDown(engine::App& app, const char* action) {
+    const glm::vec2 at = SteerPoint(app);
+    Push(app, static_cast<int>(engine::PointerEvent::Kind::DOWN), at);
+    held_ = true;
+    pressedAt_ = at;
+    lastAction_ = action;
 }
 
 glm::vec2 Autoplay::SteerPoint(engine::App& app) const {
@@ -338,11 +342,7 @@ void Autoplay::Steer(engine::App& app, float now) {
     if (!steering) return;
     if (!held_) {
         if (now < actAt_) return;
-        const glm::vec2 at = SteerPoint(app);
-        Push(app, static_cast<int>(engine::PointerEvent::Kind::DOWN), at);
-        held_ = true;
-        pressedAt_ = at;
-        lastAction_ = "finger down";
+        FingerDown(app, "finger down");
         return;
     }
     // Walking the scene costs more than the rest of a headless frame: only a new plan needs the track.

@@ -50,6 +50,8 @@ private:
     void Shop(engine::App& app, bool diamonds, float now);
     void Steer(engine::App& app, float now);
     glm::vec2 SteerPoint(engine::App& app) const;
+    /// Presses at the steering point and holds, as a run's first touch does.
+    void FingerDown(engine::App& app, const char* action);
 
     BotRandom random_;
     Situation situation_ = Situation::WAIT;
