@@ -108,7 +108,7 @@ std::vector<uint8_t> DrawFrames(bool inBackground, int& width, int& height) {
     return pixels;
 }
 
-class UiPictures : public OffscreenWindow {};
+class RenderUiTextures : public OffscreenWindow {};
 
 } // namespace
 
@@ -139,7 +139,9 @@ TEST(RenderStartup, FramesWithoutACameraWaitAndTheWindowMayCloseWhileTheGpuIsBui
     backend->PumpEvents(app);
     app.Frame(1.0f / 60.0f);
     backend->EndFrame(app);
-    if (renderer.preparingGpu()) EXPECT_EQ(renderer.lastFrameStats().drawCalls, 0);
+    if (renderer.preparingGpu()) {
+        EXPECT_EQ(renderer.lastFrameStats().drawCalls, 0);
+    }
     // Closing takes the work back before the context goes; a later window starts afresh.
     backend.reset();
     EXPECT_FALSE(renderer.preparingGpu());
@@ -154,7 +156,7 @@ TEST(RenderStartup, FramesWithoutACameraWaitAndTheWindowMayCloseWhileTheGpuIsBui
 
 // Pictures of any size are stored in power-of-two textures; what shows must be the picture alone,
 // out to its last row and column.
-TEST_F(UiPictures, PicturesOfAnySizeShowEveryTexelAndClampAtTheirEdges) {
+TEST_F(RenderUiTextures, PicturesOfAnySizeShowEveryTexelAndClampAtTheirEdges) {
     OpenWindow();
     if (HasFatalFailure()) return;
     Renderer& renderer = app->Service<Renderer>();

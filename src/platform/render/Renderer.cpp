@@ -83,6 +83,9 @@ bool Renderer::EnsureGpu() {
 }
 
 void Renderer::PrepareGpuInBackground(ContextSwitch use) {
+#ifdef __EMSCRIPTEN__
+    (void)use; // a page without threads builds it on its first frame
+#else
     if (preparing_.joinable() || gpu_ || gpuFailed_ || !CurrentContext() || !use) return;
     const int w = std::clamp(app_.input().screenWidth(), 1, MAX_FRAME_SIDE);
     const int h = std::clamp(app_.input().screenHeight(), 1, MAX_FRAME_SIDE);
@@ -100,6 +103,7 @@ void Renderer::PrepareGpuInBackground(ContextSwitch use) {
         }
         prepared_ = true;
     });
+#endif
 }
 
 void Renderer::FinishPreparingGpu() {
