@@ -1,6 +1,7 @@
-// Index: set-up and tear-down; stream buffers (one upload for every pass and the UI); targets (the
-// off-screen frame and the shadow map); the frame and one function per kind of scene pass; the UI;
-// read-back.
+// Index: set-up and tear-down (programs built on first use); stream buffers (one upload for every
+// pass and the UI); targets (the off-screen frame and the shadow map); the frame and one function per
+// kind of scene pass, the blended ones sharing one program and state; the UI; read-back; the warm-up
+// that compiles every pipeline of a usual frame before the first one.
 #include "platform/render/GlRenderer.h"
 
 #include "platform/Log.h"
