@@ -1,14 +1,15 @@
-// What the autoplay bot costs: the time and heap allocations (malloc included) of its look at the
+// What the autoplay bot costs: the CPU time and heap allocations (malloc included) of its look at the
 // game in every frame of whole levels it plays in one process, beside the frame's own time, and the
 // time of one steering plan over a busy stretch of track. Targets: 0 allocations in the bot's frames
-// once the first level is warm, and a bot share of a headless frame small enough that a level plays
-// 1000x faster than real time.
+// from the second level on (the first level's frames fill the engine's once-only tables: a cast table
+// per component type, the overlay's widgets), and a bot share of a headless frame small enough that a level
+// plays 1000x faster than real time.
 #include "app/Autoplay.h"
 #include "app/LevelReport.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 
 #include "support/AllocationCounter.h"
 #include "support/HeadlessGame.h"
@@ -16,34 +17,40 @@
 namespace {
 
 using bench::kFrame;
-using Clock = std::chrono::steady_clock;
+/// CPU time of this thread: the machine is shared, and wall time counts the others' work too.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
-/// Frames at the start of the run that count as warming up (the catalogue, the overlay's widgets).
-constexpr int kWarmUpFrames = 120;
 constexpr int64_t kMaxFrames = 60 * 60 * 10;
 
 void BM_BotPlaysLevels(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     double botSeconds = 0.0, frameSeconds = 0.0;
-    int64_t frames = 0, warmAllocs = 0, warmFramesAllocating = 0, worst = 0, ended = 0, rebuilds = 0;
+    int64_t frames = 0, warmFrames = 0, warmAllocs = 0, warmFramesAllocating = 0, worst = 0, ended = 0,
+            rebuilds = 0;
     for (auto _ : state) {
         bench::HeadlessGame game(1);
         Autoplay bot(1);
         LevelTracker tracker;
+        const Level* first = MainGameManager::ins ? MainGameManager::ins->level.Get() : nullptr;
         for (int64_t f = 0; f < kMaxFrames; ++f) {
             tracker.Observe(*game.app);
             if (tracker.endedLevels() >= levels) break;
             const uint64_t before = bench::AllocationCount();
-            const auto start = Clock::now();
+            const double start = ThreadSeconds();
             bot.Tick(*game.app);
-            const auto ticked = Clock::now();
+            const double ticked = ThreadSeconds();
             const int64_t allocs = static_cast<int64_t>(bench::AllocationCount() - before);
             game.app->Frame(kFrame);
-            const auto framed = Clock::now();
-            botSeconds += std::chrono::duration<double>(ticked - start).count();
-            frameSeconds += std::chrono::duration<double>(framed - ticked).count();
+            const double framed = ThreadSeconds();
+            botSeconds += ticked - start;
+            frameSeconds += framed - ticked;
             ++frames;
-            if (f < kWarmUpFrames) continue;
+            if (!MainGameManager::ins || MainGameManager::ins->level.Get() == first) continue;
+            ++warmFrames;
             warmAllocs += allocs;
             warmFramesAllocating += allocs > 0;
             worst = std::max(worst, allocs);
@@ -55,6 +62,7 @@ void BM_BotPlaysLevels(benchmark::State& state) {
     state.counters["bot_us_per_frame"] = 1e6 * botSeconds / n;
     state.counters["game_us_per_frame"] = 1e6 * frameSeconds / n;
     state.counters["bot_share_pct"] = 100.0 * botSeconds / std::max(botSeconds + frameSeconds, 1e-9);
+    state.counters["bot_warm_frames"] = static_cast<double>(warmFrames);
     state.counters["bot_warm_allocs"] = static_cast<double>(warmAllocs);
     state.counters["bot_warm_frames_allocating"] = static_cast<double>(warmFramesAllocating);
     state.counters["bot_worst_frame_allocs"] = static_cast<double>(worst);

@@ -215,12 +215,17 @@ void SteeringPlanner::AddFloors() {
     constexpr size_t kMaxMasks = 64;
     std::array<uint64_t, kMaxMasks> holds{};
     const size_t count = std::min(floors.size(), kMaxMasks);
+    constexpr uint64_t kEveryLane = (uint64_t{1} << kLanes) - 1;
+    bool narrow = false;
     for (size_t f = 0; f < count; ++f) {
         for (int l = 0; l < kLanes; ++l) {
             if (std::fabs(LaneX(l) - floors[f].x) <= floors[f].halfWidth - kStackHalfWidth + 0.05f)
                 holds[f] |= uint64_t{1} << l;
         }
+        narrow |= holds[f] != kEveryLane;
     }
+    // Floors that hold a stack in every lane leave nothing to lose (most of a track).
+    if (!narrow) return;
     const float perStack = kFallLossPerRow / static_cast<float>(stacks_);
     for (int r = 0; r < kRows; ++r) {
         Row& reward = reward_[r];
@@ -229,7 +234,7 @@ void SteeringPlanner::AddFloors() {
         uint64_t runLanes = 0;
         int runLength = 0;
         auto flush = [&] {
-            if (runLength == 0) return;
+            if (runLength == 0 || runLanes == kEveryLane) return;
             const float loss = perStack * static_cast<float>(runLength);
             for (int l = 0; l < kLanes; ++l) {
                 if (!(runLanes >> l & 1u)) reward[l] -= loss;
@@ -272,41 +277,19 @@ void SteeringPlanner::Search(SteeringPlan& out) {
     best_[kRows - 1] = reward_[kRows - 1];
     for (int r = kRows - 2; r >= 0; --r) {
         std::copy_n(best_[r + 1].begin(), kLanes, after.begin() + kMargin);
+        // The best of the lanes each lane can reach, as one sweep over the lanes per sideways step
+        // rather than a scan of each lane's reach: a loop the compiler does several lanes at a time.
         Row top;
         top.fill(kNone);
-        // Lane numbers as floats: a choice between two floats on a float test is one the compiler does
-        // several lanes at a time.
-        Row arg;
-        for (int l = 0; l < kLaneRoom; ++l)
-            arg[l] = static_cast<float>(l);
-        // One sweep over the lanes per sideways step d, rather than a scan of each lane's reach: each
-        // lane still weighs the lanes it can reach from left to right, so ties fall as they did.
         for (int d = -reach; d <= reach; ++d) {
             const float move = kMoveCost * static_cast<float>(std::abs(d));
             const float* from = after.data() + kMargin + d;
-            const float shift = static_cast<float>(d);
-            if (d == 0) {
-                // Ties keep the lane: the finger stays still unless moving gains something.
-                for (int l = 0; l < kLaneRoom; ++l) {
-                    const float v = from[l] - move;
-                    const bool better = v > top[l] + 1e-6f || std::fabs(v - top[l]) <= 1e-6f;
-                    top[l] = better ? v : top[l];
-                    arg[l] = better ? static_cast<float>(l) : arg[l];
-                }
-                continue;
-            }
-            for (int l = 0; l < kLaneRoom; ++l) {
-                const float v = from[l] - move;
-                const bool better = v > top[l] + 1e-6f;
-                top[l] = better ? v : top[l];
-                arg[l] = better ? static_cast<float>(l) + shift : arg[l];
-            }
+            for (int l = 0; l < kLaneRoom; ++l)
+                top[l] = std::max(top[l], from[l] - move);
         }
         Row& best = best_[r];
         for (int l = 0; l < kLaneRoom; ++l)
             best[l] = reward_[r][l] - centre[l] + top[l];
-        for (int l = 0; l < kLaneRoom; ++l)
-            next_[r][l] = static_cast<int>(arg[l]);
     }
     // Follow the best path from where the formation is. The finger moves at the speed the search
     // allows per row, so aiming one row ahead keeps it on the path, never early beside a block.
@@ -324,7 +307,18 @@ void SteeringPlanner::Search(SteeringPlan& out) {
             out.aim = AimName(snap_->things[good].kind);
             aimFound = true;
         }
-        if (r + 1 < kRows) lane = next_[r][lane];
+        if (r + 1 == kRows) break;
+        float top = kNone;
+        int arg = lane;
+        for (int m = std::max(0, lane - reach); m <= std::min(kLanes - 1, lane + reach); ++m) {
+            const float v = best_[r + 1][m] - kMoveCost * static_cast<float>(std::abs(m - lane));
+            // Ties keep the lane: the finger stays still unless moving gains something.
+            if (v > top + 1e-6f || (std::fabs(v - top) <= 1e-6f && m == lane)) {
+                top = v;
+                arg = m;
+            }
+        }
+        lane = arg;
     }
     out.targetX = out.path[1];
 }

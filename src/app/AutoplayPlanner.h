@@ -76,7 +76,7 @@ struct PlannerLimits {
 SteeringPlan PlanSteering(const TrackSnapshot& snap, const PlannerLimits& limits = {});
 
 /// The same search with its grids kept between plans: a plan written into `out` allocates nothing
-/// once `out` has held one plan. The bot keeps one of these (about 50 KB) for the whole run.
+/// once `out` has held one plan. The bot keeps one of these (about 45 KB) for the whole run.
 class SteeringPlanner {
 public:
     static constexpr int kLanes =
@@ -111,7 +111,6 @@ private:
     std::array<Row, kRows> reward_;
     std::array<LaneIndex, kRows> firstGood_;
     std::array<Row, kRows> best_;
-    std::array<LaneIndex, kRows> next_;
     std::array<float, kRows> rowShare_; // scratch: what one thing adds to each row
 };
 
