@@ -90,6 +90,8 @@ engine::Json Autoplay::State() const {
             {"fingerDown", held_ || tapping_},
             {"finger", {engine::FloatForJson(finger_.x), engine::FloatForJson(finger_.y)}},
             {"presses", presses_},
+            {"trackObjects", track_.size()},
+            {"trackWalks", track_.rebuilds()},
             {"bought",
              {{"StartTier", bought_[START_TIER]},
               {"AddStack", bought_[ADD_STACK]},
