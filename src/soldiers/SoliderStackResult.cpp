@@ -18,7 +18,12 @@ namespace {
 /// projectile it fired are gone), else a new one. One attacker arms per level, so levels after the
 /// first make none.
 std::shared_ptr<Fire> NewFire() {
-    static std::vector<std::shared_ptr<Fire>> records;
+    static std::vector<std::shared_ptr<Fire>> records = [] {
+        // Pooled projectiles keep the record they last flew with, so a few stay held for a while.
+        std::vector<std::shared_ptr<Fire>> room;
+        room.reserve(32);
+        return room;
+    }();
     for (const std::shared_ptr<Fire>& r : records) {
         if (r.use_count() == 1) {
             *r = Fire{};
