@@ -120,6 +120,16 @@ PhysicsWorld::Impl::Impl(App& owner)
     // Hundreds of volumes move every step: finding all new pairs once per step, tree against tree, costs
     // about two thirds of re-testing each moved volume against both trees as it moves.
     broadphase.m_deferedcollide = true;
+    // Room for a level's busiest moment (the end platform bursting into pieces), so the first one of a
+    // run grows none of the step's lists.
+    constexpr size_t kContactRoom = 512, kRecordRoom = 128;
+    for (auto* list : {&touching, &gathered, &begins, &ends})
+        list->reserve(kContactRoom);
+    deadColliders.reserve(kRecordRoom);
+    deadBodies.reserve(kRecordRoom);
+    spareColliders.reserve(kRecordRoom);
+    spareBodies.reserve(kRecordRoom);
+    scratchRecords.reserve(kRecordRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {
