@@ -45,7 +45,8 @@ void MainGameManager::LevelLoadedFunc() {
 }
 
 void MainGameManager::FillStackPool() {
-    // Start stacks bought on the start panel join the roster, and each one is one more merge.
+    // Room for start stacks bought on the start panel: each takes a stack and makes one more merge.
+    // A player who buys more than that gets clones, made at the panel before the run.
     constexpr int kBoughtStacks = 4;
     stackPool_.Initalize(transform(), soliderPrefabs);
     int stacks = kBoughtStacks;
