@@ -14,6 +14,7 @@
 #include "platform/Backend.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "platform/fx/Particles.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/BrowserStorage.h"
@@ -267,6 +268,8 @@ int main(int argc, char** argv) {
     // On the heap: in a browser main returns while the game runs on, and its locals are gone by then.
     auto appOwner = std::make_unique<engine::App>(config);
     engine::App& app = *appOwner;
+    // No frame of this run is drawn, so particles need not move: a tenth of a headless frame.
+    if (config.headless) app.Service<engine::Particles>().SetDrawn(false);
     if (!RestoreRecordedSave(app, *cl, recorded)) return 2;
     StartLevelStats(app);
 
