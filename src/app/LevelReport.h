@@ -12,7 +12,8 @@
 
 namespace engine {
 class App;
-}
+class GameObject;
+} // namespace engine
 class Level;
 
 /// One ended level, as a row of the report.
@@ -67,6 +68,8 @@ private:
     void Close();
 
     engine::Ref<Level> level_;
+    // The end panels, found once: looking them up by name walks the whole overlay.
+    engine::Ref<engine::GameObject> completePanel_, retryPanel_;
     std::optional<LevelRecord> current_;
     bool ended_current_ = false;
     bool sawTable_ = false;
