@@ -181,6 +181,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics::ColliderRecord>> parkedColliders;
     std::vector<std::unique_ptr<physics::BodyRecord>> parkedBodies;
     std::vector<physics::ColliderRecord*> scratchRecords;
+    std::vector<physics::ColliderRecord*> movedByStep; // colliders of the bodies the last step moved
     uint32_t nextSerial = 1;
     bool attachmentsDirty = false;
     bool proxiesDirty = false;
@@ -229,6 +230,7 @@ struct PhysicsWorld::Impl {
     void FreeDead();
     void Step(float seconds);
     void WriteBackBodies();
+    void SyncMovedByStep();
 
     // contacts (PhysicsContacts.cpp)
     void GatherContacts();

@@ -523,7 +523,24 @@ void PhysicsWorld::Impl::WriteBackBodies() {
         const btTransform& pose = b.rigid->getWorldTransform();
         t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
         b.poseVersion = t.poseVersion();
+        // Every collider below it moved with it, those of any body riding on it included.
+        scratchColliders.clear();
+        b.component->gameObject().GetComponentsInChildren<Collider>(scratchColliders);
+        for (Collider* c : scratchColliders) {
+            if (c->record_) movedByStep.push_back(c->record_);
+        }
     }
+}
+
+void PhysicsWorld::Impl::SyncMovedByStep() {
+    // Only what Bullet moved has changed since the sync before the step: no game code ran in between.
+    // The colliders go in registration order, as a sweep over all of them would take them.
+    std::sort(movedByStep.begin(), movedByStep.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) { return a->index < b->index; });
+    movedByStep.erase(std::unique(movedByStep.begin(), movedByStep.end()), movedByStep.end());
+    for (ColliderRecord* r : movedByStep)
+        SyncCollider(*r, false);
+    movedByStep.clear();
 }
 
 // ---------------------------------------------------------------- per-step sync of colliders
@@ -781,8 +798,7 @@ void PhysicsWorld::Impl::Step(float seconds) {
     world.stepSimulation(seconds, 0, seconds);
     if (rebalanceAfterSteps > 0 && --rebalanceAfterSteps == 0) Rebalance();
     WriteBackBodies();
-    for (size_t i = 0; i < colliders.size(); ++i)
-        SyncCollider(*colliders[i], false);
+    SyncMovedByStep();
     GatherContacts();
     DispatchContacts();
 }
