@@ -77,6 +77,8 @@ public:
         if (!versionSeen_) NoteVersionSeen();
         return poseVersion_;
     }
+    /// A hint for sweeps over many transforms: start loading what poseVersion() reads.
+    void PrefetchPoseVersion() const { __builtin_prefetch(&poseVersion_); }
 
 private:
     friend class World;

@@ -56,7 +56,9 @@ struct ProxyOwner {
 
 struct ColliderRecord : ProxyOwner {
     ColliderRecord() : ProxyOwner(Kind::COLLIDER) {}
-    Collider* component = nullptr; // valid while alive: the component unregisters before it dies
+    Collider* component = nullptr;     // valid while alive: the component unregisters before it dies
+    const GameObject* owner = nullptr; // the component's object and transform, for the per-step sweep
+    const Transform* transform = nullptr;
     uint32_t serial = 0;
     size_t index = 0; // slot in Impl::colliders
     bool alive = true;

@@ -152,7 +152,7 @@ void PhysicsWorld::Impl::FreeDead() {
 }
 
 int PhysicsWorld::Impl::LayerOf(ColliderRecord& r) {
-    const int layer = r.component->gameObject().layer;
+    const int layer = r.owner->layer;
     if (layer >= 0 && layer < LAYER_COUNT) return layer;
     if (!r.warned) {
         Warning("object " + NameOf(*r.component) + " has layer " + std::to_string(layer) +
@@ -547,7 +547,7 @@ void PhysicsWorld::Impl::SyncMovedByStep() {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool force) {
     Collider& c = *r.component;
-    const Transform& t = c.transform();
+    const Transform& t = *r.transform;
     const bool moved = force || t.poseVersion() != r.poseVersion;
     if (moved) {
         r.poseVersion = t.poseVersion();
@@ -608,8 +608,21 @@ void PhysicsWorld::Impl::ResolveAttachments() {
 void PhysicsWorld::Impl::SyncAll() {
     SyncBodies();
     if (attachmentsDirty) ResolveAttachments();
-    for (size_t i = 0; i < colliders.size(); ++i)
+    // Most volumes stand still, so the sweep is a walk through memory: a record, then its component,
+    // object and transform. Asking for them some records ahead keeps it from waiting on each in turn.
+    constexpr size_t kRecordsAhead = 8, kPartsAhead = 4;
+    const size_t n = colliders.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kRecordsAhead < n) __builtin_prefetch(colliders[i + kRecordsAhead].get());
+        if (i + kPartsAhead < n) {
+            const ColliderRecord& ahead = *colliders[i + kPartsAhead];
+            __builtin_prefetch(ahead.component);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.component) + 64);
+            __builtin_prefetch(&ahead.owner->layer);
+            ahead.transform->PrefetchPoseVersion();
+        }
         SyncCollider(*colliders[i], false);
+    }
     if (attachmentsDirty) ResolveAttachments();
 }
 
@@ -671,6 +684,8 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     }
     ColliderRecord& r = *owned;
     r.component = &c;
+    r.owner = &c.gameObject();
+    r.transform = &c.transform();
     r.serial = c.serial_;
     r.shape = c.shape();
     Append(colliders, std::move(owned));
