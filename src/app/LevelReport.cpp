@@ -174,13 +174,8 @@ void LevelTracker::Observe(engine::App& app) {
         r.attackerTier = static_cast<int>(attacker->type);
 
     if (ended_current_) return;
-    const auto shown = [&app](engine::Ref<engine::GameObject>& panel, const char* name) {
-        if (!panel.Get()) panel = engine::Ref<engine::GameObject>(FindHudWidget(app, name));
-        const engine::GameObject* o = panel.Get();
-        return o && o->activeInHierarchy();
-    };
-    const bool complete = shown(completePanel_, "LevelCompletePanel");
-    const bool retry = shown(retryPanel_, "RetryPanel");
+    const bool complete = hud_.Shown(app, "LevelCompletePanel");
+    const bool retry = hud_.Shown(app, "RetryPanel");
     if (!complete && !retry) return;
     ended_current_ = true;
     ++ended_;

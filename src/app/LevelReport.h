@@ -1,6 +1,7 @@
 #pragma once
 // Watches the game from outside, frame by frame, and tells when a level has ended and how it went:
 // the rows of --report and the count that --levels stops on. It only reads the scene and the save.
+#include "app/HudLookup.h"
 #include "platform/Ref.h"
 
 #include <cstdint>
@@ -12,8 +13,7 @@
 
 namespace engine {
 class App;
-class GameObject;
-} // namespace engine
+}
 class Level;
 
 /// One ended level, as a row of the report.
@@ -68,8 +68,6 @@ private:
     void Close();
 
     engine::Ref<Level> level_;
-    // The end panels, found once: looking them up by name walks the whole overlay.
-    engine::Ref<engine::GameObject> completePanel_, retryPanel_;
     std::optional<LevelRecord> current_;
     bool ended_current_ = false;
     bool sawTable_ = false;
@@ -81,4 +79,5 @@ private:
     int ended_ = 0;
     ReportWriter* sink_ = nullptr;
     std::vector<LevelRecord> closed_;
+    HudLookup hud_; // the end panels, asked every frame
 };
