@@ -94,11 +94,11 @@ public:
         if (!set) ++triggersSet_;
         set = true;
     }
+    /// Also makes room for the trigger, so that setting it later allocates nothing.
     void ResetTrigger(const std::string& name) {
-        auto it = triggers_.find(name);
-        if (it == triggers_.end() || !it->second) return;
-        it->second = false;
-        --triggersSet_;
+        bool& set = triggers_[name];
+        if (set) --triggersSet_;
+        set = false;
     }
     bool IsTriggerSet(const std::string& name) const {
         auto it = triggers_.find(name);
