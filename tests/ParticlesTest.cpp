@@ -232,3 +232,40 @@ TEST_F(ParticlesTest, ComponentRunsOnTheScaledClockAndCleansUp) {
 }
 
 } // namespace
+
+TEST_F(ParticlesTest, ARunNeverDrawnEmitsNothingAndLeavesNoEmitterBehind) {
+    ParticleEmitterDef d = Fixed(2.0f);
+    d.rate = 100.0f;
+    // Live particles of a kept emitter and of a released WORLD one when drawing stops: both go, and the
+    // released one's slot is free at once instead of waiting for a step that no longer runs.
+    const ParticleEmitterId kept = Place(d);
+    const ParticleEmitterId gone = Place(d);
+    fx.Burst(kept, 5);
+    fx.Burst(gone, 5);
+    fx.Step(0.0f);
+    fx.ReleaseEmitter(gone);
+    ASSERT_EQ(fx.liveParticles(), 10);
+    ASSERT_EQ(fx.emitterCount(), 2);
+    fx.SetDrawn(false);
+    EXPECT_EQ(fx.liveParticles(), 0);
+    EXPECT_EQ(fx.emitterCount(), 1);
+
+    // Emitters still come and go, with their settings, but never emit.
+    fx.SetEmitting(kept, true);
+    fx.Burst(kept, 20);
+    Steps(10, 0.02f);
+    EXPECT_TRUE(fx.emitting(kept));
+    EXPECT_EQ(fx.liveParticles(), 0);
+    for (int i = 0; i < 50; ++i) {
+        const ParticleEmitterId id = Place(d);
+        fx.Burst(id, 3);
+        fx.ReleaseEmitter(id);
+    }
+    EXPECT_EQ(fx.emitterCount(), 1) << "released emitters must not pile up";
+
+    // Drawing again: the same emitter emits as before.
+    fx.SetDrawn(true);
+    fx.Burst(kept, 4);
+    fx.Step(0.0f);
+    EXPECT_EQ(fx.liveParticles(kept), 4);
+}

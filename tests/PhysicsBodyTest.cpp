@@ -208,6 +208,40 @@ TEST_F(PhysicsScene, ABodyAsleepOnAFloorThatIsSwitchedOffFalls) {
     EXPECT_LT(brick->transform().position().y, 0.3f);
 }
 
+TEST_F(PhysicsScene, VolumesCarriedByAMovingBodyMeetTriggersInTheStepTheyArrive) {
+    // A dynamic carrier slides towards a zone with two passengers: a trigger of its own and a child
+    // with a kinematic body of its own. Each passenger's contact must begin in the very step the
+    // carrier's motion brings its volume into the zone, not a step later.
+    Box("zone", {5, 0, 0}, {1, 4, 4}, true);
+    GameObject* carrier = Box("carrier", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, Body::DYNAMIC);
+    carrier->GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
+    GameObject* tag = Sphere("tag", {1.0f, 0, 0}, 0.2f, true);
+    tag->transform().SetParent(&carrier->transform());
+    GameObject* rider = Sphere("rider", {1.7f, 0, 0}, 0.2f, true, Body::KINEMATIC);
+    rider->transform().SetParent(&carrier->transform());
+    Step();
+    TakeLog();
+    bool inside[2] = {false, false};
+    GameObject* passengers[2] = {tag, rider};
+    for (int step = 0; step < 60 && !(inside[0] && inside[1]); ++step) {
+        Step();
+        const Log got = TakeLog();
+        for (int i = 0; i < 2; ++i) {
+            const float x = passengers[i]->transform().position().x;
+            const bool overlaps = x + 0.2f >= 4.5f && x - 0.2f <= 5.5f;
+            const std::string begin = passengers[i]->name + "+zone";
+            const bool begun = std::find(got.begin(), got.end(), begin) != got.end();
+            if (overlaps && !inside[i]) {
+                EXPECT_TRUE(begun) << begin << " late, at x " << x;
+            } else if (!overlaps) {
+                EXPECT_FALSE(begun) << begin << " early, at x " << x;
+            }
+            inside[i] = inside[i] || overlaps;
+        }
+    }
+    EXPECT_TRUE(inside[0] && inside[1]) << "the carrier never brought them in";
+}
+
 TEST_F(PhysicsScene, VolumesAndBodiesMadeAfterOthersWereDestroyedStartAsNewOnes) {
     // The records of destroyed components are reused: nothing of the old ones may carry over.
     Box("floor", {0, -0.5f, 0}, {20, 1, 20}, false);

@@ -104,3 +104,64 @@ TEST_F(PhysicsRays, BadMeshIndicesAreDroppedAndTheRestStays) {
     Step();
     EXPECT_FALSE(physics.Raycast({100, 5, 0}, {0, -1, 0}, 100, PhysicsWorld::ALL_LAYERS, hit));
 }
+
+TEST_F(PhysicsRays, BoxesTurnedAnyWayAreHitOnTheirFacesAndRims) {
+    // A tilted plank (30 degrees about z, then 40 about y) and a thin slab, well away from the
+    // fixture's volumes: rays from every side, on faces, near rims and just past them.
+    GameObject* plank = Box("plank", {50, 5, 0}, {4, 1, 2}, false);
+    plank->transform().SetEulerAngles({0, 40, 30});
+    GameObject* slab = Box("slab", {50, 20, 30}, {2, 0.1f, 2}, false);
+    Step();
+    const glm::quat turn = plank->transform().rotation();
+    const glm::vec3 centre(50, 5, 0);
+    struct Case {
+        const char* what;
+        glm::vec3 origin;
+        glm::vec3 direction;
+        GameObject* expect; // nullptr: a miss
+        glm::vec3 point;    // where it must land (checked when `exact`)
+        bool exact;
+    };
+    const glm::vec3 up = turn * glm::vec3(0, 1, 0), side = turn * glm::vec3(1, 0, 0);
+    const glm::vec3 depth = turn * glm::vec3(0, 0, 1);
+    const std::vector<Case> cases = {
+        {"onto the top face", centre + 5.0f * up, -up, plank, centre + 0.5f * up, true},
+        {"onto the bottom face, off centre", centre - 5.0f * up + 0.8f * side, up, plank,
+         centre - 0.5f * up + 0.8f * side, true},
+        {"onto the end face", centre + 9.0f * side, -side, plank, centre + 2.0f * side, true},
+        {"onto the front face at a slant", centre - 3.0f * depth + 1.0f * side, 3.0f * depth + 0.2f * side,
+         plank, centre - 1.0f * depth + (1.0f + 0.2f * 2.0f / 3.0f) * side, true},
+        {"straight down on the turned plank", centre + glm::vec3(0, 10, 0), {0, -1, 0}, plank, {}, false},
+        {"just inside a rim", centre + 5.0f * up + 1.99f * side, -up, plank, {}, false},
+        {"past a rim", centre + 5.0f * up + 2.03f * side, -up, nullptr, {}, false},
+        {"alongside a face", centre + 5.0f * up + 1.05f * depth, -up, nullptr, {}, false},
+        {"onto the thin slab", {50.3f, 30, 30.2f}, {0, -1, 0}, slab, {50.3f, 20.05f, 30.2f}, true},
+        {"from below the slab", {50.3f, 10, 30.2f}, {0, 1, 0}, slab, {50.3f, 19.95f, 30.2f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool got = physics.Raycast(c.origin, c.direction, 100, PhysicsWorld::ALL_LAYERS, hit);
+        ASSERT_EQ(got, c.expect != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.collider, c.expect->GetComponent<Collider>());
+        EXPECT_NEAR(hit.distance, glm::length(hit.point - c.origin), 1e-3f);
+        EXPECT_LT(glm::dot(hit.normal, glm::normalize(c.direction)), 0.0f);
+        if (c.exact) {
+            EXPECT_NEAR(glm::length(hit.point - c.point), 0.0f, 2e-4f);
+        }
+    }
+}
+
+TEST_F(PhysicsRays, TheNearerOfTwoBoxesWinsWhicheverCameFirst) {
+    for (const bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst ? "near one made first" : "far one made first");
+        const float z = nearFirst ? 60.0f : 70.0f;
+        GameObject* a = Box(nearFirst ? "near" : "far", {0, nearFirst ? 4.0f : 2.0f, z}, {1, 1, 1}, false);
+        GameObject* b = Box(nearFirst ? "far" : "near", {0, nearFirst ? 2.0f : 4.0f, z}, {1, 1, 1}, false);
+        Step();
+        GameObject* nearer = nearFirst ? a : b;
+        ASSERT_TRUE(physics.Raycast({0, 10, z}, {0, -1, 0}, 100, PhysicsWorld::ALL_LAYERS, hit));
+        EXPECT_EQ(hit.collider, nearer->GetComponent<Collider>());
+        EXPECT_NEAR(hit.point.y, 4.5f, 1e-4f);
+    }
+}

@@ -112,6 +112,61 @@ TEST_F(WorldLifecycle, ReparentingKeepsTheWorldPose) {
     EXPECT_NEAR(a->transform().forward().x, 1.0f, 1e-5f);
 }
 
+TEST_F(WorldLifecycle, EveryMoveSeenFromBelowChangesThePoseVersionAndTheMatrix) {
+    // A chain top > middle > leaf (> tip): whatever was read of the leaf before a transform above it
+    // moves, the leaf's version must change and its position follow, however many moves came before
+    // with nothing read in between.
+    struct Case {
+        const char* what;
+        int reads; // 0: the leaf's version, 1: the leaf's position, 2: the tip's version
+        int moved; // 0: top, 1: middle, 2: the leaf itself
+    };
+    const Case cases[] = {
+        {"version, top moves", 0, 0},   {"version, middle moves", 0, 1}, {"position, top moves", 1, 0},
+        {"position, leaf moves", 1, 2}, {"tip below, top moves", 2, 0},  {"tip below, middle moves", 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transform& top = app.world().CreateObject("top")->transform();
+        Transform& middle = app.world().CreateObject("middle", &top)->transform();
+        Transform& leaf = app.world().CreateObject("leaf", &middle)->transform();
+        Transform& tip = app.world().CreateObject("tip", &leaf)->transform();
+        Transform* movers[] = {&top, &middle, &leaf};
+        for (int round = 1; round <= 3; ++round) {
+            // Moves nobody looks at, then one read, then the move that must be seen.
+            top.SetLocalPosition({0, 0, static_cast<float>(round)});
+            middle.SetLocalPosition({0, static_cast<float>(round), 0});
+            const uint64_t leafBefore = c.reads == 0 ? leaf.poseVersion() : 0;
+            const glm::vec3 at = c.reads == 1 ? leaf.position() : glm::vec3(0.0f);
+            const uint64_t tipBefore = c.reads == 2 ? tip.poseVersion() : 0;
+            movers[c.moved]->SetLocalPosition({10.0f * round, 0, 0});
+            if (c.reads == 0) {
+                EXPECT_NE(leaf.poseVersion(), leafBefore);
+            } else if (c.reads == 1) {
+                EXPECT_NE(leaf.position(), at);
+            } else {
+                EXPECT_NE(tip.poseVersion(), tipBefore);
+            }
+            EXPECT_EQ(tip.position(), leaf.position()) << "round " << round;
+        }
+        app.world().Destroy(&top.gameObject());
+        Frame();
+    }
+}
+
+TEST_F(WorldLifecycle, ALocalPoseEqualToTheCurrentOneLeavesTheVersion) {
+    Transform& part = app.world().CreateObject("part")->transform();
+    const glm::quat turn = EulerToQuat({0, 30, 0});
+    part.SetLocalPose({1, 2, 3}, turn, glm::vec3(2.0f));
+    const uint64_t v = part.poseVersion();
+    part.SetLocalPose({1, 2, 3}, turn, glm::vec3(2.0f));
+    EXPECT_EQ(part.poseVersion(), v);
+    part.SetLocalPose({1, 2, 3}, turn, glm::vec3(2.5f));
+    EXPECT_NE(part.poseVersion(), v);
+    EXPECT_EQ(part.localScale(), glm::vec3(2.5f));
+    EXPECT_NEAR(part.position().z, 3.0f, 1e-6f);
+}
+
 TEST(EulerAngles, RoundTripThroughQuaternions) {
     const glm::vec3 cases[] = {{10, 20, 30}, {0, 270, 0}, {45, 0, 300}, {350, 10, 5}};
     for (const glm::vec3& e : cases) {

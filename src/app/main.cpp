@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
 #include "platform/StartupTiming.h"
+#include "platform/fx/Particles.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/BrowserStorage.h"
@@ -270,6 +271,8 @@ int main(int argc, char** argv) {
     auto appOwner = std::make_unique<engine::App>(config);
     appPhase.End();
     engine::App& app = *appOwner;
+    // No frame of this run is drawn, so particles need not move: a tenth of a headless frame.
+    if (config.headless) app.Service<engine::Particles>().SetDrawn(false);
     if (!RestoreRecordedSave(app, *cl, recorded)) return 2;
     StartLevelStats(app);
 

@@ -100,7 +100,7 @@ int Animator::Choose(const Layer& layer) {
         const float length = s.clip ? s.clip->length : 0.0f;
         if (!s.onTrigger.empty() && layer.time < length) return layer.current;
     }
-    for (size_t i = 0; i < states_.size(); ++i) {
+    for (size_t i = 0; triggersSet_ > 0 && i < states_.size(); ++i) {
         const AnimatorState& s = states_[i];
         if (s.layer != layer.index || s.onTrigger.empty() || !IsTriggerSet(s.onTrigger)) continue;
         if (!s.whenBool.empty() && !GetBool(s.whenBool)) continue;
@@ -184,11 +184,8 @@ void Animator::Step(float dt) {
             b.scale = glm::mix(b.scale, p.scale, weight);
         }
     }
-    for (Bound& b : bound_) {
-        b.transform->SetLocalPosition(b.position);
-        b.transform->SetLocalRotation(b.rotation);
-        b.transform->SetLocalScale(b.scale);
-    }
+    for (Bound& b : bound_)
+        b.transform->SetLocalPose(b.position, b.rotation, b.scale);
 }
 
 void Animator::LateUpdate() {

@@ -89,8 +89,17 @@ public:
         return it == floats_.end() ? 0.0f : it->second;
     }
     /// A trigger stays set until a state consumes it.
-    void SetTrigger(const std::string& name) { triggers_[name] = true; }
-    void ResetTrigger(const std::string& name) { triggers_[name] = false; }
+    void SetTrigger(const std::string& name) {
+        bool& set = triggers_[name];
+        if (!set) ++triggersSet_;
+        set = true;
+    }
+    /// Also makes room for the trigger, so that setting it later allocates nothing.
+    void ResetTrigger(const std::string& name) {
+        bool& set = triggers_[name];
+        if (set) --triggersSet_;
+        set = false;
+    }
     bool IsTriggerSet(const std::string& name) const {
         auto it = triggers_.find(name);
         return it != triggers_.end() && it->second;
@@ -100,6 +109,7 @@ public:
         auto it = triggers_.find(name);
         if (it == triggers_.end() || !it->second) return false;
         it->second = false;
+        --triggersSet_;
         return true;
     }
     void SetLayerWeight(int layer, float weight) { layerWeights_[layer] = weight; }
@@ -145,6 +155,7 @@ private:
     std::map<std::string, bool> bools_;
     std::map<std::string, float> floats_;
     std::map<std::string, bool> triggers_;
+    int triggersSet_ = 0; // how many of triggers_ are set: with none, no state is looked up by trigger
     std::map<int, float> layerWeights_;
     std::vector<AnimatorState> states_;
     std::vector<Layer> layers_;

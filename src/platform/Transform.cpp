@@ -103,11 +103,29 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     MarkDirty();
 }
 
+void Transform::SetLocalPose(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+    if (position == localPosition_ && rotation == localRotation_ && scale == localScale_) return;
+    localPosition_ = position;
+    localRotation_ = rotation;
+    localScale_ = scale;
+    MarkDirty();
+}
+
 void Transform::MarkDirty() {
+    // A stale subtree already carries a bump nobody has seen; moving it again adds nothing to tell.
+    if (Stale()) return;
     dirty_ = true;
+    versionSeen_ = false;
     ++poseVersion_;
     for (Transform* c : children_)
         c->MarkDirty();
+}
+
+void Transform::NoteVersionSeen() const {
+    versionSeen_ = true;
+    // A stale parent must not keep a subtree that is not: its next change has to reach this one.
+    for (const Transform* p = parent_; p && p->Stale(); p = p->parent_)
+        p->versionSeen_ = true;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

@@ -45,6 +45,9 @@ public:
     const glm::vec3& localScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s);
     void SetPositionAndRotation(const glm::vec3& world, const glm::quat& rot);
+    /// The whole local pose at once; a pose equal to the current one changes nothing (the pose
+    /// version stays), so a part animated to where it already stands costs its subtree nothing.
+    void SetLocalPose(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -67,14 +70,24 @@ public:
     Transform* root();
     bool IsChildOf(const Transform* ancestor) const;
 
-    /// Bumped on every change of this transform's world pose (own or through a parent); lets the
-    /// physics and rendering layers skip objects that did not move.
-    uint64_t poseVersion() const { return poseVersion_; }
+    /// Differs from any value read before whenever the world pose has changed since (own or through a
+    /// parent); lets the physics and rendering layers skip objects that did not move. Several changes
+    /// with no read in between may share one bump.
+    uint64_t poseVersion() const {
+        if (!versionSeen_) NoteVersionSeen();
+        return poseVersion_;
+    }
+    /// A hint for sweeps over many transforms: start loading what poseVersion() reads.
+    void PrefetchPoseVersion() const { __builtin_prefetch(&poseVersion_); }
 
 private:
     friend class World;
     friend class GameObject;
     void MarkDirty();
+    void NoteVersionSeen() const;
+    /// Nothing has read this pose since it last changed: neither its matrix nor its version. Then the
+    /// same holds for every transform below it, so a further change need not walk down again.
+    bool Stale() const { return dirty_ && !versionSeen_; }
     void DetachFromParent();
 
     GameObject* owner_;
@@ -86,6 +99,7 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
+    mutable bool versionSeen_ = false;
     uint64_t poseVersion_ = 0;
 };
 

@@ -111,6 +111,30 @@ void Particles::ReleaseEmitter(ParticleEmitterId id) {
     // Recycled by Step once its last particle is gone; the generation makes old ids stale now.
     e->generation = (e->generation + 1) & (0xFFFFFFFFu >> SLOT_BITS);
     if (e->generation == 0) e->generation = 1;
+    if (!drawn_) Recycle(static_cast<uint32_t>(e - emitters_.data())); // it has no particles to finish
+}
+
+void Particles::Recycle(uint32_t slot) {
+    Emitter& e = emitters_[slot];
+    e.particles.clear();
+    e.inUse = false;
+    e.released = false;
+    freeSlots_.push_back(slot);
+}
+
+void Particles::SetDrawn(bool drawn) {
+    if (drawn == drawn_) return;
+    drawn_ = drawn;
+    if (drawn) return;
+    for (uint32_t slot = 0; slot < emitters_.size(); ++slot) {
+        Emitter& e = emitters_[slot];
+        if (!e.inUse) continue;
+        e.pendingBurst = 0;
+        if (e.released)
+            Recycle(slot);
+        else
+            e.particles.clear();
+    }
 }
 
 void Particles::SetEmitterDef(ParticleEmitterId id, const ParticleEmitterDef& def) {
@@ -139,6 +163,7 @@ void Particles::SetEmitting(ParticleEmitterId id, bool emitting) {
 }
 
 void Particles::Burst(ParticleEmitterId id, int count) {
+    if (!drawn_) return;
     if (Emitter* e = Find(id))
         e->pendingBurst = std::clamp(e->pendingBurst + std::max(count, 0), 0, MAX_SPAWNS_PER_STEP);
 }
@@ -204,6 +229,7 @@ void Particles::Spawn(Emitter& e, const glm::vec3& at, float ageOffset) {
 }
 
 void Particles::Step(float dt) {
+    if (!drawn_) return;
     if (!(dt >= 0.0f)) dt = 0.0f;
     for (uint32_t slot = 0; slot < emitters_.size(); ++slot) {
         Emitter& e = emitters_[slot];
@@ -225,11 +251,7 @@ void Particles::Step(float dt) {
             ++i;
         }
         if (e.released) {
-            if (e.particles.empty()) {
-                e.inUse = false;
-                e.released = false;
-                freeSlots_.push_back(slot);
-            }
+            if (e.particles.empty()) Recycle(slot);
             continue;
         }
 

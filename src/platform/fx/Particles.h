@@ -18,8 +18,9 @@
 //   Live particles age and move first, then the frame's new particles are emitted at age 0.
 // - An emitter made for a component reads that component's transform each step; a released emitter
 //   emits no more, its WORLD particles finish their lives and its LOCAL ones vanish at once.
-// - Nothing here needs GL: headless runs simulate exactly as windowed ones, and the particles' own
-//   random generator (seeded from the App's seed) leaves the game's random numbers untouched.
+// - Nothing here needs GL: headless runs simulate exactly as windowed ones (unless told that no frame
+//   will be drawn, see SetDrawn), and the particles' own random generator (seeded from the App's
+//   seed) leaves the game's random numbers untouched.
 // - Memory: each emitter's particles live in storage sized by maxParticles when the emitter is made;
 //   released emitters are recycled, storage kept. Stepping and building the draw list allocate nothing
 //   once warm (the draw list keeps its capacity).
@@ -77,6 +78,13 @@ public:
     /// Emitters made and not yet recycled (a released emitter counts until its last particle dies).
     int emitterCount() const;
 
+    /// Off for a run none of whose frames will ever be drawn (headless, with no picture to take):
+    /// emitters are still made, set and released as usual, but none emits, so stepping costs nothing and
+    /// liveParticles() is 0. Nothing in the game reads particles back, so the run plays the same. On by
+    /// default; switching it off drops the live particles.
+    void SetDrawn(bool drawn);
+    bool drawn() const { return drawn_; }
+
     /// Advances every emitter by `dt` seconds; the frame hook calls it with the scaled frame time.
     void Step(float dt);
     /// Camera-facing billboards of every live particle, for a camera at `cameraPos` whose right, up
@@ -110,6 +118,7 @@ private:
     };
 
     Emitter* Find(ParticleEmitterId id);
+    void Recycle(uint32_t slot);
     const Emitter* Find(ParticleEmitterId id) const;
     static ParticleEmitterDef Sanitised(const ParticleEmitterDef& def);
     void Spawn(Emitter& e, const glm::vec3& at, float ageOffset);
@@ -121,6 +130,7 @@ private:
     std::vector<Emitter> emitters_; // slot i has id (generation << 16 | i + 1)
     std::vector<uint32_t> freeSlots_;
     std::vector<SortKey> sortKeys_;
+    bool drawn_ = true;
 };
 
 } // namespace engine

@@ -56,7 +56,9 @@ struct ProxyOwner {
 
 struct ColliderRecord : ProxyOwner {
     ColliderRecord() : ProxyOwner(Kind::COLLIDER) {}
-    Collider* component = nullptr; // valid while alive: the component unregisters before it dies
+    Collider* component = nullptr;     // valid while alive: the component unregisters before it dies
+    const GameObject* owner = nullptr; // the component's object and transform, for the per-step sweep
+    const Transform* transform = nullptr;
     uint32_t serial = 0;
     size_t index = 0; // slot in Impl::colliders
     bool alive = true;
@@ -185,6 +187,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics::ColliderRecord>> parkedColliders;
     std::vector<std::unique_ptr<physics::BodyRecord>> parkedBodies;
     std::vector<physics::ColliderRecord*> scratchRecords;
+    std::vector<physics::ColliderRecord*> movedByStep; // colliders of the bodies the last step moved
     uint32_t nextSerial = 1;
     bool attachmentsDirty = false;
     bool proxiesDirty = false;
@@ -236,6 +239,7 @@ struct PhysicsWorld::Impl {
     static std::unique_ptr<Record> NewRecord(std::vector<std::unique_ptr<Record>>& spares);
     void Step(float seconds);
     void WriteBackBodies();
+    void SyncMovedByStep();
 
     // contacts (PhysicsContacts.cpp)
     void GatherContacts();

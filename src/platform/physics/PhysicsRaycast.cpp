@@ -2,7 +2,9 @@
 #include "platform/Log.h"
 #include "platform/physics/PhysicsInternal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -29,14 +31,69 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
     uint32_t layerMask = PhysicsWorld::ALL_LAYERS;
     bool hitTriggers = true;
     glm::vec3 origin{0.0f};
+    glm::vec3 rayEnd{0.0f};
     ColliderRecord* collider = nullptr;
     btVector3 normal{0, 0, 0};
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ProxyOwner* owner = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        ProxyOwner* owner = OwnerOf(object);
         if (!owner || !owner->collidable || owner->parked) return false;
         if (!(layerMask & (1u << owner->layer))) return false;
-        return hitTriggers || !owner->trigger;
+        if (!hitTriggers && owner->trigger) return false;
+        if (owner->kind != ProxyOwner::Kind::COLLIDER) return true;
+        auto* record = static_cast<ColliderRecord*>(owner);
+        if (record->shape != ColliderShape::BOX || !record->box) return true;
+        return !const_cast<ClosestHit*>(this)->CastBox(*record, object);
+    }
+
+    /// Most rays (a stack feeling for the ground below it every frame) meet plain boxes, where
+    /// Bullet's iterative cast costs more than the rest of the query together. A ray that clearly
+    /// misses the box, or meets the flat part of a face, is answered here exactly; one that comes
+    /// near an edge, which Bullet rounds by the shape's margin, is left to Bullet. True when answered.
+    bool CastBox(ColliderRecord& record, const btCollisionObject* object) {
+        // Bullet stops refining within about a centimetre, so a ray that near the box may still hit.
+        constexpr float kNear = 0.011f;
+        const WorldBox& box = record.worldBox;
+        const glm::vec3 from = glm::transpose(box.axes) * (origin - box.center);
+        const glm::vec3 dir = glm::transpose(box.axes) * (rayEnd - origin);
+        float enter = 0.0f, leave = 1.0f, nearEnter = 0.0f, nearLeave = 1.0f;
+        int face = -1;
+        for (int i = 0; i < 3; ++i) {
+            const float h = box.half[i];
+            if (std::abs(dir[i]) < 1e-12f) {
+                if (std::abs(from[i]) > h + kNear) return true; // alongside and clear of it
+                if (std::abs(from[i]) > h) return false;
+                continue;
+            }
+            const float inv = 1.0f / dir[i];
+            float t0 = (-h - from[i]) * inv, t1 = (h - from[i]) * inv;
+            float n0 = (-h - kNear - from[i]) * inv, n1 = (h + kNear - from[i]) * inv;
+            if (t0 > t1) std::swap(t0, t1);
+            if (n0 > n1) std::swap(n0, n1);
+            if (t0 > enter) {
+                enter = t0;
+                face = i;
+            }
+            leave = std::min(leave, t1);
+            nearEnter = std::max(nearEnter, n0);
+            nearLeave = std::min(nearLeave, n1);
+        }
+        if (nearEnter > nearLeave) return true;      // misses even the box grown by Bullet's tolerance
+        if (face < 0 || enter > leave) return false; // starts inside, or only grazes the tolerance
+        const float margin = static_cast<float>(record.box->getMargin());
+        const glm::vec3 at = from + dir * enter;
+        for (int i = 0; i < 3; ++i) {
+            if (i != face && std::abs(at[i]) > box.half[i] - margin) return false; // the rounded rim
+        }
+        if (!(enter < m_closestHitFraction)) return true; // a nearer hit is known already
+        m_closestHitFraction = enter;
+        m_collisionObject = object;
+        collider = &record;
+        glm::vec3 n = box.axes[face];
+        if (dir[face] > 0.0f) n = -n;
+        normal = ToBt(n);
+        return true;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -89,6 +146,7 @@ bool PhysicsWorld::Impl::Raycast(const glm::vec3& origin, const glm::vec3& direc
     callback.layerMask = layerMask;
     callback.hitTriggers = hitTriggers;
     callback.origin = origin;
+    callback.rayEnd = end;
     world.rayTest(ToBt(origin), ToBt(end), callback);
     if (!callback.collider) return false;
     const float fraction = static_cast<float>(callback.m_closestHitFraction);

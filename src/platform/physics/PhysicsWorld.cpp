@@ -191,7 +191,7 @@ std::unique_ptr<Record> PhysicsWorld::Impl::NewRecord(std::vector<std::unique_pt
 }
 
 int PhysicsWorld::Impl::LayerOf(ColliderRecord& r) {
-    const int layer = r.component->gameObject().layer;
+    const int layer = r.owner->layer;
     if (layer >= 0 && layer < LAYER_COUNT) return layer;
     if (!r.warned) {
         Warning("object " + NameOf(*r.component) + " has layer " + std::to_string(layer) +
@@ -379,7 +379,12 @@ void PhysicsWorld::Impl::NoteProxyAdded() {
 }
 
 void PhysicsWorld::Impl::Rebalance() {
-    broadphase.optimize();
+    // Bullet's own optimize() builds the lowest groups of up to 128 leaves bottom-up, which costs the
+    // square of the group for each: nearly all of a rebuild, some 3 ms for a level. Splitting top-down
+    // down to groups of 16 gives as shallow a tree for a fraction of that.
+    constexpr int kBottomUpLeaves = 16;
+    for (btDbvt& set : broadphase.m_sets)
+        set.optimizeTopDown(kBottomUpLeaves);
     proxiesSinceRebalance = 0;
 }
 
@@ -562,14 +567,31 @@ void PhysicsWorld::Impl::WriteBackBodies() {
         const btTransform& pose = b.rigid->getWorldTransform();
         t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
         b.poseVersion = t.poseVersion();
+        // Every collider below it moved with it, those of any body riding on it included.
+        scratchColliders.clear();
+        b.component->gameObject().GetComponentsInChildren<Collider>(scratchColliders);
+        for (Collider* c : scratchColliders) {
+            if (c->record_) movedByStep.push_back(c->record_);
+        }
     }
+}
+
+void PhysicsWorld::Impl::SyncMovedByStep() {
+    // Only what Bullet moved has changed since the sync before the step: no game code ran in between.
+    // The colliders go in registration order, as a sweep over all of them would take them.
+    std::sort(movedByStep.begin(), movedByStep.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) { return a->index < b->index; });
+    movedByStep.erase(std::unique(movedByStep.begin(), movedByStep.end()), movedByStep.end());
+    for (ColliderRecord* r : movedByStep)
+        SyncCollider(*r, false);
+    movedByStep.clear();
 }
 
 // ---------------------------------------------------------------- per-step sync of colliders
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool force) {
     Collider& c = *r.component;
-    const Transform& t = c.transform();
+    const Transform& t = *r.transform;
     const bool moved = force || t.poseVersion() != r.poseVersion;
     if (moved) {
         r.poseVersion = t.poseVersion();
@@ -630,8 +652,21 @@ void PhysicsWorld::Impl::ResolveAttachments() {
 void PhysicsWorld::Impl::SyncAll() {
     SyncBodies();
     if (attachmentsDirty) ResolveAttachments();
-    for (size_t i = 0; i < colliders.size(); ++i)
+    // Most volumes stand still, so the sweep is a walk through memory: a record, then its component,
+    // object and transform. Asking for them some records ahead keeps it from waiting on each in turn.
+    constexpr size_t kRecordsAhead = 8, kPartsAhead = 4;
+    const size_t n = colliders.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kRecordsAhead < n) __builtin_prefetch(colliders[i + kRecordsAhead].get());
+        if (i + kPartsAhead < n) {
+            const ColliderRecord& ahead = *colliders[i + kPartsAhead];
+            __builtin_prefetch(ahead.component);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.component) + 64);
+            __builtin_prefetch(&ahead.owner->layer);
+            ahead.transform->PrefetchPoseVersion();
+        }
         SyncCollider(*colliders[i], false);
+    }
     if (attachmentsDirty) ResolveAttachments();
 }
 
@@ -693,6 +728,8 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     }
     ColliderRecord& r = *owned;
     r.component = &c;
+    r.owner = &c.gameObject();
+    r.transform = &c.transform();
     r.serial = c.serial_;
     r.shape = c.shape();
     Append(colliders, std::move(owned));
@@ -820,8 +857,7 @@ void PhysicsWorld::Impl::Step(float seconds) {
     world.stepSimulation(seconds, 0, seconds);
     if (rebalanceAfterSteps > 0 && --rebalanceAfterSteps == 0) Rebalance();
     WriteBackBodies();
-    for (size_t i = 0; i < colliders.size(); ++i)
-        SyncCollider(*colliders[i], false);
+    SyncMovedByStep();
     GatherContacts();
     DispatchContacts();
 }
