@@ -47,9 +47,9 @@ size_t BlockSize(size_t sizeClass) {
 // Blocks of each class kept spare after a level's load: what a level's busiest moment (the end
 // platform's blocks bursting into pieces, each a new body with its broadphase nodes, manifolds and
 // collision algorithms) takes beyond what the load itself left free.
-// By class: 16-byte steps to 256 bytes, then 512 bytes to 16 KiB. About 180 KiB in all.
+// By class: 16-byte steps to 256 bytes, then 512 bytes to 16 KiB. About 210 KiB in all.
 constexpr std::array<uint32_t, kClassCount> kSpare = {4, 4, 8, 8, 192, 16, 192, 8, 8, 24, 4,
-                                                      4, 4, 4, 4, 4,   96, 12,  4, 4, 2,  1};
+                                                      4, 4, 4, 4, 4,   96, 24,  4, 4, 2,  2};
 
 struct FreeBlock {
     FreeBlock* next;
