@@ -1,4 +1,5 @@
 #include "PhysicsTestScene.h"
+#include "platform/physics/BulletMemory.h"
 
 #include <cmath>
 
@@ -274,4 +275,37 @@ TEST_F(PhysicsScene, VolumesAndBodiesMadeAfterOthersWereDestroyedStartAsNewOnes)
         Step(2);
         TakeLog();
     }
+}
+
+// Two blocks' pieces falling onto a floor and into each other after a load is the busiest moment of a
+// level (the end platform's blocks breaking up): the blocks kept spare after the load must carry it, and
+// topping them up again must not add blocks while enough are spare, or the memory held would grow from
+// level to level.
+TEST_F(PhysicsScene, TheSpareBulletBlocksCarryABurstOfPiecesAndDoNotGrow) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer builds keep Bullet's own allocator";
+#else
+    // The load: a floor and a track's worth of volumes, some moved by hand, so Bullet's own lists have
+    // their size.
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+    for (int i = 0; i < 100; ++i)
+        Box("post", {30.0f + 3.0f * static_cast<float>(i), 0.5f, 0}, {1, 1, 1}, false,
+            i < 16 ? Body::KINEMATIC : Body::NONE);
+    Step();
+    engine::physics::KeepSpareBulletBlocks();
+    const uint64_t afterLoad = engine::physics::BulletMemoryFreshBlocks();
+    engine::physics::KeepSpareBulletBlocks();
+    EXPECT_EQ(engine::physics::BulletMemoryFreshBlocks(), afterLoad) << "a second top-up added blocks";
+
+    for (int i = 0; i < 12; ++i) { // two end-platform blocks of six pieces each
+        GameObject* piece = Box("piece",
+                                {0.3f * static_cast<float>(i % 4), 0.6f + 0.55f * static_cast<float>(i / 4),
+                                 0.2f * static_cast<float>(i % 3)},
+                                {0.5f, 0.5f, 0.5f}, false, Body::DYNAMIC);
+        piece->GetComponent<Rigidbody>()->useGravity = true;
+    }
+    Step(60);
+    EXPECT_EQ(engine::physics::BulletMemoryFreshBlocks(), afterLoad)
+        << "the burst took blocks from the heap past the spare ones";
+#endif
 }

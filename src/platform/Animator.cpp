@@ -43,6 +43,15 @@ void Animator::AddState(AnimatorState state) {
     const int layer = state.layer;
     states_.push_back(std::move(state));
     trackBinding_.emplace_back();
+    // Room for the state's bindings now, so the first time it plays (on an object woken mid-level) binds
+    // without reaching the heap; what is bound and its rest pose are still taken at that first play.
+    if (const AnimationClip* clip = states_.back().clip.get()) {
+        trackBinding_.back().reserve(clip->tracks.size());
+        size_t room = 0;
+        for (const AnimatorState& s : states_)
+            room += s.clip ? s.clip->tracks.size() : 0;
+        if (bound_.capacity() < room) bound_.reserve(std::max(room, 2 * bound_.capacity()));
+    }
     if (std::none_of(layers_.begin(), layers_.end(), [layer](const Layer& l) { return l.index == layer; })) {
         layers_.push_back(Layer{layer});
         std::sort(layers_.begin(), layers_.end(),

@@ -4,6 +4,10 @@
 #include "platform/Resources.h"
 
 void CombatStats::Clear() {
+    // A level meets a handful of target kinds; room for them up front keeps the first hit on a new
+    // kind from growing the list mid-fight.
+    constexpr size_t kKindRoom = 16;
+    if (hits.capacity() < kKindRoom) hits.reserve(kKindRoom);
     shotsFired = 0;
     for (HitCount& h : hits)
         h.count = 0;

@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/physics/BulletMemory.h"
 #include "soldiers/CombatStats.h"
 
 void PoolManager::OnEnable() {
@@ -18,6 +19,7 @@ void PoolManager::OnDisable() {
 void PoolManager::LevelLoadedFunc() {
     CombatStats::Clear();
     Warm();
+    engine::physics::KeepSpareBulletBlocks();
 }
 
 PoolCell* PoolManager::GetPoolCell(POOL_TYPE items) {

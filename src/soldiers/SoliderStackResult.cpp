@@ -14,24 +14,30 @@
 #include <vector>
 
 namespace {
+/// Weapon records made before the first level: pooled projectiles keep the record they last flew with,
+/// so the records of a level or two ago stay held for a while, and a level's attackers arm while they
+/// are. Enough for that up front means arming takes none from the heap.
+std::vector<std::shared_ptr<Fire>> MakeFireRecords() {
+    constexpr size_t kRecords = 16;
+    std::vector<std::shared_ptr<Fire>> records;
+    records.reserve(2 * kRecords);
+    for (size_t i = 0; i < kRecords; ++i)
+        records.push_back(std::make_shared<Fire>());
+    return records;
+}
+std::vector<std::shared_ptr<Fire>> gFireRecords = MakeFireRecords();
+
 /// A weapon record as new: one made earlier that nothing holds any more (its soldier and every
-/// projectile it fired are gone), else a new one. One attacker arms per level, so levels after the
-/// first make none.
+/// projectile it fired are gone), else a new one.
 std::shared_ptr<Fire> NewFire() {
-    static std::vector<std::shared_ptr<Fire>> records = [] {
-        // Pooled projectiles keep the record they last flew with, so a few stay held for a while.
-        std::vector<std::shared_ptr<Fire>> room;
-        room.reserve(32);
-        return room;
-    }();
-    for (const std::shared_ptr<Fire>& r : records) {
+    for (const std::shared_ptr<Fire>& r : gFireRecords) {
         if (r.use_count() == 1) {
             *r = Fire{};
             return r;
         }
     }
-    records.push_back(std::make_shared<Fire>());
-    return records.back();
+    gFireRecords.push_back(std::make_shared<Fire>());
+    return gFireRecords.back();
 }
 } // namespace
 

@@ -13,6 +13,10 @@ namespace engine::physics {
 /// Under AddressSanitizer it does nothing, so ASan keeps checking Bullet's memory.
 void InstallBulletMemory();
 
+/// Tops up the recycled blocks of each size to what a level's busiest moment takes beyond what its
+/// load left, so the first burst of pieces in a run finds them ready. Called once a level has loaded.
+void KeepSpareBulletBlocks();
+
 /// Blocks made from the C allocator for Bullet so far (recycled blocks not counted), for tests.
 uint64_t BulletMemoryFreshBlocks();
 

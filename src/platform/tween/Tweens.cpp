@@ -39,6 +39,18 @@ Tweens::Tweens(App& app) : app_(app), serial_(gNextSerial++) {
         shakes_.push_back(std::move(path));
         freeShakes_.push_back(kWarmShakes - 1 - i); // handed out from the back: path 0 first
     }
+    // Sequences (panel entrances, reward counts) run a few at a time with a handful of steps each:
+    // timelines for them up front, so the first sequence of a run does not reach the heap.
+    constexpr uint32_t kWarmTimelines = 8;
+    constexpr size_t kWarmItems = 8;
+    timelines_.reserve(kWarmTimelines);
+    freeTimelines_.reserve(kWarmTimelines);
+    for (uint32_t i = 0; i < kWarmTimelines; ++i) {
+        auto timeline = std::make_unique<SequenceTimeline>();
+        timeline->items.reserve(kWarmItems);
+        timelines_.push_back(std::move(timeline));
+        freeTimelines_.push_back(kWarmTimelines - 1 - i);
+    }
     gInstance = this;
 }
 
