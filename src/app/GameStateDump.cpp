@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/FinaleStateDump.h"
+#include "app/SceneCensus.h"
 #include "core/GameStatus.h"
 #include "core/Level.h"
 #include "core/LevelLoader.h"
@@ -99,6 +100,12 @@ engine::Json DumpGameState(engine::App& app) {
     }
     out["level"] = level;
     out["liveObjects"] = app.world().objectCount();
+    const SceneCensus census = TakeSceneCensus(app.world());
+    out["objectKeepers"] = {{"level", census.levelObjects},
+                            {"endRows", census.endRows},
+                            {"pooled", census.pooledObjects},
+                            {"pooledBusy", census.pooledBusy},
+                            {"kept", census.keptObjects()}};
     // Whether this run's progress reaches the disk (false for a read-only or locked store).
     if (engine::PrefsStore* store = app.FindService<engine::PrefsStore>())
         out["saveWritable"] = store->isWritable();
