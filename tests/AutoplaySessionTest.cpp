@@ -1,9 +1,12 @@
 // The bot playing whole levels headlessly through the pointer, --levels stopping the run, and the
 // report it leaves.
 #include "app/Autoplay.h"
+#include "app/HudLookup.h"
 #include "app/LevelReport.h"
 #include "app/PlaySession.h"
 #include "platform/Backend.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
 #include "support/GameFixture.h"
 
 #include <fstream>
@@ -123,6 +126,67 @@ TEST_F(AutoplaySession, TheSameSeedPlaysTheSameRun) {
     Play(2);
     EXPECT_EQ(Rows(), first);
     ASSERT_EQ(first.size(), 2u);
+}
+
+/// The parts of two looks at the track that the plans are made from, side by side.
+std::string Describe(const TrackSnapshot& s) {
+    std::ostringstream out;
+    out << "at " << s.x << "," << s.z << " speed " << s.speed << " stacks " << s.stacks << " tier " << s.tier
+        << (s.attack ? " attack" : "") << "\n";
+    for (const TrackThing& t : s.things)
+        out << "  thing " << static_cast<int>(t.kind) << " x " << t.x << " z " << t.z << " w " << t.halfWidth
+            << " d " << t.depth << " v " << t.value << "\n";
+    for (const FloorStretch& f : s.floors)
+        out << "  floor " << f.x << " " << f.zNear << ".." << f.zFar << " w " << f.halfWidth << "\n";
+    return out.str();
+}
+
+TEST_F(AutoplaySession, TheKeptTrackReadsAsAFreshWalkThroughAWholeLevel) {
+    // Stacks join and leave the free list, gates are used, the formation fights and the end blocks
+    // break: at every point the bot's catalogue must see what a walk over the whole scene sees.
+    BootShortLevels(6);
+    Autoplay bot(6);
+    LevelTracker tracker;
+    int compared = 0, withThings = 0, freeStacksSeen = 0;
+    for (int f = 0; f < 20000 && tracker.endedLevels() < 2; ++f) {
+        tracker.Observe(*app);
+        bot.Tick(*app);
+        if (f % 7 == 0) {
+            const std::string kept = Describe(bot.ReadTrackKept(*app));
+            const TrackSnapshot fresh = Autoplay::ReadTrack(*app);
+            ASSERT_EQ(kept, Describe(fresh)) << "frame " << f;
+            ++compared;
+            withThings += !fresh.things.empty();
+            for (const TrackThing& t : fresh.things)
+                freeStacksSeen += t.kind == TrackThingKind::FREE_STACK;
+        }
+        Frame();
+    }
+    ASSERT_EQ(tracker.endedLevels(), 2) << "the bot did not finish both levels";
+    EXPECT_GT(withThings, compared / 2);
+    EXPECT_GT(freeStacksSeen, 0) << "the free stack was never in sight";
+    // One walk per level load, and a few more as the finale adds and removes objects; never one per plan.
+    EXPECT_LE(bot.track().rebuilds(), compared / 10) << compared << " looks";
+}
+
+TEST_F(GameFixture, TheOverlayLookupFindsWidgetsMadeOrDestroyedAfterItsFirstAnswer) {
+    Boot();
+    HudLookup hud;
+    engine::GameObject* overlay = app->world().Find("Hud");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(hud.Find(*app, "TapToPlay"), FindHudWidget(*app, "TapToPlay"));
+    EXPECT_NE(hud.Find(*app, "TapToPlay"), nullptr);
+
+    EXPECT_EQ(hud.Find(*app, "LateBanner"), nullptr);
+    engine::GameObject* banner = app->world().CreateObject("LateBanner", &overlay->transform());
+    EXPECT_EQ(hud.Find(*app, "LateBanner"), banner) << "a widget made after a miss is found";
+    EXPECT_TRUE(hud.Shown(*app, "LateBanner"));
+    banner->SetActive(false);
+    EXPECT_FALSE(hud.Shown(*app, "LateBanner"));
+
+    app->world().Destroy(banner);
+    Frame();
+    EXPECT_EQ(hud.Find(*app, "LateBanner"), nullptr) << "a destroyed widget is not answered";
 }
 
 TEST(LevelReportFile, WritesAHeaderAndFlushesEveryRow) {

@@ -1,35 +1,15 @@
 #include "app/Autoplay.h"
 
-#include "app/HudLookup.h"
 #include "core/GameStatus.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
-#include "finale/ChestStand.h"
-#include "finale/EndTarget.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
-#include "soldiers/Solider.h"
-#include "soldiers/SoliderStack.h"
-#include "track/AddBooster.h"
-#include "track/AddedStackGate.h"
-#include "track/BreakableWall.h"
-#include "track/DecBooster.h"
-#include "track/DecStackGate.h"
-#include "track/FireGate.h"
-#include "track/GoldTarget.h"
-#include "track/JumpPlatfom.h"
-#include "track/JumpTarget.h"
-#include "track/Obstacle.h"
-#include "track/SandWach.h"
-#include "track/StackGate.h"
-#include "track/StandartTarget.h"
-#include "track/TrackFloor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,28 +39,18 @@ enum Upgrade { START_TIER, ADD_STACK, FIRE_RATE, RANGE, INCOME };
 constexpr const char* kButtons[] = {"StartTierButton", "AddStackButton", "FireRateButton", "RangeButton",
                                     "IncomeButton"};
 
-/// The world box of an object's own volume (or the first below it).
-bool WorldBox(engine::GameObject& o, glm::vec3& centre, glm::vec3& size) {
-    engine::BoxCollider* box = o.GetComponent<engine::BoxCollider>();
-    if (!box) box = o.GetComponentInChildren<engine::BoxCollider>();
-    if (!box || !box->enabled()) return false;
-    engine::Transform& t = box->transform();
-    centre = t.TransformPoint(box->center);
-    size = glm::abs(box->size * t.lossyScale());
-    return true;
-}
-
-bool ButtonReady(engine::App& app, const char* name) {
-    engine::GameObject* o = FindHudWidget(app, name);
-    if (!o || !o->activeInHierarchy()) return false;
-    const engine::Button* b = o->GetComponent<engine::Button>();
-    return b && b->interactable();
-}
+// Room for the longest action text ("pressed " and a button's name), so setting it never allocates.
+constexpr size_t kActionRoom = 64;
+constexpr size_t kOffersRoom = 8;
 
 } // namespace
 
-Autoplay::Autoplay(uint64_t seed) : random_(seed) {
+Autoplay::Autoplay(uint64_t seed) : random_(seed), planner_(std::make_unique<SteeringPlanner>()) {
     gActive = this;
+    lastAction_.reserve(kActionRoom);
+    offers_.reserve(kOffersRoom);
+    offerKinds_.reserve(kOffersRoom);
+    plan_.path.reserve(SteeringPlanner::kRows);
 }
 
 Autoplay::~Autoplay() {
@@ -120,6 +90,8 @@ engine::Json Autoplay::State() const {
             {"fingerDown", held_ || tapping_},
             {"finger", {engine::FloatForJson(finger_.x), engine::FloatForJson(finger_.y)}},
             {"presses", presses_},
+            {"trackObjects", track_.size()},
+            {"trackWalks", track_.rebuilds()},
             {"bought",
              {{"StartTier", bought_[START_TIER]},
               {"AddStack", bought_[ADD_STACK]},
@@ -129,104 +101,29 @@ engine::Json Autoplay::State() const {
 }
 
 TrackSnapshot Autoplay::ReadTrack(engine::App& app, bool withTrack) {
+    AutoplayTrack fresh;
     TrackSnapshot snap;
-    MainGameManager* gm = MainGameManager::ins;
-    MainPlayer* player = gm ? gm->player.Get() : nullptr;
-    if (!player) return snap;
-    SwaypeController* steering = player->swaypeController.Get();
-    const SoliderStack* attacker = player->atackerSolider.Get();
-    engine::GameObject* moved = steering ? steering->moveTransform.Get() : nullptr;
-    const glm::vec3 at = moved ? moved->transform().position() : player->transform().position();
-    snap.x = at.x;
-    snap.z = player->transform().position().z;
-    snap.speed = steering ? steering->speed : SwaypeController::kNormalSpeed;
-    snap.attack = attacker != nullptr;
-    if (attacker) {
-        snap.stacks = 1;
-        snap.tier = static_cast<int>(attacker->type);
-        snap.z = at.z;
-        if (const Solider* s = attacker->solider.Get(); s && s->fire) snap.range = s->fire->range;
-    } else if (const TriggerResult* roster = player->triggerResult.Get()) {
-        int alive = 0, top = 0;
-        for (const auto& ref : roster->soliderStacks) {
-            if (const SoliderStack* s = ref.Get()) {
-                ++alive;
-                top = std::max(top, static_cast<int>(s->type));
-            }
-        }
-        snap.stacks = std::max(1, alive);
-        snap.tier = top;
-    }
-    if (!withTrack) return snap;
-    const float nearZ = snap.z - 14.0f, farZ = snap.z + PlannerLimits::kHorizon + 2.0f;
-    app.world().ForEachObject([&](engine::GameObject& o) {
-        if (o.isDestroying() || !o.activeInHierarchy()) return;
-        if (const TrackFloor* f = o.GetComponent<TrackFloor>()) {
-            const glm::vec3 p = o.transform().position();
-            if (p.z > farZ || p.z + f->length < nearZ) return;
-            snap.floors.push_back({p.x, p.z, p.z + f->length, f->width * 0.5f});
-            return;
-        }
-        TrackThing t{TrackThingKind::OBSTACLE};
-        if (const StackGate* g = o.GetComponent<StackGate>()) {
-            t = {TrackThingKind::RAISE_GATE};
-            t.value = static_cast<float>(g->addLevelCount);
-        } else if (const AddedStackGate* ag = o.GetComponent<AddedStackGate>()) {
-            t = {TrackThingKind::RAISE_GATE};
-            t.value = static_cast<float>(ag->addLevelCount);
-        } else if (const DecStackGate* dg = o.GetComponent<DecStackGate>()) {
-            t = {TrackThingKind::LOWER_GATE};
-            t.value = static_cast<float>(dg->decLevelCount);
-        } else if (o.GetComponent<Obstacle>()) {
-            t = {TrackThingKind::OBSTACLE};
-        } else if (const AddBooster* b = o.GetComponent<AddBooster>()) {
-            if (b->login) return;
-            t = {TrackThingKind::SPEED_UP};
-        } else if (const DecBooster* d = o.GetComponent<DecBooster>()) {
-            if (d->login) return;
-            t = {TrackThingKind::SLOW_DOWN};
-        } else if (o.GetComponent<JumpPlatfom>()) {
-            t = {TrackThingKind::JUMP_PAD};
-        } else if (const FireGate* fg = o.GetComponent<FireGate>()) {
-            if (fg->IsClosed()) return;
-            t = {TrackThingKind::FIRE_GATE};
-            t.value = static_cast<float>(fg->gateValue);
-        } else if (const BreakableWall* w = o.GetComponent<BreakableWall>()) {
-            if (w->IsOpen()) return;
-            t = {TrackThingKind::WALL};
-        } else if (o.GetComponent<StandartTarget>() || o.GetComponent<GoldTarget>() ||
-                   o.GetComponent<JumpTarget>() || o.GetComponent<SandWach>()) {
-            t = {TrackThingKind::TARGET};
-        } else if (const EndTarget* e = o.GetComponent<EndTarget>()) {
-            if (e->isBroken()) return;
-            t = {TrackThingKind::END_BLOCK};
-            t.value = e->hitValue;
-        } else if (o.GetComponent<ChestStand>()) {
-            t = {TrackThingKind::CHEST};
-        } else if (const SoliderStack* s = o.GetComponent<SoliderStack>()) {
-            if (s->GetAdded() || s->IsRemoving() || s->GetPlayer() || snap.attack) return;
-            t = {TrackThingKind::FREE_STACK};
-            t.value = static_cast<float>(s->type);
-        } else {
-            return;
-        }
-        glm::vec3 centre, size;
-        if (!WorldBox(o, centre, size)) return;
-        t.x = centre.x;
-        t.z = centre.z - size.z * 0.5f;
-        t.halfWidth = size.x * 0.5f;
-        t.depth = size.z;
-        if (t.z + t.depth < nearZ || t.z > farZ) return;
-        snap.things.push_back(t);
-    });
+    fresh.Read(app, snap, withTrack);
     return snap;
 }
 
-Autoplay::Situation Autoplay::Classify(engine::App& app) const {
-    if (HudShown(app, "LevelCompletePanel")) return Situation::COMPLETE;
-    if (HudShown(app, "RetryPanel")) return Situation::RETRY;
-    if (GameStatus::GamePause() || HudShown(app, "SettingsPanel")) return Situation::PAUSED;
-    if (!GameStatus::LevelStart()) return HudShown(app, "TapToPlay") ? Situation::READY : Situation::WAIT;
+const TrackSnapshot& Autoplay::ReadTrackKept(engine::App& app, bool withTrack) {
+    track_.Read(app, snap_, withTrack);
+    return snap_;
+}
+
+bool Autoplay::ButtonReady(engine::App& app, const char* name) {
+    engine::GameObject* o = hud_.Find(app, name);
+    if (!o || !o->activeInHierarchy()) return false;
+    const engine::Button* b = o->GetComponent<engine::Button>();
+    return b && b->interactable();
+}
+
+Autoplay::Situation Autoplay::Classify(engine::App& app) {
+    if (hud_.Shown(app, "LevelCompletePanel")) return Situation::COMPLETE;
+    if (hud_.Shown(app, "RetryPanel")) return Situation::RETRY;
+    if (GameStatus::GamePause() || hud_.Shown(app, "SettingsPanel")) return Situation::PAUSED;
+    if (!GameStatus::LevelStart()) return hud_.Shown(app, "TapToPlay") ? Situation::READY : Situation::WAIT;
     if (GameStatus::MergeArea() || GameStatus::LevelEnd()) return Situation::FROZEN;
     return Situation::RUN;
 }
@@ -259,7 +156,7 @@ void Autoplay::Push(engine::App& app, int kind, glm::vec2 at) {
 }
 
 bool Autoplay::Tap(engine::App& app, const char* button, float now) {
-    engine::GameObject* o = FindHudWidget(app, button);
+    engine::GameObject* o = hud_.Find(app, button);
     auto* ui = app.FindService<engine::UiSystem>();
     if (!o || !ui || !o->activeInHierarchy()) return false;
     glm::vec2 at = ui->ScreenCenter(*o);
@@ -267,7 +164,7 @@ bool Autoplay::Tap(engine::App& app, const char* button, float now) {
     Push(app, static_cast<int>(engine::PointerEvent::Kind::DOWN), at);
     tapping_ = true;
     liftAt_ = now + random_.Range(kTapMin, kTapMax);
-    lastAction_ = std::string("pressed ") + button;
+    lastAction_.assign("pressed ").append(button);
     return true;
 }
 
@@ -275,11 +172,11 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
     MyGameDataManager* data = MyGameDataManager::ins;
     if (!data) return;
     const PlayerData& pd = *data->playerData;
-    std::vector<UpgradeOffer> offers;
-    std::vector<int> kinds;
+    offers_.clear();
+    offerKinds_.clear();
     auto offer = [&](int kind, float price, bool useful) {
-        offers.push_back({kButtons[kind], price, ButtonReady(app, kButtons[kind]), useful, bought_[kind]});
-        kinds.push_back(kind);
+        offers_.push_back({kButtons[kind], price, ButtonReady(app, kButtons[kind]), useful, bought_[kind]});
+        offerKinds_.push_back(kind);
     };
     float balance = 0.0f, reserve = 0.0f;
     if (diamonds) {
@@ -300,7 +197,7 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
         const int stacks = roster ? static_cast<int>(roster->soliderStacks.size()) : 0;
         offer(ADD_STACK, static_cast<float>((stacksBoughtThisShowing_ + 1) * 100), stacks < kUsefulStacks);
     }
-    const int choice = ChooseUpgrade(offers, balance, reserve);
+    const int choice = ChooseUpgrade(offers_, balance, reserve);
     if (choice < 0) {
         doneWithPanel_ = diamonds;
         if (!diamonds) {
@@ -309,7 +206,7 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
         }
         return;
     }
-    const int kind = kinds[static_cast<size_t>(choice)];
+    const int kind = offerKinds_[static_cast<size_t>(choice)];
     if (Tap(app, kButtons[kind], now)) {
         ++bought_[kind];
         if (kind == ADD_STACK) ++stacksBoughtThisShowing_;
@@ -345,10 +242,11 @@ void Autoplay::Steer(engine::App& app, float now) {
         FingerDown(app, "finger down");
         return;
     }
-    // Walking the scene costs more than the rest of a headless frame: only a new plan needs the track.
-    const TrackSnapshot snap = ReadTrack(app, now >= replanAt_);
-    if (now >= replanAt_) {
-        plan_ = PlanSteering(snap);
+    // Between plans the finger only follows the last one: the track is read for a new plan alone.
+    const bool replan = now >= replanAt_;
+    const TrackSnapshot& snap = ReadTrackKept(app, replan);
+    if (replan) {
+        planner_->Plan(snap, plan_);
         jitter_ = random_.Range(-kAimJitter, kAimJitter);
         replanAt_ = now + random_.Range(kReplanMin, kReplanMax);
     }

@@ -1,15 +1,21 @@
 #pragma once
 // The autoplay bot: plays the game through its own pointer, as a finger would. Every frame it reads
 // the scene (as the state dump does), decides, and queues pointer presses, drags and releases on the
-// App's input; it never calls into the game's objects. It taps to play, steers by the plan of
+// App's input; it never calls into the game's objects. It reads the track through a catalogue made
+// once per level load and plans about ten times a second, between plans only following the last one,
+// so a warm frame costs it a few reads and allocates nothing. It taps to play, steers by the plan of
 // AutoplayPlanner, buys upgrades on the panels, and presses next level or retry after a short pause.
 // Its reaction times and aim jitter come from the seed, so a headless run with the same seed plays
 // the same way.
 #include "app/AutoplayPlanner.h"
+#include "app/AutoplayTrack.h"
+#include "app/HudLookup.h"
 #include "platform/Json.h"
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class App;
@@ -38,15 +44,20 @@ public:
     /// The bot of this process, or nullptr (for the state dump).
     static Autoplay* Active();
 
-    /// What the bot sees of the track ahead (public for tests that check the reading of a level).
-    /// Without `withTrack` only the formation's part (position, speed, stacks) is read.
+    /// What the bot sees of the track ahead, from a fresh walk over the scene (public for tests that
+    /// check the reading of a level). Without `withTrack` only the formation's part (position, speed,
+    /// stacks) is read.
     static TrackSnapshot ReadTrack(engine::App& app, bool withTrack = true);
+    /// The same from the catalogue the bot keeps while it plays (what its plans are made from).
+    const TrackSnapshot& ReadTrackKept(engine::App& app, bool withTrack = true);
+    const AutoplayTrack& track() const { return track_; }
 
 private:
-    Situation Classify(engine::App& app) const;
+    Situation Classify(engine::App& app);
     void Enter(Situation s, float now);
     void Push(engine::App& app, int kind, glm::vec2 at);
     bool Tap(engine::App& app, const char* button, float now);
+    bool ButtonReady(engine::App& app, const char* name);
     void Shop(engine::App& app, bool diamonds, float now);
     void Steer(engine::App& app, float now);
     glm::vec2 SteerPoint(engine::App& app) const;
@@ -68,6 +79,12 @@ private:
     float replanAt_ = 0.0f;
     float jitter_ = 0.0f;
     SteeringPlan plan_;
+    AutoplayTrack track_;
+    TrackSnapshot snap_;                       ///< the last look at the track, its room kept
+    std::unique_ptr<SteeringPlanner> planner_; ///< its grids kept between plans
+    HudLookup hud_;
+    std::vector<UpgradeOffer> offers_; ///< a panel's offers, room kept between purchases
+    std::vector<int> offerKinds_;
     std::string lastAction_ = "none";
     int presses_ = 0;
 };

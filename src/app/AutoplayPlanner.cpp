@@ -4,13 +4,14 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
 using Kind = TrackThingKind;
 
-constexpr int kLanes = static_cast<int>(2.0f * PlannerLimits::kSideLimit / PlannerLimits::kLaneStep + 1.5f);
-constexpr int kRows = static_cast<int>(PlannerLimits::kHorizon / PlannerLimits::kRowStep);
+constexpr int kLanes = SteeringPlanner::kLanes;
+constexpr int kRows = SteeringPlanner::kRows;
 
 // The formation rig: stacks hang 0.85 units apart behind the leader, and each slot closes a share of
 // its sideways gap every physics step, so the last stacks lag the leader's swerves. A stack `i` places
@@ -83,204 +84,267 @@ const char* AimName(Kind k) {
     return "?";
 }
 
-using Grid = std::vector<std::array<float, kLanes>>;
-
-class Planner {
-public:
-    Planner(const TrackSnapshot& snap, const PlannerLimits& limits)
-        : snap_(snap), limits_(limits), reward_(kRows), firstGood_(kRows) {
-        for (auto& row : reward_)
-            row.fill(0.0f);
-        for (auto& row : firstGood_)
-            row.fill(-1);
-        stacks_ = std::max(1, snap.stacks);
-        const float speed = std::max(snap.speed, 1.0f);
-        tailStep_ = std::max(0.0f, kSlotSpacing - kLagSecondsPerSlot * speed);
-    }
-
-    SteeringPlan Run() {
-        for (size_t i = 0; i < snap_.things.size(); ++i)
-            AddThing(snap_.things[i], static_cast<int>(i));
-        AddFloors();
-        return Search();
-    }
-
-private:
-    float RowZ(int r) const { return snap_.z + PlannerLimits::kRowStep * static_cast<float>(r); }
-    int RowAt(float z) const { return static_cast<int>(std::floor((z - snap_.z) / PlannerLimits::kRowStep)); }
-
-    /// Spreads `total` evenly over the rows from zNear to zFar, in the lanes where |x - cx| < reach.
-    void Spread(float zNear, float zFar, float cx, float reach, float total, int thing) {
-        const int first = RowAt(zNear), last = RowAt(zFar);
-        const int count = std::max(1, last - first + 1);
-        const float each = total / static_cast<float>(count);
-        for (int r = std::max(first, 0); r <= std::min(last, kRows - 1); ++r) {
-            for (int l = 0; l < kLanes; ++l) {
-                if (std::fabs(LaneX(l) - cx) >= reach) continue;
-                reward_[r][l] += each;
-                if (each > 0.0f && firstGood_[r][l] < 0) firstGood_[r][l] = thing;
-            }
-        }
-    }
-
-    /// The value `perStack` for every stack of the formation touching the thing, each in the lane
-    /// its leader held when the stack got there.
-    void SpreadOverFormation(const TrackThing& t, float reach, float total, int thing, int touching) {
-        const float perStack = total / static_cast<float>(touching);
-        for (int i = 0; i < touching; ++i) {
-            const float lag = tailStep_ * static_cast<float>(i);
-            Spread(t.z - kStackHalfDepth + lag, t.z + t.depth + kStackHalfDepth + lag, t.x, reach, perStack,
-                   thing);
-        }
-    }
-
-    void AddThing(const TrackThing& t, int index) {
-        const float good = t.halfWidth + kStackHalfWidth - 0.25f; // well inside, even for a lagging tail
-        const float bad = t.halfWidth + kStackHalfWidth + 0.15f;  // well clear
-        const float shot = t.halfWidth + kShotHalfWidth;
-        switch (t.kind) {
-        case Kind::RAISE_GATE:
-            SpreadOverFormation(t, good, std::exp2(std::clamp(t.value, 0.0f, 14.0f)) - 1.0f, index, stacks_);
-            break;
-        case Kind::LOWER_GATE:
-            SpreadOverFormation(t, bad, -kLowerGateWeight * (1.0f - std::exp2(-std::max(t.value, 0.0f))),
-                                index, stacks_);
-            break;
-        case Kind::OBSTACLE:
-            SpreadOverFormation(t, bad, -kObstacleLoss, index, stacks_);
-            break;
-        case Kind::FREE_STACK: {
-            // Joins the formation: worth its power against the formation's, and more for what the gates
-            // ahead will add to it. Only the first stack to touch it gets it.
-            const float share =
-                std::exp2(t.value - static_cast<float>(snap_.tier)) / static_cast<float>(stacks_);
-            SpreadOverFormation(t, good + 0.1f, std::max(0.15f, 1.5f * share), index, 1);
-            break;
-        }
-        case Kind::SPEED_UP:
-        case Kind::JUMP_PAD:
-            SpreadOverFormation(t, good, kStripValue, index, 1);
-            break;
-        case Kind::SLOW_DOWN:
-            SpreadOverFormation(t, bad, -kStripValue, index, 1);
-            break;
-        case Kind::FIRE_GATE:
-            if (!snap_.attack) break; // gate points before the first attack are not kept
-            SpreadOverFormation(t, t.value >= 0 ? good : bad,
-                                kFireGatePassPerPoint * (t.value >= 0 ? t.value + 1.0f : t.value), index, 1);
-            AddAim(t, shot, kFireGateAim, index);
-            break;
-        case Kind::WALL:
-            SpreadOverFormation(t, bad, snap_.attack ? -kWallTouch : -kRunBounceLoss, index, 1);
-            if (snap_.attack) AddAim(t, shot, kWallAim, index);
-            break;
-        case Kind::TARGET:
-            SpreadOverFormation(t, bad, snap_.attack ? -kTargetTouch : -kRunBounceLoss, index, 1);
-            if (snap_.attack) AddAim(t, shot, kTargetAim, index);
-            break;
-        case Kind::END_BLOCK:
-            // Touching one ends the run: keep a wider berth than from anything else.
-            SpreadOverFormation(t, bad + 0.1f, -kBlockTouch, index, 1);
-            if (snap_.attack) AddAim(t, shot, kBlockAim, index);
-            break;
-        case Kind::CHEST:
-            SpreadOverFormation(t, good + 1.0f, kChestValue, index, 1);
-            break;
-        }
-    }
-
-    /// Shots from the lanes in front of a thing, within range, hit it.
-    void AddAim(const TrackThing& t, float reach, float total, int index) {
-        const float range = std::max(snap_.range, kNearestShot + PlannerLimits::kRowStep);
-        Spread(t.z - range, t.z - kNearestShot, t.x, reach, total, index);
-    }
-
-    /// A lane is off the floor at a row when a stack that later passes there in it would stand beyond
-    /// every floor's edge at that point.
-    void AddFloors() {
-        if (snap_.floors.empty()) return;
-        const float perStack = kFallLossPerRow / static_cast<float>(stacks_);
-        for (int r = 0; r < kRows; ++r) {
-            for (int i = 0; i < stacks_; ++i) {
-                const float z = RowZ(r) - tailStep_ * static_cast<float>(i);
-                bool covered = false;
-                float lo = std::numeric_limits<float>::infinity(), hi = -lo;
-                std::array<bool, kLanes> onFloor{};
-                for (const FloorStretch& f : snap_.floors) {
-                    if (z < f.zNear || z > f.zFar) continue;
-                    covered = true;
-                    lo = std::min(lo, f.x - f.halfWidth);
-                    hi = std::max(hi, f.x + f.halfWidth);
-                    for (int l = 0; l < kLanes; ++l) {
-                        if (std::fabs(LaneX(l) - f.x) <= f.halfWidth - kStackHalfWidth + 0.05f)
-                            onFloor[l] = true;
-                    }
-                }
-                if (!covered) continue; // a gap the whole track shares (a jump), or beyond the last floor
-                for (int l = 0; l < kLanes; ++l) {
-                    if (!onFloor[l]) reward_[r][l] -= perStack;
-                }
-            }
-        }
-    }
-
-    SteeringPlan Search() {
-        const float speed = std::max(snap_.speed, 1.0f);
-        const int reach = std::max(1, static_cast<int>(limits_.sideSpeed * PlannerLimits::kRowStep / speed /
-                                                       PlannerLimits::kLaneStep));
-        Grid best(kRows);
-        std::vector<std::array<int, kLanes>> next(kRows);
-        for (int l = 0; l < kLanes; ++l)
-            best[kRows - 1][l] = reward_[kRows - 1][l];
-        for (int r = kRows - 2; r >= 0; --r) {
-            for (int l = 0; l < kLanes; ++l) {
-                float top = -std::numeric_limits<float>::infinity();
-                int arg = l;
-                for (int m = std::max(0, l - reach); m <= std::min(kLanes - 1, l + reach); ++m) {
-                    const float v = best[r + 1][m] - kMoveCost * static_cast<float>(std::abs(m - l));
-                    // Ties keep the lane: the finger stays still unless moving gains something.
-                    if (v > top + 1e-6f || (std::fabs(v - top) <= 1e-6f && m == l)) {
-                        top = v;
-                        arg = m;
-                    }
-                }
-                best[r][l] = reward_[r][l] - kCentreCost * std::fabs(LaneX(l)) + top;
-                next[r][l] = arg;
-            }
-        }
-        // Follow the best path from where the formation is. The finger moves at the speed the search
-        // allows per row, so aiming one row ahead keeps it on the path, never early beside a block.
-        int lane = NearestLane(snap_.x);
-        SteeringPlan plan;
-        plan.z = snap_.z;
-        plan.score = best[0][lane];
-        plan.aim = "clear";
-        plan.path.reserve(kRows);
-        bool aimFound = false;
-        for (int r = 0; r < kRows; ++r) {
-            plan.path.push_back(LaneX(lane));
-            if (!aimFound && firstGood_[r][lane] >= 0) {
-                plan.aim = AimName(snap_.things[static_cast<size_t>(firstGood_[r][lane])].kind);
-                aimFound = true;
-            }
-            if (r + 1 < kRows) lane = next[r][lane];
-        }
-        plan.targetX = plan.path[1];
-        return plan;
-    }
-
-    const TrackSnapshot& snap_;
-    PlannerLimits limits_;
-    Grid reward_;
-    std::vector<std::array<int, kLanes>> firstGood_;
-    int stacks_ = 1;
-    float tailStep_ = 0.0f;
-};
-
 } // namespace
 
+float SteeringPlanner::RowZ(int r) const {
+    return snap_->z + PlannerLimits::kRowStep * static_cast<float>(r);
+}
+
+int SteeringPlanner::RowAt(float z) const {
+    return static_cast<int>(std::floor((z - snap_->z) / PlannerLimits::kRowStep));
+}
+
+bool SteeringPlanner::LanesWithin(float cx, float reach, LaneMask& within) {
+    bool any = false;
+    within.fill(0);
+    for (int l = 0; l < kLanes; ++l) {
+        if (std::fabs(LaneX(l) - cx) >= reach) continue;
+        within[l] = 1;
+        any = true;
+    }
+    return any;
+}
+
+void SteeringPlanner::Spread(float zNear, float zFar, float cx, float reach, float total, int thing,
+                             int touching) {
+    // Every stack gets the same lanes, only later rows: add up each row's share once, then lay the
+    // rows over the lanes, rather than lane by lane for every stack.
+    LaneMask within;
+    if (!LanesWithin(cx, reach, within)) return;
+    Row weight;
+    for (int l = 0; l < kLaneRoom; ++l)
+        weight[l] = static_cast<float>(within[l]);
+    const float perStack = total / static_cast<float>(touching);
+    // Stack i touches the rows of stack 0 shifted i tail steps on: the first's near row and the
+    // last's far row bound them all.
+    const float lastLag = tailStep_ * static_cast<float>(touching - 1);
+    const int lo = std::max(RowAt(zNear), 0), hi = std::min(RowAt(zFar + lastLag), kRows - 1);
+    if (lo > hi) return;
+    std::fill(rowShare_.begin() + lo, rowShare_.begin() + hi + 1, 0.0f);
+    for (int i = 0; i < touching; ++i) {
+        const float lag = tailStep_ * static_cast<float>(i);
+        const int first = RowAt(zNear + lag), last = RowAt(zFar + lag);
+        const float each = perStack / static_cast<float>(std::max(1, last - first + 1));
+        for (int r = std::max(first, lo); r <= std::min(last, hi); ++r)
+            rowShare_[r] += each;
+    }
+    for (int r = lo; r <= hi; ++r) {
+        const float share = rowShare_[r];
+        if (share == 0.0f) continue;
+        // Whole rows, the lanes out of reach weighing 0: the same sums, in a loop without branches.
+        Row& reward = reward_[r];
+        for (int l = 0; l < kLaneRoom; ++l)
+            reward[l] += share * weight[l];
+        if (share <= 0.0f) continue;
+        LaneIndex& good = firstGood_[r];
+        for (int l = 0; l < kLaneRoom; ++l)
+            good[l] = within[l] != 0 && good[l] < 0 ? thing : good[l];
+    }
+}
+
+void SteeringPlanner::AddThing(const TrackThing& t, int index) {
+    const float good = t.halfWidth + kStackHalfWidth - 0.25f; // well inside, even for a lagging tail
+    const float bad = t.halfWidth + kStackHalfWidth + 0.15f;  // well clear
+    const float shot = t.halfWidth + kShotHalfWidth;
+    // What the formation touches: from the near edge of the first stack to the far edge of the last.
+    const float zNear = t.z - kStackHalfDepth, zFar = t.z + t.depth + kStackHalfDepth;
+    switch (t.kind) {
+    case Kind::RAISE_GATE:
+        Spread(zNear, zFar, t.x, good, std::exp2(std::clamp(t.value, 0.0f, 14.0f)) - 1.0f, index, stacks_);
+        break;
+    case Kind::LOWER_GATE:
+        Spread(zNear, zFar, t.x, bad, -kLowerGateWeight * (1.0f - std::exp2(-std::max(t.value, 0.0f))), index,
+               stacks_);
+        break;
+    case Kind::OBSTACLE:
+        Spread(zNear, zFar, t.x, bad, -kObstacleLoss, index, stacks_);
+        break;
+    case Kind::FREE_STACK: {
+        // Joins the formation: worth its power against the formation's, and more for what the gates
+        // ahead will add to it. Only the first stack to touch it gets it.
+        const float share =
+            std::exp2(t.value - static_cast<float>(snap_->tier)) / static_cast<float>(stacks_);
+        Spread(zNear, zFar, t.x, good + 0.1f, std::max(0.15f, 1.5f * share), index);
+        break;
+    }
+    case Kind::SPEED_UP:
+    case Kind::JUMP_PAD:
+        Spread(zNear, zFar, t.x, good, kStripValue, index);
+        break;
+    case Kind::SLOW_DOWN:
+        Spread(zNear, zFar, t.x, bad, -kStripValue, index);
+        break;
+    case Kind::FIRE_GATE:
+        if (!snap_->attack) break; // gate points before the first attack are not kept
+        Spread(zNear, zFar, t.x, t.value >= 0 ? good : bad,
+               kFireGatePassPerPoint * (t.value >= 0 ? t.value + 1.0f : t.value), index);
+        AddAim(t, shot, kFireGateAim, index);
+        break;
+    case Kind::WALL:
+        Spread(zNear, zFar, t.x, bad, snap_->attack ? -kWallTouch : -kRunBounceLoss, index);
+        if (snap_->attack) AddAim(t, shot, kWallAim, index);
+        break;
+    case Kind::TARGET:
+        Spread(zNear, zFar, t.x, bad, snap_->attack ? -kTargetTouch : -kRunBounceLoss, index);
+        if (snap_->attack) AddAim(t, shot, kTargetAim, index);
+        break;
+    case Kind::END_BLOCK:
+        // Touching one ends the run: keep a wider berth than from anything else.
+        Spread(zNear, zFar, t.x, bad + 0.1f, -kBlockTouch, index);
+        if (snap_->attack) AddAim(t, shot, kBlockAim, index);
+        break;
+    case Kind::CHEST:
+        Spread(zNear, zFar, t.x, good + 1.0f, kChestValue, index);
+        break;
+    }
+}
+
+/// Shots from the lanes in front of a thing, within range, hit it.
+void SteeringPlanner::AddAim(const TrackThing& t, float reach, float total, int index) {
+    const float range = std::max(snap_->range, kNearestShot + PlannerLimits::kRowStep);
+    Spread(t.z - range, t.z - kNearestShot, t.x, reach, total, index);
+}
+
+/// A lane is off the floor at a row when a stack that later passes there in it would stand beyond
+/// every floor's edge at that point.
+void SteeringPlanner::AddFloors() {
+    const std::vector<FloorStretch>& floors = snap_->floors;
+    if (floors.empty()) return;
+    static_assert(kLanes <= 64, "a lane set is one 64-bit mask");
+    // Which lanes each floor holds a stack in, once per plan rather than once per stack and row.
+    constexpr size_t kMaxMasks = 64;
+    std::array<uint64_t, kMaxMasks> holds{};
+    const size_t count = std::min(floors.size(), kMaxMasks);
+    constexpr uint64_t kEveryLane = (uint64_t{1} << kLanes) - 1;
+    bool narrow = false;
+    for (size_t f = 0; f < count; ++f) {
+        for (int l = 0; l < kLanes; ++l) {
+            if (std::fabs(LaneX(l) - floors[f].x) <= floors[f].halfWidth - kStackHalfWidth + 0.05f)
+                holds[f] |= uint64_t{1} << l;
+        }
+        narrow |= holds[f] != kEveryLane;
+    }
+    // Floors that hold a stack in every lane leave nothing to lose (most of a track).
+    if (!narrow) return;
+    const float perStack = kFallLossPerRow / static_cast<float>(stacks_);
+    for (int r = 0; r < kRows; ++r) {
+        Row& reward = reward_[r];
+        // Stacks further back stand on ever nearer floor; neighbours mostly see the same floors, so
+        // each run of stacks with the same lanes costs its lanes once.
+        uint64_t runLanes = 0;
+        int runLength = 0;
+        auto flush = [&] {
+            if (runLength == 0 || runLanes == kEveryLane) return;
+            const float loss = perStack * static_cast<float>(runLength);
+            for (int l = 0; l < kLanes; ++l) {
+                if (!(runLanes >> l & 1u)) reward[l] -= loss;
+            }
+            runLength = 0;
+        };
+        for (int i = 0; i < stacks_; ++i) {
+            const float z = RowZ(r) - tailStep_ * static_cast<float>(i);
+            bool covered = false;
+            uint64_t lanes = 0;
+            for (size_t f = 0; f < count; ++f) {
+                if (z < floors[f].zNear || z > floors[f].zFar) continue;
+                covered = true;
+                lanes |= holds[f];
+            }
+            if (!covered) continue; // a gap the whole track shares (a jump), or beyond the last floor
+            if (runLength > 0 && lanes != runLanes) flush();
+            runLanes = lanes;
+            ++runLength;
+        }
+        flush();
+    }
+}
+
+void SteeringPlanner::Search(SteeringPlan& out) {
+    const float speed = std::max(snap_->speed, 1.0f);
+    const int reach = std::clamp(
+        static_cast<int>(limits_.sideSpeed * PlannerLimits::kRowStep / speed / PlannerLimits::kLaneStep), 1,
+        kLanes - 1);
+    constexpr float kNone = -std::numeric_limits<float>::infinity();
+    // The centre's cost per lane, once rather than for every row.
+    Row centre{};
+    for (int l = 0; l < kLanes; ++l)
+        centre[l] = kCentreCost * std::fabs(LaneX(l));
+    // The row below, with kLanes - 1 lanes of nothing on either side: every lane's reach lies in it,
+    // so the sweeps below need no bounds of their own.
+    constexpr int kMargin = kLanes - 1;
+    std::array<float, kLaneRoom + 2 * kMargin> after;
+    after.fill(kNone);
+    best_[kRows - 1] = reward_[kRows - 1];
+    for (int r = kRows - 2; r >= 0; --r) {
+        std::copy_n(best_[r + 1].begin(), kLanes, after.begin() + kMargin);
+        // The best of the lanes each lane can reach, as one sweep over the lanes per sideways step
+        // rather than a scan of each lane's reach: a loop the compiler does several lanes at a time.
+        Row top;
+        top.fill(kNone);
+        for (int d = -reach; d <= reach; ++d) {
+            const float move = kMoveCost * static_cast<float>(std::abs(d));
+            const float* from = after.data() + kMargin + d;
+            for (int l = 0; l < kLaneRoom; ++l)
+                top[l] = std::max(top[l], from[l] - move);
+        }
+        Row& best = best_[r];
+        for (int l = 0; l < kLaneRoom; ++l)
+            best[l] = reward_[r][l] - centre[l] + top[l];
+    }
+    // Follow the best path from where the formation is. The finger moves at the speed the search
+    // allows per row, so aiming one row ahead keeps it on the path, never early beside a block.
+    int lane = NearestLane(snap_->x);
+    out.z = snap_->z;
+    out.score = best_[0][lane];
+    out.aim = "clear";
+    out.path.clear();
+    out.path.reserve(kRows);
+    bool aimFound = false;
+    for (int r = 0; r < kRows; ++r) {
+        out.path.push_back(LaneX(lane));
+        const int good = firstGood_[r][lane];
+        if (!aimFound && good >= 0) {
+            out.aim = AimName(snap_->things[good].kind);
+            aimFound = true;
+        }
+        if (r + 1 == kRows) break;
+        float top = kNone;
+        int arg = lane;
+        for (int m = std::max(0, lane - reach); m <= std::min(kLanes - 1, lane + reach); ++m) {
+            const float v = best_[r + 1][m] - kMoveCost * static_cast<float>(std::abs(m - lane));
+            // Ties keep the lane: the finger stays still unless moving gains something.
+            if (v > top + 1e-6f || (std::fabs(v - top) <= 1e-6f && m == lane)) {
+                top = v;
+                arg = m;
+            }
+        }
+        lane = arg;
+    }
+    out.targetX = out.path[1];
+}
+
+void SteeringPlanner::Plan(const TrackSnapshot& snap, SteeringPlan& out, const PlannerLimits& limits) {
+    snap_ = &snap;
+    limits_ = limits;
+    for (auto& row : reward_)
+        row.fill(0.0f);
+    for (auto& row : firstGood_)
+        row.fill(-1);
+    stacks_ = std::max(1, snap.stacks);
+    const float speed = std::max(snap.speed, 1.0f);
+    tailStep_ = std::max(0.0f, kSlotSpacing - kLagSecondsPerSlot * speed);
+    for (size_t i = 0; i < snap.things.size(); ++i)
+        AddThing(snap.things[i], static_cast<int>(i));
+    AddFloors();
+    Search(out);
+    snap_ = nullptr;
+}
+
 SteeringPlan PlanSteering(const TrackSnapshot& snap, const PlannerLimits& limits) {
-    return Planner(snap, limits).Run();
+    SteeringPlan plan;
+    auto planner = std::make_unique<SteeringPlanner>();
+    planner->Plan(snap, plan, limits);
+    return plan;
 }
 
 int ChooseUpgrade(const std::vector<UpgradeOffer>& offers, float balance, float reserve) {

@@ -10,6 +10,7 @@
 // an object in the lane the leader holds a little further on: an object's value is spread over the
 // rows its last stack needs, so a path that swerves away too early gets only part of a gate, and a
 // narrow floor must be held until the tail is past its edge.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,45 @@ struct PlannerLimits {
 };
 
 SteeringPlan PlanSteering(const TrackSnapshot& snap, const PlannerLimits& limits = {});
+
+/// The same search with its grids kept between plans: a plan written into `out` allocates nothing
+/// once `out` has held one plan. The bot keeps one of these (about 45 KB) for the whole run.
+class SteeringPlanner {
+public:
+    static constexpr int kLanes =
+        static_cast<int>(2.0f * PlannerLimits::kSideLimit / PlannerLimits::kLaneStep + 1.5f);
+    static constexpr int kRows = static_cast<int>(PlannerLimits::kHorizon / PlannerLimits::kRowStep);
+
+    void Plan(const TrackSnapshot& snap, SteeringPlan& out, const PlannerLimits& limits = {});
+
+private:
+    /// Rows are stored a little wider than the lanes, so a loop over a row has a fixed length that
+    /// the compiler can do several lanes at a time; the lanes past kLanes are never read as results.
+    static constexpr int kLaneRoom = (kLanes + 7) / 8 * 8;
+    using Row = std::array<float, kLaneRoom>;
+    using LaneIndex = std::array<int, kLaneRoom>;
+    using LaneMask = std::array<int, kLaneRoom>;
+    /// Marks the lanes whose centre lies strictly within `reach` of `cx` (false: none).
+    static bool LanesWithin(float cx, float reach, LaneMask& within);
+    /// Spreads `total` over the rows from zNear to zFar, in the lanes within `reach` of `cx`, once for
+    /// each of `touching` stacks (`total` / `touching` each), stack i that many tail steps later.
+    void Spread(float zNear, float zFar, float cx, float reach, float total, int thing, int touching = 1);
+    void AddThing(const TrackThing& t, int index);
+    void AddAim(const TrackThing& t, float reach, float total, int index);
+    void AddFloors();
+    void Search(SteeringPlan& out);
+    float RowZ(int r) const;
+    int RowAt(float z) const;
+
+    const TrackSnapshot* snap_ = nullptr;
+    PlannerLimits limits_;
+    int stacks_ = 1;
+    float tailStep_ = 0.0f;
+    std::array<Row, kRows> reward_;
+    std::array<LaneIndex, kRows> firstGood_;
+    std::array<Row, kRows> best_;
+    std::array<float, kRows> rowShare_; // scratch: what one thing adds to each row
+};
 
 /// Where the plan wants the steered object a row after the leader's `z` (the plan's end once run past).
 float PathTarget(const SteeringPlan& plan, float z);

@@ -3,7 +3,7 @@
 #include "platform/App.h"
 #include "platform/GameObject.h"
 
-engine::GameObject* FindNamedIn(engine::Transform& t, const std::string& name) {
+engine::GameObject* FindNamedIn(engine::Transform& t, std::string_view name) {
     if (t.gameObject().name == name) return &t.gameObject();
     for (engine::Transform* c : t.children()) {
         if (engine::GameObject* o = FindNamedIn(*c, name)) return o;
@@ -11,12 +11,50 @@ engine::GameObject* FindNamedIn(engine::Transform& t, const std::string& name) {
     return nullptr;
 }
 
-engine::GameObject* FindHudWidget(engine::App& app, const std::string& name) {
+engine::GameObject* FindHudWidget(engine::App& app, std::string_view name) {
     engine::GameObject* hud = app.world().Find("Hud");
     return hud ? FindNamedIn(hud->transform(), name) : nullptr;
 }
 
-bool HudShown(engine::App& app, const std::string& name) {
+bool HudShown(engine::App& app, std::string_view name) {
     const engine::GameObject* o = FindHudWidget(app, name);
+    return o && o->activeInHierarchy();
+}
+
+engine::GameObject* HudLookup::Overlay(engine::App& app) {
+    if (engine::GameObject* hud = hud_.Get()) return hud;
+    // The scene's object count is never 0 while an overlay could exist, so 0 marks "not missing".
+    const size_t count = app.world().objectCount();
+    if (hudMissingAtCount_ != 0 && hudMissingAtCount_ == count) return nullptr;
+    engine::GameObject* hud = app.world().Find("Hud");
+    hud_ = hud;
+    hudMissingAtCount_ = hud ? 0 : count;
+    // Widgets of another overlay are not this one's.
+    entries_.clear();
+    return hud;
+}
+
+engine::GameObject* HudLookup::Find(engine::App& app, std::string_view name) {
+    engine::GameObject* hud = Overlay(app);
+    if (!hud) return nullptr;
+    Entry* entry = nullptr;
+    for (Entry& e : entries_) {
+        if (e.name == name) {
+            entry = &e;
+            break;
+        }
+    }
+    if (!entry) entry = &entries_.emplace_back(Entry{std::string(name), nullptr, 0});
+    if (engine::GameObject* o = entry->widget.Get()) return o;
+    const size_t count = app.world().objectCount();
+    if (entry->missingAtCount != 0 && entry->missingAtCount == count) return nullptr;
+    engine::GameObject* o = FindNamedIn(hud->transform(), name);
+    entry->widget = o;
+    entry->missingAtCount = o ? 0 : count;
+    return o;
+}
+
+bool HudLookup::Shown(engine::App& app, std::string_view name) {
+    const engine::GameObject* o = Find(app, name);
     return o && o->activeInHierarchy();
 }

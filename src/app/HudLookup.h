@@ -1,7 +1,12 @@
 #pragma once
 // Finding the overlay's widgets by object name, for the tools that read the game from outside (the
 // state dump, the level report, the bot).
+#include "platform/Ref.h"
+
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 class App;
@@ -10,8 +15,32 @@ class Transform;
 } // namespace engine
 
 /// The object named `name` at or below `t`, or nullptr.
-engine::GameObject* FindNamedIn(engine::Transform& t, const std::string& name);
+engine::GameObject* FindNamedIn(engine::Transform& t, std::string_view name);
 /// The overlay's widget named `name`, or nullptr (also when there is no overlay).
-engine::GameObject* FindHudWidget(engine::App& app, const std::string& name);
+engine::GameObject* FindHudWidget(engine::App& app, std::string_view name);
 /// Whether that widget exists and is shown.
-bool HudShown(engine::App& app, const std::string& name);
+bool HudShown(engine::App& app, std::string_view name);
+
+/// The same questions for a reader that asks them every frame: each widget is looked up once and
+/// remembered by a Ref, so a later answer costs a few compares. A widget found missing is looked for
+/// again only once the scene's object count has changed; a destroyed one (or a new overlay) is looked
+/// up afresh.
+class HudLookup {
+public:
+    HudLookup() { entries_.reserve(kRoom); }
+    engine::GameObject* Find(engine::App& app, std::string_view name);
+    bool Shown(engine::App& app, std::string_view name);
+
+private:
+    struct Entry {
+        std::string name;
+        engine::Ref<engine::GameObject> widget;
+        size_t missingAtCount = 0; ///< the object count when the widget was not found (0: it was)
+    };
+    engine::GameObject* Overlay(engine::App& app);
+    static constexpr size_t kRoom = 16; // more widgets than any reader asks for
+
+    engine::Ref<engine::GameObject> hud_;
+    size_t hudMissingAtCount_ = 0;
+    std::vector<Entry> entries_; // a handful, in the order first asked
+};

@@ -174,8 +174,8 @@ void LevelTracker::Observe(engine::App& app) {
         r.attackerTier = static_cast<int>(attacker->type);
 
     if (ended_current_) return;
-    const bool complete = HudShown(app, "LevelCompletePanel");
-    const bool retry = HudShown(app, "RetryPanel");
+    const bool complete = hud_.Shown(app, "LevelCompletePanel");
+    const bool retry = hud_.Shown(app, "RetryPanel");
     if (!complete && !retry) return;
     ended_current_ = true;
     ++ended_;

@@ -1,6 +1,7 @@
 #pragma once
 // Watches the game from outside, frame by frame, and tells when a level has ended and how it went:
 // the rows of --report and the count that --levels stops on. It only reads the scene and the save.
+#include "app/HudLookup.h"
 #include "platform/Ref.h"
 
 #include <cstdint>
@@ -78,4 +79,5 @@ private:
     int ended_ = 0;
     ReportWriter* sink_ = nullptr;
     std::vector<LevelRecord> closed_;
+    HudLookup hud_; // the end panels, asked every frame
 };

@@ -1,0 +1,296 @@
+#include "app/AutoplayTrack.h"
+
+#include "core/Level.h"
+#include "core/MainGameManager.h"
+#include "finale/ChestStand.h"
+#include "finale/EndTarget.h"
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "player/MainPlayer.h"
+#include "player/SwaypeController.h"
+#include "player/TriggerResult.h"
+#include "soldiers/Solider.h"
+#include "soldiers/SoliderStack.h"
+#include "track/AddBooster.h"
+#include "track/AddedStackGate.h"
+#include "track/BreakableWall.h"
+#include "track/DecBooster.h"
+#include "track/DecStackGate.h"
+#include "track/FireGate.h"
+#include "track/GoldTarget.h"
+#include "track/JumpPlatfom.h"
+#include "track/JumpTarget.h"
+#include "track/Obstacle.h"
+#include "track/SandWach.h"
+#include "track/StackGate.h"
+#include "track/StandartTarget.h"
+#include "track/TrackFloor.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace {
+
+// Room for a long level's catalogue and its nearby part, so the first levels do not grow the lists.
+constexpr size_t kEntriesRoom = 1024;
+constexpr size_t kThingsRoom = 256;
+constexpr size_t kFloorsRoom = 32;
+
+/// The box collider the bot measures an object by: its own, or the first active one below it.
+const engine::BoxCollider* LiveBox(const engine::GameObject& o) {
+    if (const engine::BoxCollider* own = o.GetComponent<engine::BoxCollider>()) return own;
+    return o.GetComponentInChildren<engine::BoxCollider>();
+}
+
+// The component classes the bot reads an object by, in the order it asks for them (the first an
+// object has decides what it is); one bit each.
+enum KnownBit {
+    FLOOR_BIT,
+    STACK_GATE_BIT,
+    ADDED_STACK_GATE_BIT,
+    DEC_STACK_GATE_BIT,
+    OBSTACLE_BIT,
+    ADD_BOOSTER_BIT,
+    DEC_BOOSTER_BIT,
+    JUMP_PAD_BIT,
+    FIRE_GATE_BIT,
+    WALL_BIT,
+    STANDART_TARGET_BIT,
+    GOLD_TARGET_BIT,
+    JUMP_TARGET_BIT,
+    SAND_WACH_BIT,
+    END_TARGET_BIT,
+    CHEST_BIT,
+    SOLIDER_STACK_BIT,
+};
+
+template <class T> uint32_t BitIf(engine::Component* c, KnownBit bit) {
+    return engine::ComponentCast<T>(c) ? uint32_t{1} << bit : 0u;
+}
+
+/// Which of the known classes a component is. Asking each class of each component of a thousand
+/// objects costs more than a level's whole walk should, so the answer is kept per concrete type.
+uint32_t KnownBits(engine::Component* c) {
+    struct Known {
+        const std::type_info* type;
+        uint32_t bits;
+    };
+    static std::vector<Known> known; // main thread only, as every scene call
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known) {
+        if (k.type == type) return k.bits;
+    }
+    const uint32_t bits = BitIf<TrackFloor>(c, FLOOR_BIT) | BitIf<StackGate>(c, STACK_GATE_BIT) |
+                          BitIf<AddedStackGate>(c, ADDED_STACK_GATE_BIT) |
+                          BitIf<DecStackGate>(c, DEC_STACK_GATE_BIT) | BitIf<Obstacle>(c, OBSTACLE_BIT) |
+                          BitIf<AddBooster>(c, ADD_BOOSTER_BIT) | BitIf<DecBooster>(c, DEC_BOOSTER_BIT) |
+                          BitIf<JumpPlatfom>(c, JUMP_PAD_BIT) | BitIf<FireGate>(c, FIRE_GATE_BIT) |
+                          BitIf<BreakableWall>(c, WALL_BIT) | BitIf<StandartTarget>(c, STANDART_TARGET_BIT) |
+                          BitIf<GoldTarget>(c, GOLD_TARGET_BIT) | BitIf<JumpTarget>(c, JUMP_TARGET_BIT) |
+                          BitIf<SandWach>(c, SAND_WACH_BIT) | BitIf<EndTarget>(c, END_TARGET_BIT) |
+                          BitIf<ChestStand>(c, CHEST_BIT) | BitIf<SoliderStack>(c, SOLIDER_STACK_BIT);
+    known.push_back({type, bits});
+    return bits;
+}
+
+} // namespace
+
+AutoplayTrack::AutoplayTrack() {
+    entries_.reserve(kEntriesRoom);
+}
+
+template <class T> bool AutoplayTrack::Take(engine::GameObject& o, Source s) {
+    T* c = o.GetComponent<T>();
+    if (!c) return false;
+    // The first box below, inactive ones included: one that is hidden now may show later, and a
+    // read that finds the remembered one hidden asks the object again.
+    engine::BoxCollider* box = o.GetComponent<engine::BoxCollider>();
+    if (!box) box = o.GetComponentInChildren<engine::BoxCollider>(true);
+    entries_.push_back(Entry{s, engine::Ref<engine::GameObject>(&o), engine::Ref<engine::Component>(c),
+                             static_cast<const void*>(c), engine::Ref<engine::BoxCollider>(box),
+                             box != nullptr});
+    return true;
+}
+
+bool AutoplayTrack::Stale(engine::App& app) const {
+    const MainGameManager* gm = MainGameManager::ins;
+    return !built_ || app.world().sceneLoadCount() != sceneLoads_ ||
+           app.world().objectCount() != objectCount_ || (gm && gm->level.Get() != level_.Get());
+}
+
+void AutoplayTrack::Rebuild(engine::App& app) {
+    entries_.clear();
+    // Creation order, as the scene lists its objects: the planner's ties fall the same way each run.
+    // The first kind that matches decides, so an object is read as one thing.
+    app.world().ForEachObject([this](engine::GameObject& o) {
+        if (o.isDestroying()) return;
+        uint32_t bits = 0;
+        for (const auto& c : o.components())
+            bits |= KnownBits(c.get());
+        if (!bits) return;
+        auto has = [bits](KnownBit b) { return (bits >> b & 1u) != 0; };
+        (has(FLOOR_BIT) && Take<TrackFloor>(o, Source::FLOOR)) ||
+            (has(STACK_GATE_BIT) && Take<StackGate>(o, Source::STACK_GATE)) ||
+            (has(ADDED_STACK_GATE_BIT) && Take<AddedStackGate>(o, Source::ADDED_STACK_GATE)) ||
+            (has(DEC_STACK_GATE_BIT) && Take<DecStackGate>(o, Source::DEC_STACK_GATE)) ||
+            (has(OBSTACLE_BIT) && Take<Obstacle>(o, Source::OBSTACLE)) ||
+            (has(ADD_BOOSTER_BIT) && Take<AddBooster>(o, Source::ADD_BOOSTER)) ||
+            (has(DEC_BOOSTER_BIT) && Take<DecBooster>(o, Source::DEC_BOOSTER)) ||
+            (has(JUMP_PAD_BIT) && Take<JumpPlatfom>(o, Source::JUMP_PAD)) ||
+            (has(FIRE_GATE_BIT) && Take<FireGate>(o, Source::FIRE_GATE)) ||
+            (has(WALL_BIT) && Take<BreakableWall>(o, Source::WALL)) ||
+            (has(STANDART_TARGET_BIT) && Take<StandartTarget>(o, Source::TARGET)) ||
+            (has(GOLD_TARGET_BIT) && Take<GoldTarget>(o, Source::TARGET)) ||
+            (has(JUMP_TARGET_BIT) && Take<JumpTarget>(o, Source::TARGET)) ||
+            (has(SAND_WACH_BIT) && Take<SandWach>(o, Source::TARGET)) ||
+            (has(END_TARGET_BIT) && Take<EndTarget>(o, Source::END_TARGET)) ||
+            (has(CHEST_BIT) && Take<ChestStand>(o, Source::CHEST)) ||
+            (has(SOLIDER_STACK_BIT) && Take<SoliderStack>(o, Source::SOLIDER_STACK));
+    });
+    const MainGameManager* gm = MainGameManager::ins;
+    level_ = gm ? gm->level.Get() : nullptr;
+    objectCount_ = app.world().objectCount();
+    sceneLoads_ = app.world().sceneLoadCount();
+    built_ = true;
+    ++rebuilds_;
+}
+
+void AutoplayTrack::Read(engine::App& app, TrackSnapshot& out, bool withTrack) {
+    out.things.clear();
+    out.floors.clear();
+    out.things.reserve(kThingsRoom);
+    out.floors.reserve(kFloorsRoom);
+    out.x = out.z = 0.0f;
+    out.speed = TrackSnapshot{}.speed;
+    out.stacks = 1;
+    out.tier = 0;
+    out.attack = false;
+    out.range = TrackSnapshot{}.range;
+
+    MainGameManager* gm = MainGameManager::ins;
+    MainPlayer* player = gm ? gm->player.Get() : nullptr;
+    if (!player) return;
+    SwaypeController* steering = player->swaypeController.Get();
+    const SoliderStack* attacker = player->atackerSolider.Get();
+    engine::GameObject* moved = steering ? steering->moveTransform.Get() : nullptr;
+    const glm::vec3 at = moved ? moved->transform().position() : player->transform().position();
+    out.x = at.x;
+    out.z = player->transform().position().z;
+    out.speed = steering ? steering->speed : SwaypeController::kNormalSpeed;
+    out.attack = attacker != nullptr;
+    if (attacker) {
+        out.stacks = 1;
+        out.tier = static_cast<int>(attacker->type);
+        out.z = at.z;
+        if (const Solider* s = attacker->solider.Get(); s && s->fire) out.range = s->fire->range;
+    } else if (const TriggerResult* roster = player->triggerResult.Get()) {
+        int alive = 0, top = 0;
+        for (const auto& ref : roster->soliderStacks) {
+            if (const SoliderStack* s = ref.Get()) {
+                ++alive;
+                top = std::max(top, static_cast<int>(s->type));
+            }
+        }
+        out.stacks = std::max(1, alive);
+        out.tier = top;
+    }
+    if (!withTrack) return;
+    const float nearZ = out.z - 14.0f, farZ = out.z + PlannerLimits::kHorizon + 2.0f;
+    if (Stale(app)) Rebuild(app);
+    if (ReadThings(out, nearZ, farZ)) return;
+    // Something catalogued was destroyed since the walk: walk again and read what is there now.
+    out.things.clear();
+    out.floors.clear();
+    Rebuild(app);
+    ReadThings(out, nearZ, farZ);
+}
+
+bool AutoplayTrack::ReadThings(TrackSnapshot& out, float nearZ, float farZ) {
+    for (const Entry& e : entries_) {
+        engine::GameObject* o = e.object.Get();
+        if (!o || !e.component.Get()) return false;
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        if (e.source == Source::FLOOR) {
+            const auto* f = static_cast<const TrackFloor*>(e.typed);
+            const glm::vec3 p = o->transform().position();
+            if (p.z > farZ || p.z + f->length < nearZ) continue;
+            out.floors.push_back({p.x, p.z, p.z + f->length, f->width * 0.5f});
+            continue;
+        }
+        TrackThing t{TrackThingKind::OBSTACLE};
+        switch (e.source) {
+        case Source::STACK_GATE:
+            t = {TrackThingKind::RAISE_GATE};
+            t.value = static_cast<float>(static_cast<const StackGate*>(e.typed)->addLevelCount);
+            break;
+        case Source::ADDED_STACK_GATE:
+            t = {TrackThingKind::RAISE_GATE};
+            t.value = static_cast<float>(static_cast<const AddedStackGate*>(e.typed)->addLevelCount);
+            break;
+        case Source::DEC_STACK_GATE:
+            t = {TrackThingKind::LOWER_GATE};
+            t.value = static_cast<float>(static_cast<const DecStackGate*>(e.typed)->decLevelCount);
+            break;
+        case Source::OBSTACLE:
+            break;
+        case Source::ADD_BOOSTER:
+            if (static_cast<const AddBooster*>(e.typed)->login) continue;
+            t = {TrackThingKind::SPEED_UP};
+            break;
+        case Source::DEC_BOOSTER:
+            if (static_cast<const DecBooster*>(e.typed)->login) continue;
+            t = {TrackThingKind::SLOW_DOWN};
+            break;
+        case Source::JUMP_PAD:
+            t = {TrackThingKind::JUMP_PAD};
+            break;
+        case Source::FIRE_GATE: {
+            const auto* g = static_cast<const FireGate*>(e.typed);
+            if (g->IsClosed()) continue;
+            t = {TrackThingKind::FIRE_GATE};
+            t.value = static_cast<float>(g->gateValue);
+            break;
+        }
+        case Source::WALL:
+            if (static_cast<const BreakableWall*>(e.typed)->IsOpen()) continue;
+            t = {TrackThingKind::WALL};
+            break;
+        case Source::TARGET:
+            t = {TrackThingKind::TARGET};
+            break;
+        case Source::END_TARGET: {
+            const auto* b = static_cast<const EndTarget*>(e.typed);
+            if (b->isBroken()) continue;
+            t = {TrackThingKind::END_BLOCK};
+            t.value = b->hitValue;
+            break;
+        }
+        case Source::CHEST:
+            t = {TrackThingKind::CHEST};
+            break;
+        case Source::SOLIDER_STACK: {
+            const auto* s = static_cast<const SoliderStack*>(e.typed);
+            if (s->GetAdded() || s->IsRemoving() || s->GetPlayer() || out.attack) continue;
+            t = {TrackThingKind::FREE_STACK};
+            t.value = static_cast<float>(s->type);
+            break;
+        }
+        case Source::FLOOR:
+            continue;
+        }
+        const engine::BoxCollider* box = e.box.Get();
+        if (!box || !box->gameObject().activeInHierarchy()) box = e.hadBox ? LiveBox(*o) : nullptr;
+        if (!box || !box->enabled()) continue;
+        const engine::Transform& bt = box->transform();
+        const glm::vec3 centre = bt.TransformPoint(box->center);
+        const glm::vec3 size = glm::abs(box->size * bt.lossyScale());
+        t.x = centre.x;
+        t.z = centre.z - size.z * 0.5f;
+        t.halfWidth = size.x * 0.5f;
+        t.depth = size.z;
+        if (t.z + t.depth < nearZ || t.z > farZ) continue;
+        out.things.push_back(t);
+    }
+    return true;
+}

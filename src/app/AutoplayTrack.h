@@ -1,0 +1,72 @@
+#pragma once
+// The bot's catalogue of the level in play: which scene objects are floors, gates, stacks, obstacles
+// and finale pieces, with Refs to the components it reads. It is made by one walk over the scene when
+// a level loads (or the scene's object count changes, or a catalogued object is destroyed), so a
+// look at the track reads only the catalogued objects' state: their volumes, used gates, free
+// stacks. It reads state only and never calls into the objects' behaviour.
+#include "app/AutoplayPlanner.h"
+#include "platform/Ref.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class App;
+class BoxCollider;
+class Component;
+class GameObject;
+} // namespace engine
+class Level;
+
+class AutoplayTrack {
+public:
+    AutoplayTrack();
+
+    /// Fills `out` with the formation's part (position, speed, stacks) and, with `withTrack`, the
+    /// things and floors within the planner's reach; `out`'s lists keep their room across calls.
+    void Read(engine::App& app, TrackSnapshot& out, bool withTrack);
+    /// Scene walks so far (one per level load once the scene is warm; for tests and benchmarks).
+    int rebuilds() const { return rebuilds_; }
+    size_t size() const { return entries_.size(); }
+
+private:
+    /// What an object is to the bot, by the first of its components the bot knows.
+    enum class Source : uint8_t {
+        FLOOR,
+        STACK_GATE,
+        ADDED_STACK_GATE,
+        DEC_STACK_GATE,
+        OBSTACLE,
+        ADD_BOOSTER,
+        DEC_BOOSTER,
+        JUMP_PAD,
+        FIRE_GATE,
+        WALL,
+        TARGET,
+        END_TARGET,
+        CHEST,
+        SOLIDER_STACK,
+    };
+    struct Entry {
+        Source source;
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::Component> component; ///< the component that made the entry
+        const void* typed;                        ///< the same, as its own type (by `source`)
+        engine::Ref<engine::BoxCollider> box;     ///< its volume: its own or the first below it
+        bool hadBox;
+    };
+
+    bool Stale(engine::App& app) const;
+    void Rebuild(engine::App& app);
+    template <class T> bool Take(engine::GameObject& o, Source s);
+    /// False when a catalogued object or component is gone (the catalogue must be made again).
+    bool ReadThings(TrackSnapshot& out, float nearZ, float farZ);
+
+    std::vector<Entry> entries_;
+    engine::Ref<Level> level_;
+    size_t objectCount_ = 0;
+    int sceneLoads_ = -1;
+    bool built_ = false;
+    int rebuilds_ = 0;
+};
