@@ -3,17 +3,21 @@
 // the finger presses NEXT (or RETRY) on the panel that ends each level. Reports the time and the heap
 // allocations (malloc included) of a warm frame, that is every frame of a level after its first few,
 // and, apart from those, the allocations of each level load (the frame that loads and a few after).
-// Target: 0 allocations per warm frame.
+// The frame that writes the save at the level's end is reported on a line of its own ("save write")
+// and is the only played frame left out of the warm ones. Target: 0 allocations per warm frame.
 #include "app/GameStateDump.h"
 #include "core/EventManager.h"
 #include "core/GameStatus.h"
 #include "core/Level.h"
 #include "core/MainGameManager.h"
 #include "platform/GameObject.h"
+#include "platform/PrefsStore.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/AllocationCounter.h"
@@ -38,13 +42,17 @@ struct Tally {
     int64_t steadyFrames = 0, steadyAllocs = 0, steadyFramesWithAllocs = 0;
     int64_t mergeAllocs = 0, endAllocs = 0;
     int64_t loads = 0, loadAllocs = 0;
+    // Frames that wrote the save (SQLite and the JSON text), with whatever else they did.
+    int64_t saveFrames = 0, saveAllocs = 0;
     int64_t completed = 0, retried = 0;
     double warmSeconds = 0.0;
 };
 
 class LevelPlayer {
 public:
-    explicit LevelPlayer(engine::App& app) : app_(app) { EventManager::LevelLoaded.Attach(this, &Loaded); }
+    explicit LevelPlayer(engine::App& app) : app_(app), store_(app.Service<engine::PrefsStore>()) {
+        EventManager::LevelLoaded.Attach(this, &Loaded);
+    }
     ~LevelPlayer() { EventManager::LevelLoaded.Detach(this, &Loaded); }
     LevelPlayer(const LevelPlayer&) = delete;
     LevelPlayer& operator=(const LevelPlayer&) = delete;
@@ -52,18 +60,33 @@ public:
     /// One frame, measured; `settling` frames count with the load.
     void Frame(bool settling) {
         const Phase was = Now();
+        const uint64_t writes = store_.writeCount();
         const uint64_t before = bench::AllocationCount();
+        // LR_ALLOC_TRACE: backtraces of what a warm frame allocates (support/AllocationCounter.h).
+        const bool traced = !settling && !loaded_ && sinceLoad_ >= kLoadFrames;
+        bench::TraceAllocations(traced);
         const auto start = std::chrono::steady_clock::now();
         app_.Frame(kFrame);
         const auto end = std::chrono::steady_clock::now();
+        bench::TraceAllocations(false);
         const int64_t allocs = static_cast<int64_t>(bench::AllocationCount() - before);
         if (loaded_) {
             loaded_ = false;
             ++tally.loads;
             sinceLoad_ = 0;
+            if (std::getenv("LR_ALLOC_TRACE"))
+                std::fprintf(stderr, "=== level load %lld\n", (long long)tally.loads);
         }
         if (settling || sinceLoad_++ < kLoadFrames) {
             tally.loadAllocs += allocs;
+            return;
+        }
+        const bool saved = store_.writeCount() != writes;
+        if (traced && allocs > 0 && std::getenv("LR_ALLOC_TRACE"))
+            std::fprintf(stderr, "=== frame end: %s\n", saved ? "save" : "warm");
+        if (saved) {
+            ++tally.saveFrames;
+            tally.saveAllocs += allocs;
             return;
         }
         ++tally.warmFrames;
@@ -127,6 +150,7 @@ private:
     static void Loaded(void* self) { static_cast<LevelPlayer*>(self)->loaded_ = true; }
 
     engine::App& app_;
+    engine::PrefsStore& store_;
     bool loaded_ = false;
     int sinceLoad_ = 0;
     int sinceCheck_ = 0;
@@ -142,6 +166,9 @@ void BM_PlayLevels(benchmark::State& state) {
             player.PlayLevel();
         total = player.tally;
     }
+    std::printf("save write: %.0f allocations a level (%lld frames that wrote the save, left out of the warm "
+                "frames)\n",
+                static_cast<double>(total.saveAllocs) / levels, static_cast<long long>(total.saveFrames));
     const double warm = static_cast<double>(std::max<int64_t>(total.warmFrames, 1));
     state.counters["warm_allocs_per_frame"] = static_cast<double>(total.warmAllocs) / warm;
     state.counters["warm_frames_allocating"] = static_cast<double>(total.warmFramesWithAllocs);
@@ -155,6 +182,7 @@ void BM_PlayLevels(benchmark::State& state) {
     state.counters["end_allocs_per_level"] = static_cast<double>(total.endAllocs) / levels;
     state.counters["allocs_per_load"] =
         static_cast<double>(total.loadAllocs) / static_cast<double>(std::max<int64_t>(total.loads, 1));
+    state.counters["save_frame_allocs_per_level"] = static_cast<double>(total.saveAllocs) / levels;
     state.counters["loads"] = static_cast<double>(total.loads);
     state.counters["completed"] = static_cast<double>(total.completed);
     state.counters["retried"] = static_cast<double>(total.retried);

@@ -88,6 +88,53 @@ TEST(Delegate, NestedRaisesRunToCompletionBeforeTheOuterOneContinues) {
     EXPECT_EQ(log, (std::vector<std::string>{"n1", "n2", "r2", "r1"}));
 }
 
+TEST(Delegate, EditsInsideNestedRaisesLeaveEveryRaiseItsOwnListAndTheLastEditsStand) {
+    // Each level of raise edits the list: the outer raise's copy must not be reused for the inner
+    // raise's edits while the outer one still walks it.
+    struct Editor {
+        engine::Delegate<int>* event;
+        Recorder* a;
+        Recorder* b;
+        Recorder* c;
+        std::vector<std::string>* log;
+        void Hit(int v) {
+            log->push_back("e" + std::to_string(v));
+            if (v == 1) {
+                event->Detach<&Recorder::Hit>(a);
+                event->Attach<&Recorder::Hit>(c);
+                event->Raise(2);
+                event->Detach<&Recorder::Hit>(b);
+            } else if (v == 2) {
+                event->Detach<&Recorder::Hit>(c);
+                event->Raise(3);
+                event->Attach<&Recorder::Hit>(a);
+            }
+        }
+    };
+    std::vector<std::string> log;
+    Recorder a{"a", &log}, b{"b", &log}, c{"c", &log};
+    engine::Delegate<int> e;
+    Editor ed{&e, &a, &b, &c, &log};
+    e.Attach<&Editor::Hit>(&ed);
+    e.Attach<&Recorder::Hit>(&a);
+    e.Attach<&Recorder::Hit>(&b);
+    e.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"e1", "e2", "e3", "b3", "b2", "c2", "a1", "b1"}));
+    log.clear();
+    e.Raise(4); // b went last of all in the outer raise; a came back in the middle one
+    EXPECT_EQ(log, (std::vector<std::string>{"e4", "a4"}));
+    EXPECT_EQ(e.Count(), 2u);
+    for (int i = 0; i < 3; ++i) { // outside any raise the list is edited in place, again and again
+        e.Detach<&Recorder::Hit>(&a);
+        e.Attach<&Recorder::Hit>(&b);
+        e.Detach<&Recorder::Hit>(&b);
+        e.Attach<&Recorder::Hit>(&a);
+    }
+    log.clear();
+    e.Raise(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"e5", "a5"}));
+}
+
 namespace {
 
 class Listener : public engine::Component {

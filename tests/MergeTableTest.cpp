@@ -280,3 +280,37 @@ TEST_F(MergeTableTest, GatheredStacksAreHiddenMergedOnesDestroyedAndTheNextLoadC
     EXPECT_FALSE(hidden);
     EXPECT_FALSE(formation[0]) << "the previous run's attacker";
 }
+
+TEST_F(MergeTableTest, MergedAndStartStacksComeFromStacksMadeAtTheLoadAndEveryLoadRefillsThemToTheSameCount) {
+    const int pooled = MainGameManager::ins->PooledStackCount();
+    ASSERT_GT(pooled, 3);
+    Formation({3, 3}); // a second start stack taken
+    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled - 1);
+    Touch(2.0f); // one merge, and the 4 it makes is taken too
+    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled - 2);
+    ASSERT_EQ(table().mergeListTable.size(), 1u);
+    SoliderStack& survivor = *table().mergeListTable[0];
+    EXPECT_EQ(survivor.type, SOLIDER_TYPE::CROSSBOW);
+    EXPECT_TRUE(survivor.gameObject().activeInHierarchy()) << "a pooled stack wakes when it is taken";
+    Frame(120);
+
+    EventManager::RestartLevel.Raise();
+    Frame(2);
+    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled);
+    const size_t objects = app->world().objectCount();
+    // More start stacks than the pool holds: the rest are cloned as before.
+    Formation(std::vector<int>(static_cast<size_t>(pooled) + 3, 2));
+    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), 0);
+    for (const auto& ref : roster().soliderStacks) {
+        ASSERT_TRUE(ref);
+        EXPECT_EQ(ref->type, SOLIDER_TYPE::ARROW);
+        EXPECT_TRUE(ref->gameObject().activeInHierarchy());
+    }
+    Touch(8.0f);
+    EXPECT_EQ(table().mergeListTable.size(), 1u);
+    Frame(120);
+    EventManager::RestartLevel.Raise();
+    Frame(2);
+    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled);
+    EXPECT_EQ(app->world().objectCount(), objects) << "a load leaves the scene as the previous load found it";
+}

@@ -207,3 +207,37 @@ TEST_F(PhysicsScene, ABodyAsleepOnAFloorThatIsSwitchedOffFalls) {
     EXPECT_FALSE(body->IsSleeping());
     EXPECT_LT(brick->transform().position().y, 0.3f);
 }
+
+TEST_F(PhysicsScene, VolumesAndBodiesMadeAfterOthersWereDestroyedStartAsNewOnes) {
+    // The records of destroyed components are reused: nothing of the old ones may carry over.
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameObject* falling = Box("falling", {0, 3, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+        falling->GetComponent<Rigidbody>()->useGravity = true;
+        falling->GetComponent<Rigidbody>()->SetVelocity({2, 0, 0});
+        GameObject* zone = Box("zone", {4, 0, 0}, {1, 4, 4}, true, Body::KINEMATIC);
+        Step(30);
+        app.world().Destroy(falling);
+        app.world().Destroy(zone);
+        Step(2);
+        TakeLog();
+
+        GameObject* still = Box("still", {-4, 2, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+        GameObject* wall = Box("wall", {-8, 0.5f, 0}, {1, 1, 1}, false);
+        GameObject* gate = Box("gate", {-4, 2, 0}, {2, 2, 2}, true);
+        Step(10);
+        EXPECT_EQ(still->transform().position(), glm::vec3(-4, 2, 0)) << "no gravity, no speed of its own";
+        EXPECT_EQ(still->GetComponent<Rigidbody>()->velocity(), glm::vec3(0.0f));
+        EXPECT_EQ(TakeLog(), (Log{"still+gate", "gate+still"}));
+        RaycastHit hit;
+        ASSERT_TRUE(physics.Raycast({-12, 0.5f, 0}, {1, 0, 0}, 10.0f, ~0u, hit, false))
+            << "a solid, not a trigger";
+        EXPECT_EQ(&hit.collider->gameObject(), wall);
+        app.world().Destroy(still);
+        app.world().Destroy(wall);
+        app.world().Destroy(gate);
+        Step(2);
+        TakeLog();
+    }
+}

@@ -154,7 +154,8 @@ TEST_F(PlayerRun, AFreeStackTakesTheStartTierAtEveryLoad) {
     engine::World& w = app->world();
     int free = 0;
     w.ForEachObject([&](engine::GameObject& o) {
-        if (auto* s = o.GetComponent<SoliderStack>(); s && !s->GetAdded() && !o.isDestroying()) {
+        if (auto* s = o.GetComponent<SoliderStack>();
+            s && o.activeInHierarchy() && !s->GetAdded() && !o.isDestroying()) {
             ++free;
             EXPECT_EQ(s->type, SOLIDER_TYPE::SPEAR);
         }
@@ -251,7 +252,7 @@ TEST_F(PlayerRun, TheMergeAreaFlagFreezesSteeringAndStackContacts) {
     // A free stack standing right on the last formation stack is not taken while the flag is set.
     SoliderStack* free = nullptr;
     app->world().ForEachObject([&](engine::GameObject& o) {
-        if (auto* s = o.GetComponent<SoliderStack>(); s && !s->GetAdded()) free = s;
+        if (auto* s = o.GetComponent<SoliderStack>(); s && o.activeInHierarchy() && !s->GetAdded()) free = s;
     });
     ASSERT_NE(free, nullptr);
     free->transform().SetPosition(Stacks()[2]->transform().position());
@@ -278,7 +279,7 @@ TEST_F(PlayerRun, TheFirstTouchOfTheMergeTableStopsTheRunClearsTheTrackAndFliesT
     EXPECT_LT(player().transform().position().z, 4.5f);
     int free = 0;
     app->world().ForEachObject([&](engine::GameObject& o) {
-        if (auto* s = o.GetComponent<SoliderStack>(); s && !s->GetAdded()) ++free;
+        if (auto* s = o.GetComponent<SoliderStack>(); s && o.activeInHierarchy() && !s->GetAdded()) ++free;
     });
     EXPECT_EQ(free, 0);
     const engine::Transform& camPos = MainGameManager::ins->level->mergeTable->mergeAreaCamPos->transform();

@@ -162,7 +162,8 @@ TEST_F(TrackObjects, TwoStacksEnteringAGateInOnePhysicsStepAreCountedOneAfterThe
     AddedStackGate& gate = Find<AddedStackGate>();
     std::vector<SoliderStack*> free;
     app->world().ForEachObject([&](engine::GameObject& o) {
-        if (auto* s = o.GetComponent<SoliderStack>(); s && !s->GetAdded()) free.push_back(s);
+        if (auto* s = o.GetComponent<SoliderStack>(); s && o.activeInHierarchy() && !s->GetAdded())
+            free.push_back(s);
     });
     ASSERT_EQ(free.size(), 2u);
     for (SoliderStack* s : free) {

@@ -106,6 +106,9 @@ engine::Json DumpGameState(engine::App& app) {
                             {"pooled", census.pooledObjects},
                             {"pooledBusy", census.pooledBusy},
                             {"kept", census.keptObjects()}};
+    // Soldier stacks made at the load for the merge table and start stacks, not taken yet.
+    out["pooledStacks"] =
+        MainGameManager::ins ? engine::Json(MainGameManager::ins->PooledStackCount()) : engine::Json(nullptr);
     // Whether this run's progress reaches the disk (false for a read-only or locked store).
     if (engine::PrefsStore* store = app.FindService<engine::PrefsStore>())
         out["saveWritable"] = store->isWritable();

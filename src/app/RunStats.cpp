@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "core/LevelLoader.h"
 #include "platform/Log.h"
+#include "platform/StartupTiming.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@ struct Timing {
     double startMs = 0.0; // on the realtime clock, milliseconds since the epoch
     bool firstFrameSaid = false;
     bool gameFrameSaid = false;
+    uint64_t gameSceneFrame = 0; // the frame count when the game scene was first seen active; 0 not yet
 };
 Timing gTiming;
 
@@ -82,6 +84,7 @@ void NoteProcessStart() {
         // Until main the process only loads and links: CPU-bound work, so CPU time stands for it.
         gTiming.startMs = NowMs() - CpuMs();
     }
+    engine::SetStartupTimingOrigin(gTiming.startMs);
 }
 
 void NoteFrameShown(engine::App& app) {
@@ -92,11 +95,16 @@ void NoteFrameShown(engine::App& app) {
         std::fprintf(stderr, "timing: first frame run %.1f ms after the process started (%.1f ms CPU)\n", ms,
                      CpuMs());
     }
-    if (app.world().activeSceneIndex() == 1) {
+    // The frame that ends by loading the game scene still drew the boot scene: the first frame that
+    // shows the game (and takes its input) is the next one.
+    const uint64_t frame = app.time().frameCount;
+    if (app.world().activeSceneIndex() == 1 && gTiming.gameSceneFrame == 0) gTiming.gameSceneFrame = frame;
+    if (gTiming.gameSceneFrame != 0 && frame > gTiming.gameSceneFrame) {
         gTiming.gameFrameSaid = true;
         std::fprintf(stderr,
                      "timing: first game frame shown %.1f ms after the process started (%.1f ms CPU)\n", ms,
                      CpuMs());
+        engine::EndStartupTiming();
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Figures about a run for the people who tune it, off unless asked for by environment variable:
 //   LR_TIMING=1        start-up times on standard error: when the first frame has run and when the
-//                      first frame of the game scene (the first that takes input) has been shown, in
+//                      first frame of the game scene (the first that draws it and takes its input,
+//                      so not the one that ends by loading it) has been shown, in
 //                      milliseconds after the process started. The start is estimated as the entry to
 //                      main less the CPU time spent before it (the loader's work); a launcher that
 //                      knows better passes its own start as LR_TIMING=<nanoseconds since the epoch>.
+//                      Until then the steps on the way print lines of their own (platform/StartupTiming.h).
 //   LR_LEVEL_STATS=F   one line appended to file F after every level load (once the previous level
 //                      is gone): the load's number, the level's template, the frame, the scene's
 //                      live objects and the process's resident memory in KB, then those objects by

@@ -14,6 +14,7 @@
 #include "platform/Backend.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "platform/StartupTiming.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/BrowserStorage.h"
@@ -264,8 +265,10 @@ int main(int argc, char** argv) {
 #endif
     config.screenWidth = cl->windowWidth;
     config.screenHeight = cl->windowHeight;
+    engine::StartupPhase appPhase("app created");
     // On the heap: in a browser main returns while the game runs on, and its locals are gone by then.
     auto appOwner = std::make_unique<engine::App>(config);
+    appPhase.End();
     engine::App& app = *appOwner;
     if (!RestoreRecordedSave(app, *cl, recorded)) return 2;
     StartLevelStats(app);
@@ -304,8 +307,6 @@ int main(int argc, char** argv) {
         options.vsync = !offscreenPictures;
         options.capFrameRate = !offscreenPictures;
         if (shownWindow) options.remembered = ReadWindowGeometry(app.Service<engine::PrefsStore>());
-        options.iconSize = 64;
-        options.iconRgba = DrawGameIcon(options.iconSize);
 #ifdef __EMSCRIPTEN__
         options.preferGles = true; // WebGL 2 is OpenGL ES 3.0
         // The browser calls each frame on the display's refresh; waiting in a frame would block the page.
@@ -358,12 +359,22 @@ int main(int argc, char** argv) {
         app.Service<engine::Renderer>().SetKeepFrame(!cl->screenshot.empty());
         app.Service<engine::UiSystem>();
         FpsCounter::Create(app.world(), cl->fps);
+#ifndef __EMSCRIPTEN__
+        // Software GL compiles for hundreds of milliseconds before it can draw a frame; it does so
+        // while the game scene is built. A picture asked for at once would wait for it anyway.
+        if (shownWindow && cl->screenshot.empty()) backend.window()->PrepareGpuInBackground(app);
+#endif
+        // Painted while the renderer starts, not before the window opens.
+        constexpr int kIconSize = 64;
+        backend.window()->SetIcon(kIconSize, DrawGameIcon(kIconSize));
     }
 
+    engine::StartupPhase bootPhase("game booted");
     if (cl->demo)
         engine::BuildDemoScene(app);
     else
         BootGame(app);
+    bootPhase.End();
 #ifdef __EMSCRIPTEN__
     engine::SdlBackend* page = backend.window();
     // The page's address cannot ask for a recording or a report, so the session is all that wraps it.

@@ -124,4 +124,13 @@ void SetUpSoldierAnimator(engine::Animator& a) {
                   Pose(1.0f, {0, 0, 0}, {0, 0, 0})}}},
                {{0.52f, "Shoot"}}),
           "throw", "", "throwSpeed");
+
+    // Every parameter the soldier sets, at the value it reads as before it is set: the animator's
+    // lists then already hold them when a stack made ahead for the merge table first arms.
+    for (const char* arm : {"throw", "fire", "rpg", "minigun", "pistol"})
+        a.SetBool(arm, false);
+    for (const char* trigger : {"shot", "fall", "happy"})
+        a.ResetTrigger(trigger);
+    a.SetFloat("throwSpeed", 0.0f);
+    a.SetLayerWeight(1, 0.0f);
 }

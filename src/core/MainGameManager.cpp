@@ -2,6 +2,7 @@
 
 #include "core/EventManager.h"
 #include "core/GameStatus.h"
+#include "core/Level.h"
 #include "core/MyGameDataManager.h"
 #include "platform/App.h"
 #include "platform/PublisherSdk.h"
@@ -9,6 +10,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
+#include "player/MainPlayer.h"
+#include "soldiers/SoliderStack.h"
+
+#include <vector>
 
 void MainGameManager::Awake() {
     engine::Clock& clock = engine::App::Get().time();
@@ -36,6 +41,23 @@ void MainGameManager::LevelLoadedFunc() {
     GameStatus::GamePause(false);
     GameStatus::MergeArea(false);
     GameStatus::LevelEnd(false);
+    FillStackPool();
+}
+
+void MainGameManager::FillStackPool() {
+    // Room for start stacks bought on the start panel: each takes a stack and makes one more merge.
+    // A player who buys more than that gets clones, made at the panel before the run.
+    constexpr int kBoughtStacks = 4;
+    stackPool_.Initalize(transform(), soliderPrefabs);
+    int stacks = kBoughtStacks;
+    if (Level* l = level.Get()) {
+        std::vector<SoliderStack*> free;
+        l->gameObject().GetComponentsInChildren<SoliderStack>(free, true);
+        stacks += static_cast<int>(free.size());
+    }
+    if (MainPlayer* p = player.Get(); p && p->triggerResult)
+        stacks += static_cast<int>(p->GetSoliderStack().size());
+    stackPool_.Fill(stacks);
 }
 
 void MainGameManager::LevelStartFunc() {
@@ -76,6 +98,7 @@ int MainGameManager::GetDiamontCount() const {
 }
 
 engine::GameObject* MainGameManager::CreateSolider() {
+    if (engine::GameObject* pooled = stackPool_.Take()) return pooled;
     return engine::App::Get().Service<engine::Resources>().Instantiate(soliderPrefabs);
 }
 

@@ -2,6 +2,7 @@
 // The game scene's hub, reached as MainGameManager::ins: currencies, soldier-stack creation, shared
 // effects, and the phase flags kept in step with LevelLoaded and LevelStart.
 #include "core/GateImage.h"
+#include "core/SoliderStackPool.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/tween/Tween.h"
@@ -57,8 +58,11 @@ public:
     void DecDiamont(int val);
     int GetDiamontCount() const;
 
-    /// A new soldier stack cloned from its template at the template's own pose, with no parent.
+    /// A new soldier stack cloned from its template at the template's own pose, with no parent; taken
+    /// from the stacks made ahead at the level's load while there are any.
     engine::GameObject* CreateSolider();
+    /// Stacks made ahead and not taken yet (dumps, tests).
+    int PooledStackCount() const { return stackPool_.Count(); }
     /// A tiny shake of the main camera for every projectile hit; a running shake is completed first.
     void SoftCamShake();
     /// The shared hit sound, from its start.
@@ -76,4 +80,8 @@ private:
     /// Every currency change goes through these, so each raises its event with the new balance.
     void ChangeMoney(float delta);
     void ChangeDiamonds(int delta);
+    /// Fills the stack pool for the level just loaded: one stack for every stack that can reach the
+    /// merge table (each merge makes one), with room for start stacks bought before the run.
+    void FillStackPool();
+    SoliderStackPool stackPool_;
 };

@@ -23,6 +23,8 @@ constexpr float kHandoverPause = 0.6f; // the survivor stands alone before it ju
 constexpr float kMountDuration = 0.4f;
 constexpr float kJumpHeight = 1.0f;
 constexpr float kSpotSpacing = 0.7f;
+/// Stacks the table has room for from its load on; a bigger formation grows the lists.
+constexpr size_t kTableRoom = 64;
 
 engine::Ref<engine::GameObject> Child(engine::Transform& t, const char* name) {
     engine::Transform* c = t.Find(name);
@@ -59,6 +61,8 @@ void MergeTable::Awake() {
     if (!mergeAreaCamPos) mergeAreaCamPos = Child(transform(), "CamPos");
     if (!soliderAddPos) soliderAddPos = Child(transform(), "AddPos");
     if (!audioSource) audioSource = gameObject().GetComponent<engine::AudioSource>();
+    stackList.reserve(kTableRoom);
+    mergeListTable.reserve(kTableRoom);
 }
 
 void MergeTable::InTrig(SoliderStackResult& triggerResult) {
@@ -96,8 +100,12 @@ void MergeTable::StartMerge() {
         return;
     }
     EventManager::AddMergePower.Raise(player->GetLoacalPower(), false);
-    std::stable_sort(stackList.begin(), stackList.end(),
-                     [](const auto& a, const auto& b) { return a->type > b->type; });
+    // Highest tier first, equal tiers in roster order. An insertion sort: stable like std::stable_sort,
+    // which would take a scratch buffer from the heap, and the formation is small.
+    for (size_t i = 1; i < stackList.size(); ++i) {
+        for (size_t j = i; j > 0 && stackList[j - 1]->type < stackList[j]->type; --j)
+            std::swap(stackList[j - 1], stackList[j]);
+    }
     addedArae = 0;
     phase_ = Phase::FILLING;
     AddMergeTableArea();

@@ -28,15 +28,21 @@ template <class T> T* ComponentCast(Component* c) {
             const std::type_info* type;
             std::ptrdiff_t offset;
         };
-        static std::vector<Known> known;
+        // A fixed table, so the first meeting of a type never allocates (it may come in the middle of
+        // play); past its size the answer is simply not remembered.
+        constexpr size_t kTypes = 128;
+        static Known known[kTypes];
+        static size_t count = 0;
         const std::type_info* type = &typeid(*c);
-        for (const Known& k : known) {
+        for (size_t i = 0; i < count; ++i) {
+            const Known& k = known[i];
             if (k.type == type)
                 return k.offset == notA ? nullptr
                                         : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
         }
         T* t = dynamic_cast<T*>(c);
-        known.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : notA});
+        if (count < kTypes)
+            known[count++] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : notA};
         return t;
     }
 }

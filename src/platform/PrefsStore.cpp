@@ -199,6 +199,7 @@ std::map<std::string, std::string> PrefsStore::GetAll() const {
 }
 
 bool PrefsStore::SetString(const std::string& key, const std::string& value) {
+    ++writes_;
     if (!isWritable()) {
         memory_[key] = value;
         return true; // said once, when the store was opened

@@ -7,6 +7,7 @@
 // is and kept for reading only; what the run writes then stays in memory, and the file is untouched.
 #include "platform/App.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -42,6 +43,8 @@ public:
     bool SetString(const std::string& key, const std::string& value);
     /// Deletes every key.
     void DeleteAll();
+    /// Values written so far in this run (to the file or, when it cannot take them, to memory).
+    uint64_t writeCount() const { return writes_; }
 
     /// The user's data folder for Legion Rush (created if missing); empty with a warning if there is none.
     static std::filesystem::path DefaultFolder();
@@ -56,6 +59,7 @@ private:
     /// Values written this run when the file cannot take them; read before the file.
     std::map<std::string, std::string> memory_;
     bool deletedAll_ = false; ///< DeleteAll while read-only: the file's values no longer count
+    uint64_t writes_ = 0;
 };
 
 } // namespace engine

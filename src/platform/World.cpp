@@ -2,6 +2,7 @@
 
 #include "platform/Assert.h"
 #include "platform/Log.h"
+#include "platform/StartupTiming.h"
 
 #include <algorithm>
 
@@ -218,6 +219,7 @@ template <class Fn> void World::ForEachLive(Fn&& fn, uint8_t skip) {
 void World::RunStarts() {
     // Components enabled while Starts run (objects made in a Start) wait for the next frame.
     startBatch_.swap(pendingStart_);
+    StartupPhase phase(startBatch_.empty() ? nullptr : "components started");
     for (auto& ref : startBatch_) {
         Component* c = ref.Get();
         // One disabled since it was queued starts when it is enabled again (it is queued anew then).
@@ -349,6 +351,7 @@ void World::EndFrame(float scaledDeltaTime) {
         CompactLive();
         activeScene_ = index;
         ++sceneLoads_;
+        StartupPhase phase("scene built");
         it->second(*this);
     }
 }

@@ -11,6 +11,29 @@
 #include "soldiers/SoliderStack.h"
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+/// A weapon record as new: one made earlier that nothing holds any more (its soldier and every
+/// projectile it fired are gone), else a new one. One attacker arms per level, so levels after the
+/// first make none.
+std::shared_ptr<Fire> NewFire() {
+    static std::vector<std::shared_ptr<Fire>> records = [] {
+        // Pooled projectiles keep the record they last flew with, so a few stay held for a while.
+        std::vector<std::shared_ptr<Fire>> room;
+        room.reserve(32);
+        return room;
+    }();
+    for (const std::shared_ptr<Fire>& r : records) {
+        if (r.use_count() == 1) {
+            *r = Fire{};
+            return r;
+        }
+    }
+    records.push_back(std::make_shared<Fire>());
+    return records.back();
+}
+} // namespace
 
 void SoliderStackResult::Awake() {
     if (!soliderStack) soliderStack = gameObject().GetComponent<SoliderStack>();
@@ -19,7 +42,7 @@ void SoliderStackResult::Awake() {
 void SoliderStackResult::CreateFire(int type) {
     addedFireRate = 0;
     addedFireRange = 0;
-    fire = std::make_shared<Fire>();
+    fire = NewFire();
     fire->rate = SetFireRate();
     fire->range = SetFireRange();
     const std::vector<int>& power = MyGameDataManager::ins->generalData->powerValue;

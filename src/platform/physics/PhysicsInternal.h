@@ -176,6 +176,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics::BodyRecord>> bodies;        // registered
     std::vector<std::unique_ptr<physics::ColliderRecord>> deadColliders;
     std::vector<std::unique_ptr<physics::BodyRecord>> deadBodies;
+    // Records of destroyed components, reset and kept for the next new ones (with the room of their
+    // lists), so objects made and destroyed while a level is played cost the heap nothing.
+    std::vector<std::unique_ptr<physics::ColliderRecord>> spareColliders;
+    std::vector<std::unique_ptr<physics::BodyRecord>> spareBodies;
     // Switched-off components keep their records here (index = slot), so pooled objects that are
     // switched on and off again reuse their Bullet objects and shapes instead of making new ones.
     std::vector<std::unique_ptr<physics::ColliderRecord>> parkedColliders;
@@ -227,6 +231,9 @@ struct PhysicsWorld::Impl {
     void RefreshAllProxies();
     int LayerOf(physics::ColliderRecord& r);
     void FreeDead();
+    /// A record from `spares` when there is one, else a new one.
+    template <class Record>
+    static std::unique_ptr<Record> NewRecord(std::vector<std::unique_ptr<Record>>& spares);
     void Step(float seconds);
     void WriteBackBodies();
 

@@ -120,6 +120,16 @@ PhysicsWorld::Impl::Impl(App& owner)
     // Hundreds of volumes move every step: finding all new pairs once per step, tree against tree, costs
     // about two thirds of re-testing each moved volume against both trees as it moves.
     broadphase.m_deferedcollide = true;
+    // Room for a level's busiest moment (the end platform bursting into pieces), so the first one of a
+    // run grows none of the step's lists.
+    constexpr size_t kContactRoom = 512, kRecordRoom = 128;
+    for (auto* list : {&touching, &gathered, &begins, &ends})
+        list->reserve(kContactRoom);
+    deadColliders.reserve(kRecordRoom);
+    deadBodies.reserve(kRecordRoom);
+    spareColliders.reserve(kRecordRoom);
+    spareBodies.reserve(kRecordRoom);
+    scratchRecords.reserve(kRecordRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -147,8 +157,37 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 void PhysicsWorld::Impl::FreeDead() {
+    // Made new in place (their Bullet objects go back to Bullet's recycled blocks); the lists keep room.
+    for (auto& r : deadColliders) {
+        std::vector<btScalar> vertices = std::move(r->meshVertices);
+        std::vector<int> indices = std::move(r->meshIndices);
+        vertices.clear();
+        indices.clear();
+        *r = ColliderRecord{};
+        r->meshVertices = std::move(vertices);
+        r->meshIndices = std::move(indices);
+        spareColliders.push_back(std::move(r));
+    }
     deadColliders.clear();
+    for (auto& b : deadBodies) {
+        std::vector<ColliderRecord*> children = std::move(b->children);
+        std::vector<ColliderRecord*> attached = std::move(b->attached);
+        children.clear();
+        attached.clear();
+        *b = BodyRecord{};
+        b->children = std::move(children);
+        b->attached = std::move(attached);
+        spareBodies.push_back(std::move(b));
+    }
     deadBodies.clear();
+}
+
+template <class Record>
+std::unique_ptr<Record> PhysicsWorld::Impl::NewRecord(std::vector<std::unique_ptr<Record>>& spares) {
+    if (spares.empty()) return std::make_unique<Record>();
+    std::unique_ptr<Record> r = std::move(spares.back());
+    spares.pop_back();
+    return r;
 }
 
 int PhysicsWorld::Impl::LayerOf(ColliderRecord& r) {
@@ -650,7 +689,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
         c.parked_ = nullptr;
         owned->alive = true;
     } else {
-        owned = std::make_unique<ColliderRecord>();
+        owned = NewRecord(spareColliders);
     }
     ColliderRecord& r = *owned;
     r.component = &c;
@@ -721,7 +760,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
             b.rigid->clearForces();
         }
     } else {
-        owned = std::make_unique<BodyRecord>();
+        owned = NewRecord(spareBodies);
     }
     BodyRecord& b = *owned;
     b.component = &rb;

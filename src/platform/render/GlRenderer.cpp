@@ -1,9 +1,11 @@
-// Index: set-up and tear-down; stream buffers (one upload for every pass and the UI); targets (the
-// off-screen frame and the shadow map); the frame and one function per kind of scene pass; the UI;
-// read-back.
+// Index: set-up and tear-down (programs built on first use); stream buffers (one upload for every
+// pass and the UI); targets (the off-screen frame and the shadow map); the frame and one function per
+// kind of scene pass, the blended ones sharing one program and state; the UI; read-back; the warm-up
+// that compiles every pipeline of a usual frame before the first one.
 #include "platform/render/GlRenderer.h"
 
 #include "platform/Log.h"
+#include "platform/StartupTiming.h"
 #include "platform/render/GlFunctions.h"
 #include "platform/render/Shaders.h"
 
@@ -50,43 +52,38 @@ bool GlRenderer::Init(std::string& error) {
     }
     description_ = std::string(reinterpret_cast<const char*>(gl::GetString(GL_VERSION))) + " on " +
                    reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-    const std::pair<ShaderProgramKind, uint32_t*> programs[] = {
-        {ShaderProgramKind::LIT, &litProgram_},
-        {ShaderProgramKind::LIT_SHADOWED, &litShadowedProgram_},
-        {ShaderProgramKind::SHADOW_DEPTH, &shadowProgram_},
-        {ShaderProgramKind::BLOB, &blobProgram_},
-        {ShaderProgramKind::SKY, &skyProgram_},
-        {ShaderProgramKind::UI, &uiProgram_},
-        {ShaderProgramKind::PARTICLE, &particleProgram_}};
-    for (auto& [kind, slot] : programs) {
-        *slot = BuildShaderProgram(kind, error);
-        if (!*slot) return false;
+    // The programs of every frame; the map-shadow ones wait until shadows are first drawn. Compiling
+    // them all first and asking for the results afterwards lets a driver work on them in parallel.
+    for (ShaderProgramKind kind : {ShaderProgramKind::LIT, ShaderProgramKind::BLENDED})
+        pendingPrograms_[static_cast<int>(kind)] = StartShaderProgram(kind);
+    for (ShaderProgramKind kind : {ShaderProgramKind::LIT, ShaderProgramKind::BLENDED}) {
+        if (!Program(kind)) {
+            error = programErrors_[static_cast<int>(kind)];
+            return false;
+        }
     }
-    gl::UseProgram(litShadowedProgram_);
-    gl::Uniform1i(U(litShadowedProgram_, "uShadowMap"), 0);
-    gl::UseProgram(uiProgram_);
-    gl::Uniform1i(U(uiProgram_, "uTexture"), 0);
-    gl::UseProgram(0);
 
-    gl::GenVertexArrays(1, &emptyVao_);
     InitBuffers(shadowCasters_);
     Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(glm::vec3), 0);
     InitBuffers(opaque_);
     Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(SceneVertex), offsetof(SceneVertex, position));
     Attribute(ATTR_NORMAL, 3, GL_FLOAT, false, sizeof(SceneVertex), offsetof(SceneVertex, normal));
     Attribute(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, true, sizeof(SceneVertex), offsetof(SceneVertex, rgba));
-    InitBuffers(blobs_);
-    Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(SceneBlobVertex),
-              offsetof(SceneBlobVertex, position));
-    Attribute(ATTR_CORNER, 2, GL_FLOAT, false, sizeof(SceneBlobVertex), offsetof(SceneBlobVertex, corner));
-    InitBuffers(particles_);
-    Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(ParticleVertex), offsetof(ParticleVertex, position));
-    Attribute(ATTR_CORNER, 2, GL_FLOAT, false, sizeof(ParticleVertex), offsetof(ParticleVertex, corner));
-    Attribute(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, true, sizeof(ParticleVertex), offsetof(ParticleVertex, rgba));
-    InitBuffers(ui_);
-    Attribute(ATTR_POSITION, 2, GL_FLOAT, false, sizeof(UiVertex), offsetof(UiVertex, position));
-    Attribute(ATTR_UV, 2, GL_FLOAT, false, sizeof(UiVertex), offsetof(UiVertex, uv));
-    Attribute(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, true, sizeof(UiVertex), offsetof(UiVertex, rgba));
+    // Blobs, the sky, particles and the UI share one vertex layout as they share one program:
+    // software GL compiles its vertex stage per layout too.
+    for (StreamBuffers* b : {&blobs_, &sky_, &particles_, &ui_}) {
+        InitBuffers(*b);
+        Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(ParticleVertex),
+                  offsetof(ParticleVertex, position));
+        Attribute(ATTR_CORNER, 2, GL_FLOAT, false, sizeof(ParticleVertex), offsetof(ParticleVertex, corner));
+        Attribute(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, true, sizeof(ParticleVertex),
+                  offsetof(ParticleVertex, rgba));
+    }
+    // One triangle over the whole screen, in clip space.
+    const ParticleVertex sky[3] = {{{-1, -1, 0}, {0, 0}, {255, 255, 255, 255}},
+                                   {{3, -1, 0}, {0, 0}, {255, 255, 255, 255}},
+                                   {{-1, 3, 0}, {0, 0}, {255, 255, 255, 255}}};
+    Upload(sky_, sky, sizeof(sky), {0, 1, 2});
     gl::BindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -99,18 +96,36 @@ bool GlRenderer::Init(std::string& error) {
     return true;
 }
 
+uint32_t GlRenderer::Program(ShaderProgramKind kind) {
+    const int i = static_cast<int>(kind);
+    if (programs_[i] || programFailed_[i]) return programs_[i];
+    StartupPhase phase(ShaderProgramName(kind));
+    if (!pendingPrograms_[i].program) pendingPrograms_[i] = StartShaderProgram(kind);
+    std::string error;
+    programs_[i] = FinishShaderProgram(pendingPrograms_[i], error);
+    if (!programs_[i]) {
+        programFailed_[i] = true;
+        programErrors_[i] = error;
+        Warning("renderer: " + error + "; what it draws is left out");
+        return 0;
+    }
+    gl::UseProgram(programs_[i]);
+    if (kind == ShaderProgramKind::LIT_SHADOWED) gl::Uniform1i(U(programs_[i], "uShadowMap"), 0);
+    if (kind == ShaderProgramKind::BLENDED) gl::Uniform1i(U(programs_[i], "uTexture"), 0);
+    gl::UseProgram(0);
+    return programs_[i];
+}
+
 GlRenderer::~GlRenderer() {
-    for (StreamBuffers* b : {&shadowCasters_, &opaque_, &blobs_, &ui_, &particles_})
+    for (StreamBuffers* b : {&shadowCasters_, &opaque_, &blobs_, &sky_, &ui_, &particles_})
         FreeBuffers(*b);
     for (uint32_t t : uiTextures_) {
         if (t) gl::DeleteTextures(1, &t);
     }
-    const uint32_t programs[] = {litProgram_, litShadowedProgram_, shadowProgram_,  blobProgram_,
-                                 skyProgram_, uiProgram_,          particleProgram_};
-    for (uint32_t p : programs) {
-        if (p) gl::DeleteProgram(p);
+    for (int i = 0; i < SHADER_PROGRAM_KINDS; ++i) {
+        if (programs_[i]) gl::DeleteProgram(programs_[i]);
+        if (pendingPrograms_[i].program) gl::DeleteProgram(pendingPrograms_[i].program);
     }
-    if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
     if (sceneFbo_) gl::DeleteFramebuffers(1, &sceneFbo_);
     const uint32_t rbs[] = {sceneColor_, sceneDepth_};
     gl::DeleteRenderbuffers(2, rbs);
@@ -118,8 +133,41 @@ GlRenderer::~GlRenderer() {
     if (shadowTexture_) gl::DeleteTextures(1, &shadowTexture_);
 }
 
+namespace {
+
+int PowerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+
+} // namespace
+
 void GlRenderer::SetUiTexture(uint32_t handle, int width, int height, const uint8_t* rgba) {
-    if (handle >= uiTextures_.size()) uiTextures_.resize(handle + 1, 0);
+    if (handle >= uiTextures_.size()) {
+        uiTextures_.resize(handle + 1, 0);
+        uiTextureScale_.resize(handle + 1, glm::vec2(1.0f));
+    }
+    const int w = PowerOfTwoAtLeast(width), h = PowerOfTwoAtLeast(height);
+    std::vector<uint8_t> padded;
+    if (w != width || h != height) {
+        // The last row and column go on into the padding, so filtering at the picture's edge reads
+        // the edge itself, as clamping would.
+        padded.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* from = rgba + static_cast<size_t>(std::min(y, height - 1)) * width * 4;
+            uint8_t* to = padded.data() + static_cast<size_t>(y) * w * 4;
+            std::memcpy(to, from, static_cast<size_t>(width) * 4);
+            for (int x = width; x < w; ++x)
+                std::memcpy(to + static_cast<size_t>(x) * 4, from + static_cast<size_t>(width - 1) * 4, 4);
+        }
+        rgba = padded.data();
+    }
+    uiTextureScale_[handle] = {static_cast<float>(width) / static_cast<float>(w),
+                               static_cast<float>(height) / static_cast<float>(h)};
+    width = w;
+    height = h;
     uint32_t& tex = uiTextures_[handle];
     if (!tex) gl::GenTextures(1, &tex);
     gl::BindTexture(GL_TEXTURE_2D, tex);
@@ -237,7 +285,7 @@ void GlRenderer::Draw(const RenderSettings& settings, const SceneDrawList& scene
     gl::DepthFunc(GL_LESS);
     for (const ScenePass& pass : scene.passes)
         DrawPass(pass, scene, settings, width, height, stats);
-    DrawUi(ui, width, height, stats);
+    DrawUi(ui, scene, settings, width, height, stats);
 
     if (keepFrame) {
         // Show it: the off-screen frame stays as it is for screenshots.
@@ -275,7 +323,8 @@ void GlRenderer::DrawShadowDepth(const ScenePass& pass, const SceneDrawList& sce
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::Viewport(0, 0, shadowSize_, shadowSize_);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
-    if (scene.shadowCasters.indices.empty()) return;
+    const uint32_t program = Program(ShaderProgramKind::SHADOW_DEPTH);
+    if (scene.shadowCasters.indices.empty() || !program) return;
     // Back faces only: half the triangles are dropped before setup (the costly part of software
     // rasterisers), and the depth stored is the far side's, which keeps lit faces free of acne.
     // Single-sided planes therefore cast no shadow from above.
@@ -284,8 +333,8 @@ void GlRenderer::DrawShadowDepth(const ScenePass& pass, const SceneDrawList& sce
     gl::FrontFace(GL_CW);
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(1.5f, 2.0f);
-    gl::UseProgram(shadowProgram_);
-    gl::UniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE,
+    gl::UseProgram(program);
+    gl::UniformMatrix4fv(U(program, "uLightViewProj"), 1, GL_FALSE,
                          glm::value_ptr(scene.shadowBox.viewProjection));
     Upload(shadowCasters_, scene.shadowCasters);
     gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.shadowCasters.indices.size()), GL_UNSIGNED_INT,
@@ -307,8 +356,10 @@ void GlRenderer::DrawOpaque(const ScenePass& pass, const SceneDrawList& scene, c
     stats.meshesDrawn += pass.objectCount;
     stats.triangles += static_cast<int>(scene.opaque.triangleCount());
     if (scene.opaque.indices.empty()) return;
-    const bool shadows = scene.mapShadows;
-    const uint32_t lit = shadows ? litShadowedProgram_ : litProgram_;
+    uint32_t lit = scene.mapShadows ? Program(ShaderProgramKind::LIT_SHADOWED) : 0;
+    const bool shadows = lit != 0;
+    if (!lit) lit = Program(ShaderProgramKind::LIT);
+    if (!lit) return;
     gl::UseProgram(lit);
     const glm::vec3 toLight = -glm::normalize(
         glm::length(settings.lightDirection) > 1e-6f ? settings.lightDirection : glm::vec3(0, -1, 0));
@@ -334,28 +385,57 @@ void GlRenderer::DrawOpaque(const ScenePass& pass, const SceneDrawList& scene, c
     ++stats.drawCalls;
 }
 
+uint32_t GlRenderer::BeginBlended(const SceneDrawList& scene, const RenderSettings& settings) {
+    const uint32_t program = Program(ShaderProgramKind::BLENDED);
+    if (!program) return 0;
+    gl::UseProgram(program);
+    gl::UniformMatrix4fv(U(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
+    gl::Uniform3fv(U(program, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
+    gl::Uniform3fv(U(program, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
+    gl::Uniform2f(U(program, "uFogRange"), settings.fogStart,
+                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
+    gl::Uniform1f(U(program, "uSky"), 0.0f);
+    gl::Uniform1f(U(program, "uUi"), 0.0f);
+    gl::Uniform1f(U(program, "uStrength"), 1.0f);
+    // The program samples a picture only for the UI; every draw binds one of the same kind (software GL
+    // compiles per kind of texture too).
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, uiTextures_[0]);
+    gl::Disable(GL_CULL_FACE);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
+    gl::Enable(GL_BLEND);
+    // Premultiplied: covering (alpha) and adding (light) are one blend state; alpha stays as it is.
+    gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    return program;
+}
+
+void GlRenderer::EndBlended() {
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    gl::DepthFunc(GL_LESS);
+    gl::BindVertexArray(0);
+}
+
 void GlRenderer::DrawBlobs(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
                            RenderStats& stats) {
     if (scene.blobs.indices.empty()) return;
-    Upload(blobs_, scene.blobs);
-    gl::UseProgram(blobProgram_);
-    gl::UniformMatrix4fv(U(blobProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
-    gl::Uniform1f(U(blobProgram_, "uStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f) * 0.8f);
-    gl::Uniform3fv(U(blobProgram_, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
-    gl::Uniform2f(U(blobProgram_, "uFogRange"), settings.fogStart,
-                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
-    gl::Disable(GL_CULL_FACE);
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    gl::DepthMask(GL_FALSE);
-    gl::DepthFunc(GL_LEQUAL);
+    const uint32_t program = BeginBlended(scene, settings);
+    if (!program) return;
+    blobVertices_.resize(scene.blobs.vertices.size());
+    for (size_t i = 0; i < blobVertices_.size(); ++i)
+        blobVertices_[i] = {
+            scene.blobs.vertices[i].position, scene.blobs.vertices[i].corner, {26, 31, 56, 255}};
+    Upload(blobs_, blobVertices_.data(), blobVertices_.size() * sizeof(ParticleVertex), scene.blobs.indices);
+    gl::Uniform1f(U(program, "uStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f) * 0.8f);
+    gl::Uniform1f(U(program, "uInner"), 0.1f);
+    gl::Uniform1f(U(program, "uFade"), 1.0f);
+    gl::Uniform1f(U(program, "uCover"), 1.0f);
     gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.blobs.indices.size()), GL_UNSIGNED_INT,
                      nullptr);
     ++stats.drawCalls;
     stats.shadowCasters += pass.objectCount;
-    gl::Disable(GL_BLEND);
-    gl::DepthMask(GL_TRUE);
-    gl::DepthFunc(GL_LESS);
+    EndBlended();
 }
 
 // Smoke is drawn back to front first, then fire adds its light on top. Depth is tested (walls hide
@@ -364,67 +444,61 @@ void GlRenderer::DrawParticles(const ScenePass& pass, const SceneDrawList& scene
                                const RenderSettings& settings, RenderStats& stats) {
     const ParticleDrawList& list = scene.particles;
     if (list.indices.empty()) return;
+    const uint32_t program = BeginBlended(scene, settings);
+    if (!program) return;
     Upload(particles_, list.vertices.data(), list.vertices.size() * sizeof(ParticleVertex), list.indices);
-    gl::UseProgram(particleProgram_);
-    gl::UniformMatrix4fv(U(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
-    gl::Uniform3fv(U(particleProgram_, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
-    gl::Uniform3fv(U(particleProgram_, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
-    gl::Uniform2f(U(particleProgram_, "uFogRange"), settings.fogStart,
-                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
-    gl::Disable(GL_CULL_FACE);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::DepthMask(GL_FALSE);
-    gl::Enable(GL_BLEND);
-    const GLint additive = U(particleProgram_, "uAdditive");
+    gl::Uniform1f(U(program, "uInner"), 0.15f);
+    const GLint fade = U(program, "uFade"), cover = U(program, "uCover");
     if (list.alphaIndexCount > 0) {
-        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        gl::Uniform1f(additive, 0.0f);
+        gl::Uniform1f(fade, 0.0f);
+        gl::Uniform1f(cover, 1.0f);
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.alphaIndexCount), GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
     }
     if (list.additiveIndexCount() > 0) {
-        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        gl::Uniform1f(additive, 1.0f);
+        gl::Uniform1f(fade, 1.0f);
+        gl::Uniform1f(cover, 0.0f);
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.additiveIndexCount()), GL_UNSIGNED_INT,
                          Offset(static_cast<size_t>(list.alphaIndexCount) * sizeof(uint32_t)));
         ++stats.drawCalls;
     }
     stats.particles += pass.objectCount;
-    gl::Disable(GL_BLEND);
-    gl::DepthMask(GL_TRUE);
-    gl::DepthFunc(GL_LESS);
+    EndBlended();
 }
 
 void GlRenderer::DrawSky(const SceneDrawList& scene, const RenderSettings& settings, RenderStats& stats) {
-    // Where nothing was drawn: depth still at the far plane.
+    // Where nothing was drawn: depth still at the far plane. Blending an opaque colour is a plain write.
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
-    gl::Disable(GL_CULL_FACE);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::DepthMask(GL_FALSE);
-    gl::UseProgram(skyProgram_);
+    const uint32_t program = BeginBlended(scene, settings);
+    if (!program) return;
     const glm::mat4 inv = glm::inverse(scene.viewProjection);
-    gl::UniformMatrix4fv(U(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    gl::Uniform3fv(U(skyProgram_, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
-    gl::Uniform3fv(U(skyProgram_, "uSkyTop"), 1, glm::value_ptr(settings.skyTopColor));
-    gl::Uniform3fv(U(skyProgram_, "uSkyHorizon"), 1, glm::value_ptr(settings.skyHorizonColor));
-    gl::BindVertexArray(emptyVao_);
+    gl::Uniform1f(U(program, "uSky"), 1.0f);
+    gl::UniformMatrix4fv(U(program, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    gl::Uniform3fv(U(program, "uSkyTop"), 1, glm::value_ptr(settings.skyTopColor));
+    gl::Uniform3fv(U(program, "uSkyHorizon"), 1, glm::value_ptr(settings.skyHorizonColor));
+    gl::BindVertexArray(sky_.vao);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-    gl::DepthMask(GL_TRUE);
-    gl::DepthFunc(GL_LESS);
-    gl::BindVertexArray(0);
+    EndBlended();
 }
 
-void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats) {
+void GlRenderer::DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const RenderSettings& settings,
+                        int width, int height, RenderStats& stats) {
     if (ui.commands.empty() || ui.vertices.empty() || ui.indices.empty()) return;
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_CULL_FACE);
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::UseProgram(uiProgram_);
-    gl::Uniform2f(U(uiProgram_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
-    Upload(ui_, ui.vertices.data(), ui.vertices.size() * sizeof(UiVertex), ui.indices);
-    gl::ActiveTexture(GL_TEXTURE0);
+    const uint32_t program = BeginBlended(scene, settings);
+    if (!program) return;
+    gl::Uniform1f(U(program, "uUi"), 1.0f);
+    gl::Uniform2f(U(program, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    const GLint uvScale = U(program, "uUvScale");
+    uiVertices_.resize(ui.vertices.size());
+    for (size_t i = 0; i < uiVertices_.size(); ++i) {
+        const UiVertex& v = ui.vertices[i];
+        uiVertices_[i] = {glm::vec3(v.position, 0.0f),
+                          v.uv,
+                          {static_cast<uint8_t>(v.rgba >> 24), static_cast<uint8_t>(v.rgba >> 16),
+                           static_cast<uint8_t>(v.rgba >> 8), static_cast<uint8_t>(v.rgba)}};
+    }
+    Upload(ui_, uiVertices_.data(), uiVertices_.size() * sizeof(ParticleVertex), ui.indices);
     for (const UiDrawCommand& c : ui.commands) {
         if (c.indexCount == 0) continue;
         if (static_cast<size_t>(c.firstIndex) + c.indexCount > ui.indices.size()) {
@@ -433,28 +507,56 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats
             warnedTexture_ = true;
             continue;
         }
-        uint32_t tex = c.texture < uiTextures_.size() ? uiTextures_[c.texture] : 0;
-        if (!tex) {
+        uint32_t handle = c.texture < uiTextures_.size() && uiTextures_[c.texture] ? c.texture : 0;
+        if (!handle && c.texture) {
             if (!warnedTexture_) {
                 Warning("renderer: UI texture " + std::to_string(c.texture) +
                         " does not exist; drawing it plain white");
             }
             warnedTexture_ = true;
-            tex = uiTextures_[0];
         }
-        gl::BindTexture(GL_TEXTURE_2D, tex);
+        gl::BindTexture(GL_TEXTURE_2D, uiTextures_[handle]);
+        gl::Uniform2f(uvScale, uiTextureScale_[handle].x, uiTextureScale_[handle].y);
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                          Offset(static_cast<size_t>(c.firstIndex) * sizeof(uint32_t)));
         ++stats.drawCalls;
         ++stats.uiCommands;
     }
-    gl::Disable(GL_BLEND);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::BindVertexArray(0);
+    EndBlended();
 }
 
 void GlRenderer::Finish() const {
     gl::Finish();
+}
+
+void GlRenderer::WarmUp(int width, int height, bool keepFrame) {
+    StartupPhase phase("pipelines compiled");
+    // A corner of the screen in clip space (the identity view), one primitive per pass and kind.
+    SceneDrawList scene;
+    scene.hasCamera = true;
+    const glm::vec3 a(-1.0f, -1.0f, 0.5f), b(-0.99f, -1.0f, 0.5f), c(-1.0f, -0.99f, 0.5f);
+    for (const glm::vec3& p : {a, b, c})
+        scene.opaque.vertices.push_back({p, {0, 1, 0}, {255, 255, 255, SCENE_LIT}});
+    scene.opaque.indices = {0, 1, 2};
+    for (const glm::vec3& p : {a, b, c})
+        scene.blobs.vertices.push_back({p, {0, 0}});
+    scene.blobs.indices = {0, 1, 2};
+    for (const glm::vec3& p : {a, b, c, a, b, c})
+        scene.particles.vertices.push_back({p, {0, 0}, {255, 255, 255, 255}});
+    scene.particles.indices = {0, 1, 2, 3, 4, 5};
+    scene.particles.alphaIndexCount = 3;
+    for (ScenePassKind kind :
+         {ScenePassKind::OPAQUE, ScenePassKind::BLOB_SHADOWS, ScenePassKind::SKY, ScenePassKind::PARTICLES})
+        scene.AddPass(kind, 1);
+    UiDrawList ui;
+    for (const glm::vec2& p : {glm::vec2(0, 0), glm::vec2(2, 0), glm::vec2(0, 2)})
+        ui.vertices.push_back({p, {0, 0}, 0xFFFFFFFFu});
+    ui.indices = {0, 1, 2};
+    ui.commands.push_back({0, 0, 3});
+    RenderStats stats;
+    Draw(RenderSettings{}, scene, ui, width, height, keepFrame, stats);
+    gl::Finish();
+    hasFrame_ = false; // not a picture of the game
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height) const {

@@ -5,9 +5,12 @@
 // needs the context it was created on to be current. Internal to the platform layer.
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SceneDrawList.h"
+#include "platform/render/Shaders.h"
 #include "platform/render/UiDrawList.h"
 
+#include <array>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +37,11 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height) const;
     /// Waits for the GPU to finish everything issued.
     void Finish() const;
+    /// Draws a few pixels with every program and state of a usual frame (the lit meshes, the blended
+    /// passes, the UI) into the frame's target and waits for them: software GL compiles a pipeline
+    /// the first time it draws with it, which would otherwise fall on the first frame the player sees.
+    /// What it draws is cleared by the next frame.
+    void WarmUp(int width, int height, bool keepFrame);
     /// "OpenGL 4.5 (Core Profile) Mesa ... on llvmpipe ..."
     const std::string& description() const { return description_; }
 
@@ -64,13 +72,23 @@ private:
     void DrawSky(const SceneDrawList& scene, const RenderSettings& settings, RenderStats& stats);
     void DrawParticles(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
                        RenderStats& stats);
-    void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
+    void DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const RenderSettings& settings, int width,
+                int height, RenderStats& stats);
+
+    /// The program of that kind, built on first use; 0 (warned about once) when it cannot be built.
+    uint32_t Program(ShaderProgramKind kind);
+    /// Binds the blended program and the state it shares for blobs, the sky and particles.
+    uint32_t BeginBlended(const SceneDrawList& scene, const RenderSettings& settings);
+    static void EndBlended();
 
     std::string description_;
-    uint32_t litProgram_ = 0, litShadowedProgram_ = 0, shadowProgram_ = 0, blobProgram_ = 0, skyProgram_ = 0,
-             uiProgram_ = 0, particleProgram_ = 0;
-    uint32_t emptyVao_ = 0;
-    StreamBuffers shadowCasters_, opaque_, blobs_, ui_, particles_;
+    std::array<uint32_t, SHADER_PROGRAM_KINDS> programs_{};
+    std::array<PendingShaderProgram, SHADER_PROGRAM_KINDS> pendingPrograms_{};
+    std::array<bool, SHADER_PROGRAM_KINDS> programFailed_{};
+    std::array<std::string, SHADER_PROGRAM_KINDS> programErrors_;
+    StreamBuffers shadowCasters_, opaque_, blobs_, sky_, ui_, particles_;
+    // The blobs and the UI in the blended program's layout; capacity kept.
+    std::vector<ParticleVertex> blobVertices_, uiVertices_;
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneWidth_ = 0, sceneHeight_ = 0;
     uint32_t frameTarget_ = 0; // sceneFbo_ or the window's framebuffer (0)
@@ -78,6 +96,9 @@ private:
     int shadowSize_ = 0;
     bool hasFrame_ = false;
     std::vector<uint32_t> uiTextures_; // by handle; 0 is white
+    // Every UI picture is stored in a power-of-two texture: software GL builds a pipeline per kind of
+    // texture it samples, and the pictures' own sizes would make two. The part of it a picture fills:
+    std::vector<glm::vec2> uiTextureScale_;
     bool warnedTexture_ = false;
 };
 

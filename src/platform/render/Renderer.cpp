@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/Log.h"
+#include "platform/StartupTiming.h"
 #include "platform/fx/Particles.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
@@ -70,21 +71,76 @@ bool Renderer::EnsureGpu() {
     if (gpu_) return true;
     if (gpuFailed_) return false;
     std::string error;
-    gpu_ = GlRenderer::Create(error);
-    if (!gpu_) {
+    StartupPhase phase("renderer set up");
+    std::unique_ptr<GlRenderer> gpu = GlRenderer::Create(error);
+    if (!gpu) {
         gpuFailed_ = true;
         Warning("renderer: " + error + "; nothing will be drawn");
         return false;
     }
+    AdoptGpu(std::move(gpu));
+    return true;
+}
+
+void Renderer::PrepareGpuInBackground(ContextSwitch use) {
+#ifdef __EMSCRIPTEN__
+    (void)use; // a page without threads builds it on its first frame
+#else
+    if (preparing_.joinable() || gpu_ || gpuFailed_ || !CurrentContext() || !use) return;
+    const int w = std::clamp(app_.input().screenWidth(), 1, MAX_FRAME_SIDE);
+    const int h = std::clamp(app_.input().screenHeight(), 1, MAX_FRAME_SIDE);
+    const bool keep = keepFrame_;
+    if (!use(false)) return;
+    preparedContext_ = std::move(use);
+    prepared_ = false;
+    preparing_ = std::thread([this, w, h, keep] {
+        if (preparedContext_(true)) {
+            preparedGpu_ = GlRenderer::Create(preparedError_);
+            if (preparedGpu_) preparedGpu_->WarmUp(w, h, keep);
+            preparedContext_(false);
+        } else {
+            preparedError_ = "the OpenGL context could not be made current on the renderer's start-up thread";
+        }
+        prepared_ = true;
+    });
+#endif
+}
+
+void Renderer::FinishPreparingGpu() {
+    if (!preparing_.joinable()) return;
+    {
+        StartupPhase phase("renderer awaited");
+        preparing_.join();
+    }
+    const bool current = preparedContext_(true);
+    preparedContext_ = nullptr;
+    std::unique_ptr<GlRenderer> gpu = std::move(preparedGpu_);
+    if (!current) {
+        // Without the context on this thread its objects cannot be freed here; they go with it.
+        (void)gpu.release();
+        gpuFailed_ = true;
+        Warning("renderer: the OpenGL context could not be made current again; nothing will be drawn");
+        return;
+    }
+    if (!gpu) {
+        gpuFailed_ = true;
+        Warning("renderer: " + preparedError_ + "; nothing will be drawn");
+        return;
+    }
+    AdoptGpu(std::move(gpu));
+}
+
+void Renderer::AdoptGpu(std::unique_ptr<GlRenderer> gpu) {
+    gpu_ = std::move(gpu);
     Info("renderer: " + gpu_->description());
     for (size_t i = 0; i < textures_.size(); ++i) {
         const TextureData& t = textures_[i];
         gpu_->SetUiTexture(static_cast<uint32_t>(i + 1), t.width, t.height, t.rgba.data());
     }
-    return true;
 }
 
 void Renderer::ReleaseGpu() {
+    FinishPreparingGpu();
     if (!gpu_) return;
     if (CurrentContext()) {
         gpu_.reset();
@@ -112,15 +168,32 @@ uint32_t Renderer::CreateTexture(int width, int height, const uint8_t* rgba) {
 
 void Renderer::RenderFrame() {
     const UiDrawList& ui = CurrentUi();
+    // While the GPU side is built elsewhere, frames before the first with a camera show nothing.
+    if (preparing_.joinable() && !prepared_ && !Camera::main()) {
+        stats_ = RenderStats{};
+        scene_.Clear();
+        return;
+    }
+    auto gather = [this] {
+        StartupPhase phase("scene gathered");
+        GatherScene(Camera::main(), settings_, scene_);
+        GatherParticles();
+    };
+    // The scene is gathered while the start-up thread may still be at work.
+    const bool gathered = preparing_.joinable();
+    if (gathered) {
+        gather();
+        FinishPreparingGpu();
+    }
     if (!EnsureGpu()) {
         stats_ = RenderStats{};
         scene_.Clear();
         return;
     }
+    if (!gathered) gather();
     const int w = std::clamp(app_.input().screenWidth(), 1, MAX_FRAME_SIDE);
     const int h = std::clamp(app_.input().screenHeight(), 1, MAX_FRAME_SIDE);
-    GatherScene(Camera::main(), settings_, scene_);
-    GatherParticles();
+    StartupPhase drawPhase("frame drawn");
     gpu_->Draw(settings_, scene_, ui, w, h, keepFrame_, stats_);
 }
 

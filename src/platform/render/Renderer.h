@@ -18,9 +18,12 @@
 #include "platform/render/SceneDrawList.h"
 #include "platform/render/UiDrawList.h"
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -65,12 +68,28 @@ public:
     /// before it destroys its context. The next frame with a context builds them again.
     void ReleaseGpu();
 
+    /// Makes the GL context current on the calling thread (true) or releases it from that thread.
+    using ContextSwitch = std::function<bool(bool current)>;
+    /// Builds the GPU side (programs, buffers, every pipeline of a usual frame) on a thread of its
+    /// own while the game starts on this one. The context must be current here; it moves to the
+    /// thread and comes back through `use` when the first frame that has a camera to draw from
+    /// needs it, or when the work is done. Until then frames draw nothing (and the window backend
+    /// presents nothing), so the first picture shown is a finished one. Only for windows shown to
+    /// a player: a frame asked for at once (a screenshot) would wait for all of it anyway.
+    void PrepareGpuInBackground(ContextSwitch use);
+    /// True while the GPU side is being built on its thread (the context is not on this one).
+    bool preparingGpu() const { return preparing_.joinable(); }
+    /// Waits for PrepareGpuInBackground's thread, takes its work and the context back.
+    void FinishPreparingGpu();
+
 private:
     struct TextureData {
         int width, height;
         std::vector<uint8_t> rgba; // kept so the texture survives a new context
     };
     bool EnsureGpu();
+    /// Takes a built GPU side and gives it the textures made so far.
+    void AdoptGpu(std::unique_ptr<GlRenderer> gpu);
     const UiDrawList& CurrentUi();
     /// Adds the particles' billboards to the gathered scene.
     void GatherParticles();
@@ -83,6 +102,11 @@ private:
     std::vector<TextureData> textures_; // handle i + 1
     std::unique_ptr<GlRenderer> gpu_;
     bool gpuFailed_ = false;
+    std::thread preparing_;
+    std::atomic<bool> prepared_{false};
+    ContextSwitch preparedContext_;
+    std::unique_ptr<GlRenderer> preparedGpu_; // written by the thread, read after joining it
+    std::string preparedError_;
     bool uiWired_ = false;
     bool keepFrame_ = true;
 };

@@ -18,9 +18,12 @@
 // 3. in GatherScene (or a helper it calls, e.g. one walking the enabled particle emitters), fill the
 //    geometry and AddPass() it at its place in the order: transparent kinds go after SKY, because
 //    they write no depth and the sky would paint over them where nothing opaque lies behind;
-// 4. in GlRenderer: a program (Shaders), a StreamBuffers whose attributes Init sets, and one case in
-//    DrawPass that uploads the geometry, sets its blend state (additive: GL_ONE, GL_ONE, depth test
-//    on, depth writes off) and restores what it changed.
+// 4. in GlRenderer: one case in DrawPass that uploads the geometry and draws it. A transparent kind
+//    draws with the blended program, in its vertex layout (ParticleVertex) and its one blend state
+//    (BeginBlended / EndBlended), picking its look by uniforms: software GL compiles a pipeline for
+//    every program, layout and state on first use, which the player sees as a stall. Only a kind
+//    that cannot be drawn so gets a program (Shaders) and a StreamBuffers of its own, and a place in
+//    GlRenderer::WarmUp so that its pipeline is ready before the first frame.
 // Nothing else in the backend needs to know about it.
 #include "platform/fx/ParticleTypes.h"
 #include "platform/render/Frustum.h"

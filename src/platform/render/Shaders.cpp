@@ -103,121 +103,87 @@ const char* SHADOW_FRAGMENT = R"(
 void main() {}
 )";
 
-// A soft disc lying on the ground; blended over what is drawn, hidden where the caster stands.
-const char* BLOB_VERTEX = R"(
+// Everything drawn after the opaque meshes, depth-tested without depth writes: blob shadows, the sky,
+// the particles and the UI. One program, one vertex layout and one blend state (premultiplied alpha)
+// serve them all, because software GL compiles a whole pipeline for every program, layout and state
+// it meets, and each costs tens of milliseconds on the first frame. Uniforms pick the look of a draw:
+//   uSky 1: the gradient; aPosition.xy is a corner of one triangle over the screen at the far plane,
+//       drawn after the meshes so only pixels that nothing covers pay for it.
+//   uUi 1: a UI picture times the vertex colour; aPosition.xy in pixels from the bottom left, aCorner
+//       the picture's coordinates, drawn at the near plane so the depth test always passes.
+//   otherwise a soft disc (billboards, shadows on the ground), brightest in the middle from uInner:
+//   uFade 0 mixes its colour into the fog (smoke), 1 fades it out (light and shadow do not survive
+//   fog); uCover 0 adds its light without covering what lies behind (fire).
+const char* BLENDED_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 10) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec2 vCorner;
-out vec3 vWorld;
-void main() {
-    vCorner = aCorner;
-    vWorld = aPosition;
-    gl_Position = uViewProj * vec4(aPosition, 1.0);
-}
-)";
-
-const char* BLOB_FRAGMENT = R"(
-in vec2 vCorner;
-in vec3 vWorld;
-uniform float uStrength;
-uniform vec3 uCameraPos;
-uniform vec2 uFogRange;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    float a = uStrength * (1.0 - smoothstep(0.1, 1.0, dot(vCorner, vCorner)));
-    a *= 1.0 - smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPos));
-    fragColor = vec4(0.10, 0.12, 0.22, a);
-}
-)";
-
-// One triangle over the whole screen at the far plane; drawn after the meshes, so only pixels that
-// nothing covers pay for it.
-const char* SKY_VERTEX = R"(
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
-out vec3 vDir;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    // The view ray is linear across the screen, so it can be interpolated and normalised per pixel.
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vDir = far.xyz / far.w - uCameraPos;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* SKY_FRAGMENT = R"(
-in vec3 vDir;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    float up = clamp(normalize(vDir).y, 0.0, 1.0);
-    // sqrt lifts the blue quickly above the horizon and keeps a bright band along it.
-    fragColor = vec4(mix(uSkyHorizon, uSkyTop, sqrt(up)), 1.0);
-}
-)";
-
-const char* UI_VERTEX = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 8) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor.wzyx;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* UI_FRAGMENT = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    fragColor = texture(uTexture, vUv) * vColor;
-}
-)";
-
-// Camera-facing billboards: a soft round spot, brightest in the middle. Additive ones fade to nothing
-// in the fog (light does not survive it); alpha ones fade into the fog colour like the meshes.
-const char* PARTICLE_VERTEX = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 10) in vec2 aCorner;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
 uniform vec2 uFogRange;
+uniform float uSky;
+uniform float uUi;
+uniform vec2 uScreen;
+uniform vec2 uUvScale; // the part of its power-of-two texture a UI picture fills
 out vec2 vCorner;
 out vec4 vColor;
 out float vFog;
+out vec3 vDir;
 void main() {
     vCorner = aCorner;
     vColor = aColor;
-    vFog = smoothstep(uFogRange.x, uFogRange.y, distance(aPosition, uCameraPos));
-    gl_Position = uViewProj * vec4(aPosition, 1.0);
+    if (uUi > 0.5) {
+        vCorner = aCorner * uUvScale;
+        vDir = vec3(0.0);
+        vFog = 0.0;
+        gl_Position = vec4(aPosition.xy / uScreen * 2.0 - 1.0, -1.0, 1.0);
+    } else if (uSky > 0.5) {
+        // The view ray is linear across the screen, so it can be interpolated and normalised per pixel.
+        vec4 far = uInvViewProj * vec4(aPosition.xy, 1.0, 1.0);
+        vDir = far.xyz / far.w - uCameraPos;
+        vFog = 0.0;
+        gl_Position = vec4(aPosition.xy, 1.0, 1.0);
+    } else {
+        vDir = vec3(0.0);
+        vFog = smoothstep(uFogRange.x, uFogRange.y, distance(aPosition, uCameraPos));
+        gl_Position = uViewProj * vec4(aPosition, 1.0);
+    }
 }
 )";
 
-const char* PARTICLE_FRAGMENT = R"(
+const char* BLENDED_FRAGMENT = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vFog;
+in vec3 vDir;
+uniform float uSky;
+uniform float uUi;
+uniform sampler2D uTexture;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
 uniform vec3 uFogColor;
-uniform float uAdditive;
+uniform float uInner;
+uniform float uFade;
+uniform float uCover;
+uniform float uStrength;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float r2 = dot(vCorner, vCorner);
-    float spot = 1.0 - smoothstep(0.15, 1.0, r2);
-    if (spot <= 0.0) discard;
-    if (uAdditive > 0.5) {
-        fragColor = vec4(vColor.rgb, vColor.a * spot * (1.0 - vFog));
-    } else {
-        fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a * spot);
+    if (uUi > 0.5) {
+        vec4 c = texture(uTexture, vCorner) * vColor;
+        fragColor = vec4(c.rgb * c.a, c.a);
+        return;
     }
+    if (uSky > 0.5) {
+        float up = clamp(normalize(vDir).y, 0.0, 1.0);
+        // sqrt lifts the blue quickly above the horizon and keeps a bright band along it.
+        fragColor = vec4(mix(uSkyHorizon, uSkyTop, sqrt(up)), 1.0);
+        return;
+    }
+    float spot = 1.0 - smoothstep(uInner, 1.0, dot(vCorner, vCorner));
+    float a = vColor.a * uStrength * spot * (1.0 - vFog * uFade);
+    vec3 rgb = mix(vColor.rgb, uFogColor, vFog * (1.0 - uFade));
+    fragColor = vec4(rgb * a, a * uCover);
 }
 )";
 
@@ -232,29 +198,46 @@ std::string Header(ShaderProgramKind kind) {
     return std::string("#version 330 core\n") + defines;
 }
 
-uint32_t Compile(ShaderProgramKind kind, GLenum stage, const char* body, std::string& error) {
+std::string InfoLog(GLuint object, bool program) {
+    GLint len = 0;
+    if (program)
+        gl::GetProgramiv(object, GL_INFO_LOG_LENGTH, &len);
+    else
+        gl::GetShaderiv(object, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1), '\0');
+    if (program)
+        gl::GetProgramInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    else
+        gl::GetShaderInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+
+GLuint Compile(ShaderProgramKind kind, GLenum stage, const char* body) {
     const std::string source = Header(kind) + body;
     const GLuint shader = gl::CreateShader(stage);
     const char* text = source.c_str();
     gl::ShaderSource(shader, 1, &text, nullptr);
     gl::CompileShader(shader);
-    GLint ok = 0;
-    gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        gl::GetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
-        gl::GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
-        gl::DeleteShader(shader);
-        return 0;
-    }
     return shader;
 }
 
 } // namespace
 
-uint32_t BuildShaderProgram(ShaderProgramKind kind, std::string& error) {
+const char* ShaderProgramName(ShaderProgramKind kind) {
+    switch (kind) {
+    case ShaderProgramKind::LIT:
+        return "lit";
+    case ShaderProgramKind::LIT_SHADOWED:
+        return "lit and shadowed";
+    case ShaderProgramKind::SHADOW_DEPTH:
+        return "shadow depth";
+    case ShaderProgramKind::BLENDED:
+        return "blended";
+    }
+    return "?";
+}
+
+PendingShaderProgram StartShaderProgram(ShaderProgramKind kind) {
     const char* vs = nullptr;
     const char* fs = nullptr;
     switch (kind) {
@@ -265,44 +248,56 @@ uint32_t BuildShaderProgram(ShaderProgramKind kind, std::string& error) {
     case ShaderProgramKind::SHADOW_DEPTH:
         vs = SHADOW_VERTEX, fs = SHADOW_FRAGMENT;
         break;
-    case ShaderProgramKind::BLOB:
-        vs = BLOB_VERTEX, fs = BLOB_FRAGMENT;
-        break;
-    case ShaderProgramKind::SKY:
-        vs = SKY_VERTEX, fs = SKY_FRAGMENT;
-        break;
-    case ShaderProgramKind::UI:
-        vs = UI_VERTEX, fs = UI_FRAGMENT;
-        break;
-    case ShaderProgramKind::PARTICLE:
-        vs = PARTICLE_VERTEX, fs = PARTICLE_FRAGMENT;
+    case ShaderProgramKind::BLENDED:
+        vs = BLENDED_VERTEX, fs = BLENDED_FRAGMENT;
         break;
     }
-    const uint32_t v = Compile(kind, GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    const uint32_t f = Compile(kind, GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        gl::DeleteShader(v);
+    PendingShaderProgram p;
+    p.kind = kind;
+    p.vertex = Compile(kind, GL_VERTEX_SHADER, vs);
+    p.fragment = Compile(kind, GL_FRAGMENT_SHADER, fs);
+    p.program = gl::CreateProgram();
+    gl::AttachShader(p.program, p.vertex);
+    gl::AttachShader(p.program, p.fragment);
+    gl::LinkProgram(p.program);
+    return p;
+}
+
+uint32_t FinishShaderProgram(PendingShaderProgram& p, std::string& error) {
+    if (!p.program) {
+        error = std::string("the ") + ShaderProgramName(p.kind) + " program was never started";
         return 0;
     }
-    const GLuint program = gl::CreateProgram();
-    gl::AttachShader(program, v);
-    gl::AttachShader(program, f);
-    gl::LinkProgram(program);
-    gl::DeleteShader(v);
-    gl::DeleteShader(f);
-    GLint ok = 0;
-    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        gl::GetProgramiv(program, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
-        gl::GetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        error = std::string("link: ") + log.data();
+    GLint linked = 0;
+    gl::GetProgramiv(p.program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        // The compile logs say more than the link's when a stage failed.
+        for (GLuint shader : {p.vertex, p.fragment}) {
+            GLint compiled = 0;
+            gl::GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+            if (!compiled) {
+                error = std::string(ShaderProgramName(p.kind)) + " program, " +
+                        (shader == p.vertex ? "vertex" : "fragment") + " shader: " + InfoLog(shader, false);
+                break;
+            }
+        }
+        if (error.empty())
+            error = std::string(ShaderProgramName(p.kind)) + " program, link: " + InfoLog(p.program, true);
+    }
+    gl::DeleteShader(p.vertex);
+    gl::DeleteShader(p.fragment);
+    const GLuint program = p.program;
+    p = PendingShaderProgram{};
+    if (!linked) {
         gl::DeleteProgram(program);
         return 0;
     }
     return program;
+}
+
+uint32_t BuildShaderProgram(ShaderProgramKind kind, std::string& error) {
+    PendingShaderProgram p = StartShaderProgram(kind);
+    return FinishShaderProgram(p, error);
 }
 
 } // namespace engine

@@ -16,8 +16,25 @@ enum ShaderAttribute : uint32_t {
 };
 
 /// LIT_SHADOWED is LIT plus the shadow-map lookup; frames without shadows use the cheaper LIT.
-enum class ShaderProgramKind { LIT, LIT_SHADOWED, SHADOW_DEPTH, BLOB, SKY, UI, PARTICLE };
+/// BLENDED draws blob shadows, the sky, particles and the UI (see Shaders.cpp).
+enum class ShaderProgramKind { LIT, LIT_SHADOWED, SHADOW_DEPTH, BLENDED };
+/// How many kinds there are, for tables by kind.
+constexpr int SHADER_PROGRAM_KINDS = 4;
+/// "lit", "blended", ...: for messages.
+const char* ShaderProgramName(ShaderProgramKind kind);
 
+/// A program whose compile and link have been issued but not yet checked.
+struct PendingShaderProgram {
+    ShaderProgramKind kind = ShaderProgramKind::LIT;
+    uint32_t vertex = 0, fragment = 0, program = 0; ///< 0: nothing pending
+};
+
+/// Issues the compile and link of a program without waiting for them: a driver that compiles in
+/// the background (GL_KHR_parallel_shader_compile) works on every program started before the first
+/// FinishShaderProgram.
+PendingShaderProgram StartShaderProgram(ShaderProgramKind kind);
+/// The linked program, or 0 with the compiler's log in `error`; `pending` is emptied either way.
+uint32_t FinishShaderProgram(PendingShaderProgram& pending, std::string& error);
 /// Compiles and links a program; 0 with the compiler's log in `error` on failure.
 uint32_t BuildShaderProgram(ShaderProgramKind kind, std::string& error);
 

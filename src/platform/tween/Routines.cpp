@@ -16,6 +16,12 @@ uint32_t NextGeneration(uint32_t g) {
 } // namespace
 
 Routines::Routines(App& app) : app_(app), serial_(gNextSerial++) {
+    // Room for the routines a level keeps waiting at its busiest (effects hidden after a delay), so
+    // the first busy moment of a run does not grow the lists.
+    constexpr size_t kRoom = 64;
+    records_.reserve(kRoom);
+    free_.reserve(kRoom);
+    order_.reserve(kRoom);
     app.AddHook(FramePhase::ROUTINES, [this](float, float) { Update(); });
     gInstance = this;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/FontAtlas.h"
 
 #include "platform/Log.h"
+#include "platform/StartupTiming.h"
 
 #include <algorithm>
 #include <array>
@@ -81,6 +82,7 @@ FontAtlas::~FontAtlas() = default;
 const FontAtlas& FontAtlas::Shared() {
     static const FontAtlas* shared = [] {
         auto* atlas = new FontAtlas(); // lives for the process: Apps come and go, the glyphs do not change
+        StartupPhase phase("fonts measured");
         atlas->Bake(regularFontPath, boldFontPath);
         return atlas;
     }();
@@ -175,6 +177,7 @@ bool FontAtlas::Bake(const std::filesystem::path& regular, const std::filesystem
 const std::vector<uint8_t>& FontAtlas::rgba() const {
     if (rasterised_ || !valid()) return rgba_;
     rasterised_ = true;
+    StartupPhase phase("fonts rasterised");
     std::vector<unsigned char> alpha(static_cast<size_t>(width_) * height_, 0);
     const std::array<int, glyphCount>& codepoints = CodepointList();
     for (const auto& face : faces_) {

@@ -29,8 +29,15 @@ char32_t NextCodepoint(std::string_view s, size_t& i) {
 }
 } // namespace
 
+namespace {
+/// Room every label starts with: a number label that grows a digit (a count, money) then never
+/// reallocates while it is shown.
+constexpr size_t kTextRoom = 48;
+} // namespace
+
 Text::Text() {
     raycastTarget = false;
+    text_.reserve(kTextRoom);
 }
 
 Text::Text(std::string_view text, float fontSize) : Text() {

@@ -1,6 +1,7 @@
 #include "platform/window/SdlBackend.h"
 
 #include "platform/Log.h"
+#include "platform/StartupTiming.h"
 #include "platform/render/Renderer.h"
 
 #include <SDL.h>
@@ -27,6 +28,8 @@ constexpr GlProfile PROFILES[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.
 constexpr float STICK_DEAD_ZONE = 0.25f;
 /// Frame guessed before the window manager tells us its own (a title bar and thin edges).
 constexpr WindowFrame GUESSED_FRAME{32, 4, 4, 4};
+/// How long a window manager may take to frame the window, milliseconds; after it we take it has none.
+constexpr uint64_t FRAME_WAIT_MS = 300;
 
 float SecondsBetween(uint64_t from, uint64_t to) {
     return static_cast<float>(static_cast<double>(to - from) /
@@ -36,10 +39,14 @@ float SecondsBetween(uint64_t from, uint64_t to) {
 } // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std::string& error) {
-    if (!LoadSdl(error)) {
-        error = "cannot open a window: " + error;
-        return nullptr;
+    {
+        StartupPhase phase("SDL loaded");
+        if (!LoadSdl(error)) {
+            error = "cannot open a window: " + error;
+            return nullptr;
+        }
     }
+    StartupPhase initPhase("SDL video started");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // a mouse is a mouse, not a finger too
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -48,6 +55,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
                 "). Without a display, run headless, or set SDL_VIDEODRIVER=offscreen to render off screen";
         return nullptr;
     }
+    initPhase.End();
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->options_ = options;
     b->options_.width = std::clamp(options.width, 64, 16384);
@@ -87,13 +95,17 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         // Window managers read the position given at creation as the frame's corner.
         const int frameX = framed ? b->windowed_.x - GUESSED_FRAME.left : b->windowed_.x;
         const int frameY = framed ? b->windowed_.y - GUESSED_FRAME.top : b->windowed_.y;
+        StartupPhase windowPhase("window created");
         SDL_Window* w = SDL_CreateWindow(options.title.c_str(), frameX, frameY, b->windowed_.width,
                                          b->windowed_.height, flags);
+        windowPhase.End();
         if (!w) {
             why += std::string(p.name) + ": no window (" + SDL_GetError() + "); ";
             continue;
         }
+        StartupPhase contextPhase("GL context created");
         SDL_GLContext c = SDL_GL_CreateContext(w);
+        contextPhase.End();
         if (!c) {
             why += std::string(p.name) + ": " + SDL_GetError() + "; ";
             SDL_DestroyWindow(w);
@@ -112,58 +124,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     }
     SDL_GL_MakeCurrent(b->window_, b->context_);
 
-    // Place the window again once the window manager has framed it. The frame's size arrives as an
-    // event shortly after the window is shown; without a window manager it never does.
-    WindowFrame frame;
-    bool frameKnown = false;
+    // The window manager tells the frame's size shortly after the window is shown; without one it
+    // never does. The game draws meanwhile: PumpEvents places the window again once it is known.
     if (framed) {
-        const uint64_t start = SDL_GetTicks64();
-        while (true) {
-            SDL_PumpEvents();
-            const int got =
-                SDL_GetWindowBordersSize(b->window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
-            if (got != 0) break; // this driver cannot tell
-            if (frame.top || frame.left || frame.bottom || frame.right) {
-                frameKnown = true;
-                break;
-            }
-            if (SDL_GetTicks64() - start > 300) {
-                frameKnown = true; // no frame: no window manager, or one that draws none
-                break;
-            }
-            SDL_Delay(10);
-        }
+        b->frameWaitStart_ = SDL_GetTicks64();
+        b->awaitingFrame_ = true;
+        b->LimitSize(GUESSED_FRAME);
     }
-    if (frameKnown) {
-        b->Place(frame);
-        // SDL reports (and moves by) the client area's corner: moving once the frame is known puts the
-        // window exactly where it was, so a remembered window does not creep by its title bar.
-        if (!options.fullscreen) {
-            SDL_SetWindowSize(b->window_, b->windowed_.width, b->windowed_.height);
-            SDL_SetWindowPosition(b->window_, b->windowed_.x, b->windowed_.y);
-        }
-    } else if (framed) {
-        frame = GUESSED_FRAME;
-    }
-    SDL_Rect usable{0, 0, b->windowed_.width, b->windowed_.height};
-    if (framed &&
-        SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(b->window_)), &usable) == 0) {
-        const WindowRect minimum =
-            MinimumSize({usable.x, usable.y, usable.w, usable.h}, frame, options.minWidth, options.minHeight);
-        SDL_SetWindowMinimumSize(b->window_, minimum.width, minimum.height);
-    }
-    if (options.iconSize > 0 &&
-        options.iconRgba.size() == static_cast<size_t>(options.iconSize) * options.iconSize * 4) {
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(options.iconRgba.data()),
-                                                               options.iconSize, options.iconSize, 32,
-                                                               options.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
-        if (icon) {
-            SDL_SetWindowIcon(b->window_, icon);
-            SDL_FreeSurface(icon);
-        }
-    }
-    // Game controllers are optional: without the subsystem the keyboard and the pointer still play.
-    b->padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    b->SetIcon(options.iconSize, options.iconRgba);
 
     // Offscreen windows have no display to wait for, whatever the driver answers.
     const bool canSync = b->driver_ != "offscreen" && b->driver_ != "dummy";
@@ -200,6 +168,35 @@ void SdlBackend::Place(const WindowFrame& frame) {
     request.minWidth = options_.minWidth;
     request.minHeight = options_.minHeight;
     windowed_ = PlaceWindow(areas, frame, request);
+}
+
+void SdlBackend::LimitSize(const WindowFrame& frame) {
+    SDL_Rect usable{0, 0, windowed_.width, windowed_.height};
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) != 0) return;
+    const WindowRect minimum =
+        MinimumSize({usable.x, usable.y, usable.w, usable.h}, frame, options_.minWidth, options_.minHeight);
+    SDL_SetWindowMinimumSize(window_, minimum.width, minimum.height);
+}
+
+void SdlBackend::AwaitFrame() {
+    if (!awaitingFrame_) return;
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+        awaitingFrame_ = false; // this driver cannot tell: the guess stands
+        return;
+    }
+    const bool framedNow = frame.top || frame.left || frame.bottom || frame.right;
+    // No frame after a while: no window manager, or one that draws none.
+    if (!framedNow && SDL_GetTicks64() - frameWaitStart_ <= FRAME_WAIT_MS) return;
+    awaitingFrame_ = false;
+    Place(frame);
+    // SDL reports (and moves by) the client area's corner: moving once the frame is known puts the
+    // window exactly where it was, so a remembered window does not creep by its title bar.
+    if (!isFullscreen()) {
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    LimitSize(frame);
 }
 
 void SdlBackend::RememberGeometry() {
@@ -515,6 +512,15 @@ void SdlBackend::HandlePad(App& app, const SDL_Event& e) {
 }
 
 void SdlBackend::PumpEvents(App& app) {
+    if (!padsTried_) {
+        // Game controllers are optional: without the subsystem the keyboard and the pointer still
+        // play. Started with the first frame rather than before the window opens; pads already
+        // plugged in arrive as events then.
+        padsTried_ = true;
+        StartupPhase phase("game controllers started");
+        padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
+    AwaitFrame();
     UpdateScreenSize(app);
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -565,8 +571,28 @@ float SdlBackend::BeginFrame(App& app) {
     return std::max(0.0f, dt);
 }
 
+void SdlBackend::SetIcon(int size, const std::vector<uint8_t>& rgba) {
+    if (size <= 0 || rgba.size() != static_cast<size_t>(size) * static_cast<size_t>(size) * 4) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size, size, 32,
+                                                           size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SdlBackend::PrepareGpuInBackground(App& app) {
+    SDL_Window* window = window_;
+    SDL_GLContext context = static_cast<SDL_GLContext>(context_);
+    app.Service<Renderer>().PrepareGpuInBackground([window, context](bool current) {
+        return SDL_GL_MakeCurrent(window, current ? context : nullptr) == 0;
+    });
+}
+
 void SdlBackend::EndFrame(App& app) {
     if (app.isMinimised()) return;
+    // Nothing was drawn, and the context is on the renderer's start-up thread.
+    if (Renderer* r = app.FindService<Renderer>(); r && r->preparingGpu()) return;
+    StartupPhase phase("frame swapped");
     SDL_GL_SwapWindow(window_);
 }
 
@@ -576,6 +602,7 @@ bool SdlBackend::SaveScreenshot(App& app, const std::filesystem::path& file, std
         error = "nothing was rendered: the renderer was never started";
         return false;
     }
+    r->FinishPreparingGpu();
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     return r->SaveScreenshot(file, error);
 }

@@ -52,6 +52,9 @@ public:
     /// Writes the Renderer's last frame; fails with a message when nothing has been rendered.
     bool SaveScreenshot(App& app, const std::filesystem::path& file, std::string& error) override;
 
+    /// Has the App's Renderer build its GPU side on a thread of its own while the game starts
+    /// (Renderer::PrepareGpuInBackground); frames present nothing until it is back.
+    void PrepareGpuInBackground(App& app);
     /// Sleeps until an event arrives or a short time passes (the main loop while minimised).
     void WaitWhileHidden(App& app) override;
     /// The system sent the app to the background (true) or back: pauses as SDL's own event would, at
@@ -59,6 +62,8 @@ public:
     void SetInBackground(App& app, bool background);
 
     void SetFullscreen(bool fullscreen);
+    /// The window's icon: size x size RGBA8 pixels, rows from the top; a wrong size is ignored.
+    void SetIcon(int size, const std::vector<uint8_t>& rgba);
     /// The client rectangle of the window when last seen neither full screen, maximised nor minimised.
     const WindowRect& windowedGeometry() const { return windowed_; }
     bool isFullscreen() const;
@@ -81,6 +86,10 @@ private:
     void HandleKey(App& app, const SDL_Event& e);
     void HandlePad(App& app, const SDL_Event& e);
     void Place(const WindowFrame& frame);
+    /// The smallest size that keeps the framed window usable on its display.
+    void LimitSize(const WindowFrame& frame);
+    /// Places the window again once the window manager has told its frame (or plainly has none).
+    void AwaitFrame();
     void RememberGeometry();
 
     SDL_Window* window_ = nullptr;
@@ -97,7 +106,9 @@ private:
     bool mouseDown_ = false;
     uint64_t lastBegin_ = 0;
     WindowRect windowed_;
-    bool padSubsystem_ = false;
+    bool awaitingFrame_ = false;
+    uint64_t frameWaitStart_ = 0; // SDL ticks when the window was shown
+    bool padSubsystem_ = false, padsTried_ = false;
     std::vector<void*> pads_;                   // open SDL_GameController handles
     int32_t stickPad_ = -1;                     // joystick instance whose stick moved last
     std::unordered_map<int32_t, int> heldKeys_; // SDL keycode -> the InputButton its press went to

@@ -1,0 +1,203 @@
+// How the renderer gets ready for its first frame in a window: built on a thread of its own while the
+// game starts, it must draw exactly the picture the usual way draws, hold nothing back once a camera
+// needs it, and let the window close at any moment. UI pictures of any size keep their edges.
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/fx/Particles.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/window/SdlBackend.h"
+#include "support/OffscreenWindow.h"
+
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<SdlBackend> OpenHiddenWindow() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions options;
+    options.hidden = true;
+    options.capFrameRate = false;
+    std::string error;
+    auto backend = SdlBackend::Create(options, error);
+    EXPECT_TRUE(backend) << error;
+    return backend;
+}
+
+/// A frame with every kind of pass: lit meshes, a blob shadow, the sky, both kinds of particle, UI.
+void BuildScene(App& app) {
+    GameObject* camObject = app.world().CreateObject("cam");
+    camObject->AddComponent<Camera>().fieldOfView = 50.0f;
+    camObject->transform().SetPosition({0.0f, 6.0f, -10.0f});
+    camObject->transform().SetEulerAngles({25.0f, 0.0f, 0.0f}); // the horizon and sky in view
+    auto add = [&app](const char* name, MeshHandle mesh, const glm::vec3& color, const glm::vec3& at) {
+        GameObject* o = app.world().CreateObject(name);
+        o->transform().SetPosition(at);
+        return &o->AddComponent<MeshRenderer>(std::move(mesh), glm::vec4(color, 1.0f));
+    };
+    add("ground", MeshBuilder::Plane(20.0f, 20.0f), {0.8f, 0.8f, 0.7f}, {0, 0, 0})->castShadows = false;
+    add("box", MeshBuilder::Box(), {0.8f, 0.1f, 0.1f}, {0.0f, 0.5f, 0.0f});
+    Particles& fx = app.Service<Particles>();
+    for (ParticleBlend blend : {ParticleBlend::ALPHA, ParticleBlend::ADDITIVE}) {
+        ParticleEmitterDef d;
+        d.blend = blend;
+        d.velocity = glm::vec3(0.0f);
+        d.lifetimeMin = d.lifetimeMax = 10.0f;
+        d.color = LifeCurve<glm::vec4>::Constant({0.2f, 0.4f, 1.0f, 0.8f});
+        d.size = LifeCurve<float>::Constant(1.0f);
+        const ParticleEmitterId id = fx.CreateEmitter(d);
+        const float x = blend == ParticleBlend::ALPHA ? -2.0f : 2.0f;
+        fx.SetEmitterTransform(id, glm::translate(glm::mat4(1.0f), {x, 1.0f, 0.0f}));
+        fx.Burst(id, 1);
+    }
+}
+
+/// A plain UI quad, drawn by the renderer when the App has no UI system.
+void AddUiQuad(Renderer& renderer, uint32_t texture, const glm::vec2& from, const glm::vec2& to) {
+    UiDrawList& ui = renderer.uiDrawList();
+    const uint32_t first = static_cast<uint32_t>(ui.vertices.size());
+    ui.vertices.push_back({{from.x, to.y}, {0, 0}, 0xFFFFFFFFu}); // top left: the picture's first row
+    ui.vertices.push_back({{to.x, to.y}, {1, 0}, 0xFFFFFFFFu});
+    ui.vertices.push_back({{to.x, from.y}, {1, 1}, 0xFFFFFFFFu});
+    ui.vertices.push_back({{from.x, from.y}, {0, 1}, 0xFFFFFFFFu});
+    const uint32_t firstIndex = static_cast<uint32_t>(ui.indices.size());
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        ui.indices.push_back(first + i);
+    ui.commands.push_back({texture, firstIndex, 6});
+}
+
+/// Three frames of the scene at a fixed step, the last read back; the GPU side is built the usual
+/// way or on the start-up thread.
+std::vector<uint8_t> DrawFrames(bool inBackground, int& width, int& height) {
+    SetInfoEnabled(false);
+    AppConfig config;
+    config.headless = false;
+    App app(config);
+    auto backend = OpenHiddenWindow();
+    if (!backend) return {};
+    Renderer& renderer = app.Service<Renderer>();
+    renderer.SetKeepFrame(true);
+    if (inBackground) {
+        backend->PrepareGpuInBackground(app);
+        EXPECT_TRUE(renderer.preparingGpu());
+    }
+    BuildScene(app);
+    const uint8_t orange[4] = {255, 128, 0, 255};
+    const uint32_t picture = renderer.CreateTexture(1, 1, orange);
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer.uiDrawList().Clear();
+        AddUiQuad(renderer, picture, {10, 10}, {60, 60});
+        backend->PumpEvents(app);
+        app.Frame(1.0f / 60.0f);
+        backend->EndFrame(app);
+        // A camera needs the renderer: its first frame takes the thread's work back and draws.
+        EXPECT_FALSE(renderer.preparingGpu()) << "frame " << frame;
+        EXPECT_TRUE(renderer.hasGpu()) << "frame " << frame;
+    }
+    EXPECT_GE(renderer.lastFrameStats().particles, 2);
+    EXPECT_GE(renderer.lastFrameStats().uiCommands, 1);
+    std::vector<uint8_t> pixels;
+    std::string error;
+    EXPECT_TRUE(renderer.ReadPixels(pixels, width, height, error)) << error;
+    return pixels;
+}
+
+class RenderUiTextures : public OffscreenWindow {};
+
+} // namespace
+
+TEST(RenderStartup, AGpuBuiltInTheBackgroundDrawsTheSamePictureAsOneBuiltOnTheFirstFrame) {
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const std::vector<uint8_t> usual = DrawFrames(false, w1, h1);
+    const std::vector<uint8_t> background = DrawFrames(true, w2, h2);
+    ASSERT_FALSE(usual.empty());
+    ASSERT_EQ(usual.size(), background.size());
+    EXPECT_EQ(w1, w2);
+    EXPECT_EQ(h1, h2);
+    size_t differ = 0;
+    for (size_t i = 0; i < usual.size(); ++i)
+        differ += usual[i] != background[i];
+    EXPECT_EQ(differ, 0u) << "the warm-up's own strokes must not show, nor any state it left behind";
+}
+
+TEST(RenderStartup, FramesWithoutACameraWaitAndTheWindowMayCloseWhileTheGpuIsBuilt) {
+    SetInfoEnabled(false);
+    AppConfig config;
+    config.headless = false;
+    App app(config);
+    auto backend = OpenHiddenWindow();
+    ASSERT_TRUE(backend);
+    Renderer& renderer = app.Service<Renderer>();
+    backend->PrepareGpuInBackground(app);
+    // Without a camera nothing needs the GPU; whether or not the thread is done, nothing breaks.
+    backend->PumpEvents(app);
+    app.Frame(1.0f / 60.0f);
+    backend->EndFrame(app);
+    if (renderer.preparingGpu()) {
+        EXPECT_EQ(renderer.lastFrameStats().drawCalls, 0);
+    }
+    // Closing takes the work back before the context goes; a later window starts afresh.
+    backend.reset();
+    EXPECT_FALSE(renderer.preparingGpu());
+    EXPECT_FALSE(renderer.hasGpu());
+    backend = OpenHiddenWindow();
+    ASSERT_TRUE(backend);
+    backend->PrepareGpuInBackground(app);
+    renderer.FinishPreparingGpu();
+    EXPECT_FALSE(renderer.preparingGpu());
+    EXPECT_TRUE(renderer.hasGpu());
+}
+
+// Pictures of any size are stored in power-of-two textures; what shows must be the picture alone,
+// out to its last row and column.
+TEST_F(RenderUiTextures, PicturesOfAnySizeShowEveryTexelAndClampAtTheirEdges) {
+    OpenWindow();
+    if (HasFatalFailure()) return;
+    Renderer& renderer = app->Service<Renderer>();
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = {{3, 3}, {4, 4}, {5, 2}, {1, 7}};
+    constexpr float cell = 24.0f; // screen pixels per texel
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rgba;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                for (int v : {40 + x * 40, 40 + y * 30, 200, 255})
+                    rgba.push_back(static_cast<uint8_t>(v));
+            }
+        }
+        const uint32_t picture = renderer.CreateTexture(c.width, c.height, rgba.data());
+        renderer.uiDrawList().Clear();
+        const glm::vec2 from(100.0f, 100.0f), to = from + cell * glm::vec2(c.width, c.height);
+        AddUiQuad(renderer, picture, from, to);
+        RunMainLoop(*app, *backend, 1);
+        ReadBack();
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const glm::ivec3 want(40 + x * 40, 40 + y * 30, 200);
+                // Texel centres, and for the last row and column the quad's very edge as well.
+                const glm::vec2 centre(from.x + (x + 0.5f) * cell, to.y - (y + 0.5f) * cell);
+                EXPECT_NEAR(PixelAt(centre).r, want.r, 3) << name << " texel " << x << "," << y;
+                EXPECT_NEAR(PixelAt(centre).g, want.g, 3) << name << " texel " << x << "," << y;
+                if (x == c.width - 1) {
+                    const glm::ivec3 edge = PixelAt({to.x - 1.0f, centre.y});
+                    EXPECT_NEAR(edge.r, want.r, 3) << name << " right edge, row " << y;
+                    EXPECT_NEAR(edge.b, want.b, 3) << name << " right edge, row " << y;
+                }
+                if (y == c.height - 1) {
+                    const glm::ivec3 edge = PixelAt({centre.x, from.y + 0.5f});
+                    EXPECT_NEAR(edge.g, want.g, 3) << name << " bottom edge, column " << x;
+                    EXPECT_NEAR(edge.b, want.b, 3) << name << " bottom edge, column " << x;
+                }
+            }
+        }
+    }
+}
