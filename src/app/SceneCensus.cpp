@@ -42,6 +42,11 @@ SceneCensus TakeSceneCensus(const engine::World& world) {
         for (const PoolCell& cell : pools->poolCellList)
             CountCopies(cell.itemList, census);
     }
+    if (MainGameManager* gm = MainGameManager::ins) {
+        // The stacks made ahead for the merge table: the pool is refilled to each level's own size.
+        if (const engine::Transform* holder = gm->transform().Find("SoliderStackPool"))
+            census.pooledObjects += TreeSize(*holder);
+    }
     if (ParticleManager* effects = ParticleManager::ins) {
         for (const PoolPreticele& pool : effects->poolPreticelesList)
             CountCopies(pool.fxList, census);

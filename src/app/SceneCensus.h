@@ -12,7 +12,8 @@ struct SceneCensus {
     size_t liveObjects = 0;
     /// The loaded level's tree, its root included (0 before the first load).
     size_t levelObjects = 0;
-    /// The trees of the projectile and effect pools' copies.
+    /// The trees of the projectile and effect pools' copies and of the stacks made ahead (their holder
+    /// included), which each load refills to that level's own count.
     size_t pooledObjects = 0;
     /// Pool copies switched on (in flight or showing); one left on for good would be lost to its pool.
     size_t pooledBusy = 0;
