@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/FinaleStateDump.h"
+#include "app/SceneCensus.h"
 #include "core/GameStatus.h"
 #include "core/Level.h"
 #include "core/LevelLoader.h"
@@ -99,6 +100,12 @@ engine::Json DumpGameState(engine::App& app) {
     }
     out["level"] = level;
     out["liveObjects"] = app.world().objectCount();
+    const SceneCensus census = TakeSceneCensus(app.world());
+    out["objectKeepers"] = {{"level", census.levelObjects},
+                            {"endRows", census.endRows},
+                            {"pooled", census.pooledObjects},
+                            {"pooledBusy", census.pooledBusy},
+                            {"kept", census.keptObjects()}};
     // Soldier stacks made at the load for the merge table and start stacks, not taken yet.
     out["pooledStacks"] =
         MainGameManager::ins ? engine::Json(MainGameManager::ins->PooledStackCount()) : engine::Json(nullptr);

@@ -1,5 +1,6 @@
 #include "app/RunStats.h"
 
+#include "app/SceneCensus.h"
 #include "core/EventManager.h"
 #include "core/LevelLoader.h"
 #include "platform/Log.h"
@@ -52,10 +53,14 @@ void WriteLevelLine() {
     std::string level = "-";
     if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true); loader && loader->IsAlive())
         level = engine::Printable(loader->loadedTemplate());
-    std::fprintf(gLevels.file, "load %llu level %s frame %llu liveObjects %zu residentKB %llu\n",
+    const SceneCensus census = TakeSceneCensus(app.world());
+    std::fprintf(gLevels.file,
+                 "load %llu level %s frame %llu liveObjects %zu residentKB %llu levelObjects %zu endRows %d "
+                 "pooledObjects %zu pooledBusy %zu keptObjects %zu\n",
                  static_cast<unsigned long long>(gLevels.loads), level.c_str(),
-                 static_cast<unsigned long long>(app.time().frameCount), app.world().objectCount(),
-                 static_cast<unsigned long long>(ResidentKilobytes()));
+                 static_cast<unsigned long long>(app.time().frameCount), census.liveObjects,
+                 static_cast<unsigned long long>(ResidentKilobytes()), census.levelObjects, census.endRows,
+                 census.pooledObjects, census.pooledBusy, census.keptObjects());
     std::fflush(gLevels.file); // a run that is killed keeps its lines
 }
 

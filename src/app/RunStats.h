@@ -9,7 +9,9 @@
 //                      Until then the steps on the way print lines of their own (platform/StartupTiming.h).
 //   LR_LEVEL_STATS=F   one line appended to file F after every level load (once the previous level
 //                      is gone): the load's number, the level's template, the frame, the scene's
-//                      live objects and the process's resident memory in KB. scripts/soak reads it.
+//                      live objects and the process's resident memory in KB, then those objects by
+//                      keeper (SceneCensus): the level's tree and its end rows, the pools' copies and
+//                      how many are switched on, and the rest. scripts/soak reads it.
 #include "platform/App.h"
 
 #include <cstdint>
