@@ -11,7 +11,6 @@ namespace {
 using Kind = TrackThingKind;
 
 constexpr int kLanes = SteeringPlanner::kLanes;
-constexpr int kRows = SteeringPlanner::kRows;
 
 // The formation rig: stacks hang 0.85 units apart behind the leader, and each slot closes a share of
 // its sideways gap every physics step, so the last stacks lag the leader's swerves. A stack `i` places
