@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/SdlBackend.h"
+#include "support/OffscreenWindow.h"
 
 // Tests drive the backend with the events SDL would deliver.
 #include <SDL2/SDL.h>
@@ -30,15 +31,7 @@ protected:
 };
 
 std::unique_ptr<SdlBackend> MakeBackend(bool preferGles = false) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions options;
-    options.hidden = true;
-    options.capFrameRate = false;
-    options.preferGles = preferGles;
-    std::string error;
-    auto backend = SdlBackend::Create(options, error);
-    EXPECT_TRUE(backend) << error;
-    return backend;
+    return OpenHiddenBackend(preferGles);
 }
 
 class SdlEvents : public ::testing::Test {

@@ -20,14 +20,7 @@ using namespace engine;
 namespace {
 
 std::unique_ptr<SdlBackend> OpenHiddenWindow() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions options;
-    options.hidden = true;
-    options.capFrameRate = false;
-    std::string error;
-    auto backend = SdlBackend::Create(options, error);
-    EXPECT_TRUE(backend) << error;
-    return backend;
+    return OpenHiddenBackend();
 }
 
 /// A frame with every kind of pass: lit meshes, a blob shadow, the sky, both kinds of particle, UI.

@@ -6,9 +6,25 @@
 #include "platform/render/Renderer.h"
 #include "platform/window/SdlBackend.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
+
+/// A hidden window with a GL context on SDL's offscreen driver (unless the environment names
+/// another), frame rate uncapped; a failure to open one is a test failure carrying SDL's reason.
+inline std::unique_ptr<engine::SdlBackend> OpenHiddenBackend(bool preferGles = false) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::WindowOptions options;
+    options.hidden = true;
+    options.capFrameRate = false;
+    options.preferGles = preferGles;
+    std::string error;
+    auto backend = engine::SdlBackend::Create(options, error);
+    EXPECT_TRUE(backend) << error;
+    return backend;
+}
 
 class OffscreenWindow : public ::testing::Test {
 protected:
@@ -18,12 +34,8 @@ protected:
         engine::AppConfig config;
         config.headless = false;
         app = std::make_unique<engine::App>(config);
-        engine::WindowOptions options;
-        options.hidden = true;
-        options.capFrameRate = false;
-        std::string error;
-        backend = engine::SdlBackend::Create(options, error);
-        ASSERT_TRUE(backend) << error;
+        backend = OpenHiddenBackend();
+        ASSERT_TRUE(backend);
     }
     void TearDown() override {
         backend.reset();
