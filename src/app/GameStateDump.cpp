@@ -34,7 +34,7 @@ engine::Json DumpCombat(engine::App& app) {
     combat["shotsFired"] = CombatStats::shotsFired;
     engine::Json hits = engine::Json::object();
     for (const CombatStats::HitCount& h : CombatStats::hits)
-        hits[h.kind] = h.count;
+        hits[h.kind()] = h.count;
     combat["hits"] = std::move(hits);
     combat["moneyPaid"] = engine::FloatForJson(CombatStats::moneyPaid);
     engine::Json weapon = nullptr;

@@ -7,3 +7,11 @@ size_t EventManager::AttachedHandlerCount() {
            MergeEnd.Count() + PlayerMergeEnd.Count() + ComplateLevel.Count() + LevelMergeEnd.Count() +
            Vibrate.Count() + ChangeSettings.Count() + ShowMoneyAnim.Count();
 }
+
+void EventManager::ReserveHandlers() {
+    constexpr size_t kRoom = 32;
+    auto reserve = [](auto&... events) { (events.Reserve(kRoom), ...); };
+    reserve(NextLevel, RestartLevel, LevelLoaded, LevelStart, ChangeDiamondCount, ChangeMoneyValue,
+            AddStartPlayer, ChangeStartPlayerValue, MergeAreaArrival, AddMergePower, MergeEnd, PlayerMergeEnd,
+            ComplateLevel, LevelMergeEnd, Vibrate, ChangeSettings, ShowMoneyAnim);
+}

@@ -34,4 +34,7 @@ public:
 
     /// Total handlers attached to all events; a finished game leaves 0 (every handler detached).
     static size_t AttachedHandlerCount();
+    /// Gives every event room for a game's handlers, so components enabled mid-level attach without
+    /// allocating (called once at start-up; the room is a fixed figure).
+    static void ReserveHandlers();
 };

@@ -8,7 +8,9 @@
 #include "platform/PublisherSdk.h"
 #include "platform/Resources.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/Routines.h"
 #include "platform/tween/Tweens.h"
 #include "player/MainPlayer.h"
 #include "soldiers/SoliderStack.h"
@@ -16,6 +18,10 @@
 #include <vector>
 
 void MainGameManager::Awake() {
+    // Facilities and lists first needed mid-level, made before the first level is played.
+    engine::App::Get().Service<engine::Routines>();
+    engine::Haptics::Get();
+    EventManager::ReserveHandlers();
     engine::Clock& clock = engine::App::Get().time();
     clock.targetFrameRate = 60;
     clock.neverSleep = true;

@@ -63,6 +63,8 @@ void MergeTable::Awake() {
     if (!audioSource) audioSource = gameObject().GetComponent<engine::AudioSource>();
     stackList.reserve(kTableRoom);
     mergeListTable.reserve(kTableRoom);
+    // Arriving and merged stacks become the table's children.
+    transform().ReserveChildren(transform().childCount() + kTableRoom);
 }
 
 void MergeTable::InTrig(SoliderStackResult& triggerResult) {

@@ -47,6 +47,13 @@ public:
     /// Number of entries (a pair attached twice counts twice).
     size_t Count() const { return list_ ? list_->size() : 0; }
     bool Empty() const { return Count() == 0; }
+    /// Makes room for `count` entries, in the list and in the spare a raise's copy goes to, so the first
+    /// handlers attached mid-level (a panel's components starting) allocate nothing. Entries stay.
+    void Reserve(size_t count) {
+        Writable().reserve(count);
+        if (!spare_) spare_ = std::make_shared<std::vector<Entry>>();
+        if (spare_.use_count() == 1) spare_->reserve(count);
+    }
     /// Drops every entry; for tests that start a fresh game in the same process.
     void Clear() {
         list_.reset();

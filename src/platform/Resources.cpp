@@ -47,8 +47,11 @@ std::optional<std::filesystem::path> Resources::FileFor(const std::string& name)
 }
 
 const std::string& Resources::ShortTypeName(const Component& component) {
+    return ShortTypeName(typeid(component));
+}
+
+const std::string& Resources::ShortTypeName(const std::type_info& type) {
     static std::unordered_map<std::type_index, std::string> cache;
-    const std::type_info& type = typeid(component);
     auto it = cache.find(type);
     if (it != cache.end()) return it->second;
     int status = 0;

@@ -27,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -65,6 +66,8 @@ public:
 
     /// The component's class name without namespaces ("SoliderStack", "BoxCollider").
     static const std::string& ShortTypeName(const Component& component);
+    /// The same for a type ("SoliderStack" for typeid(SoliderStack)).
+    static const std::string& ShortTypeName(const std::type_info& type);
 
     /// Limits no real level comes near; past them the loader says so and skips the rest.
     static constexpr size_t kMaxTemplateNesting = 8;    ///< file templates inside file templates

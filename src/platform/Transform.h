@@ -65,6 +65,8 @@ public:
     size_t childCount() const { return children_.size(); }
     Transform* GetChild(size_t i) const { return children_[i]; }
     const std::vector<Transform*>& children() const { return children_; }
+    /// Room for `count` children in all, for a parent that objects join mid-level (a formation slot).
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     /// Direct child by object name, or nullptr; "a/b" walks down several levels.
     Transform* Find(std::string_view path) const;
     Transform* root();

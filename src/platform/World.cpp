@@ -112,6 +112,16 @@ World::World() {
     holder->keptAcrossScenes_ = true;
     staging_ = holder.get();
     objects_.push_back(std::move(holder));
+    // Room for a busy frame of a level from the start: the first pieces destroyed after a delay, the
+    // first tree torn down or the first panel whose components start would otherwise reach the heap
+    // mid-level. The lists keep their room, so this is all they ever hold unless a load needs more.
+    constexpr size_t kQueueRoom = 64, kDelayedRoom = 256, kSubtreeRoom = 256;
+    for (auto* list : {&pendingStart_, &startBatch_, &componentDestroyQueue_, &componentBatch_})
+        list->reserve(kQueueRoom);
+    destroyQueue_.reserve(kQueueRoom);
+    destroyBatch_.reserve(kQueueRoom);
+    delayedDestroys_.reserve(kDelayedRoom);
+    subtreeScratch_.reserve(kSubtreeRoom);
 }
 
 World::~World() {

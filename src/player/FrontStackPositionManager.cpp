@@ -15,6 +15,14 @@ engine::Transform* FrontStackPositionManager::GetStackPos(int index) {
 
 void FrontStackPositionManager::Awake() {
     physics_ = &engine::App::Get().Service<engine::PhysicsWorld>();
+    // Stacks take their seats mid-run; every one past the last slot shares the last.
+    constexpr size_t kSeatRoom = 4, kLastSlotRoom = 64;
+    for (size_t i = 0; i < stackList.size(); ++i) {
+        if (engine::GameObject* slot = stackList[i].Get()) {
+            engine::Transform& t = slot->transform();
+            t.ReserveChildren(t.childCount() + (i + 1 == stackList.size() ? kLastSlotRoom : kSeatRoom));
+        }
+    }
 }
 
 void FrontStackPositionManager::FixedUpdate() {

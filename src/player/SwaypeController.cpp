@@ -24,6 +24,10 @@ void SwaypeController::OnDisable() {
 
 void SwaypeController::Start() {
     multiplier = dirMultiplier / static_cast<float>(engine::App::Get().input().screenWidth());
+    // The merge table seats each level's attacker here, beside the last one until that is destroyed.
+    constexpr size_t kSeatRoom = 4;
+    if (engine::GameObject* a = atacker.Get())
+        a->transform().ReserveChildren(a->transform().childCount() + kSeatRoom);
 }
 
 void SwaypeController::Initalize() {

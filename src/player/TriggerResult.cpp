@@ -15,6 +15,9 @@ void TriggerResult::Initalize() {
     generalData = MyGameDataManager::ins->generalData;
     localPower = 0;
     soliderStacks.clear();
+    // The roster fills mid-run; room for as many stacks as a level makes ahead (a fixed figure).
+    constexpr size_t kRosterRoom = 64;
+    soliderStacks.reserve(kRosterRoom);
     AddStartStack();
 }
 

@@ -1,6 +1,7 @@
 #include "soldiers/CombatStats.h"
 
 #include "core/MainGameManager.h"
+#include "platform/Component.h"
 #include "platform/Resources.h"
 
 void CombatStats::Clear() {
@@ -14,20 +15,24 @@ void CombatStats::Clear() {
     moneyPaid = 0.0f;
 }
 
+const std::string& CombatStats::HitCount::kind() const {
+    return engine::Resources::ShortTypeName(*type);
+}
+
 void CombatStats::CountHit(const engine::Component& target) {
-    const std::string& kind = engine::Resources::ShortTypeName(target);
+    const std::type_info& type = typeid(target);
     for (HitCount& h : hits) {
-        if (h.kind == kind) {
+        if (*h.type == type) {
             ++h.count;
             return;
         }
     }
-    hits.push_back({kind, 1});
+    hits.push_back({&type, 1});
 }
 
 int CombatStats::HitsOn(const std::string& kind) {
     for (const HitCount& h : hits) {
-        if (h.kind == kind) return h.count;
+        if (h.kind() == kind) return h.count;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // What the shooting did this level, for the state dump and for tests: shots fired, hits by the kind of
 // thing hit, and the money that shooting paid. Cleared when a level loads.
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -10,8 +11,11 @@ class Component;
 
 struct CombatStats {
     struct HitCount {
-        std::string kind; ///< class name of what was hit ("StandartTarget", "Bricks")
+        /// The class of what was hit; kept as its type during play, so a hit never builds a name.
+        const std::type_info* type = nullptr;
         int count = 0;
+        /// Its class name ("StandartTarget", "Bricks"), for the state dump and tests.
+        const std::string& kind() const;
     };
     static inline int shotsFired = 0;
     static inline std::vector<HitCount> hits;

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/physics/BulletMemory.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "soldiers/CombatStats.h"
 
 void PoolManager::OnEnable() {
@@ -20,6 +21,9 @@ void PoolManager::LevelLoadedFunc() {
     CombatStats::Clear();
     Warm();
     engine::physics::KeepSpareBulletBlocks();
+    // The end platform's blocks burst into pieces whose colliders and bodies first register then.
+    constexpr size_t kSparePhysicsRecords = 64;
+    engine::App::Get().Service<engine::PhysicsWorld>().KeepSpareRecords(kSparePhysicsRecords);
 }
 
 PoolCell* PoolManager::GetPoolCell(POOL_TYPE items) {

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -130,6 +131,7 @@ PhysicsWorld::Impl::Impl(App& owner)
     spareColliders.reserve(kRecordRoom);
     spareBodies.reserve(kRecordRoom);
     scratchRecords.reserve(kRecordRoom);
+    movedByStep.reserve(kContactRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -184,7 +186,16 @@ void PhysicsWorld::Impl::FreeDead() {
 
 template <class Record>
 std::unique_ptr<Record> PhysicsWorld::Impl::NewRecord(std::vector<std::unique_ptr<Record>>& spares) {
-    if (spares.empty()) return std::make_unique<Record>();
+    if (spares.empty()) {
+        auto made = std::make_unique<Record>();
+        if constexpr (std::is_same_v<Record, BodyRecord>) {
+            // A kinematic body that turns dynamic mid-level (a piece breaking off) fills these then.
+            constexpr size_t kBodyPartRoom = 4;
+            made->children.reserve(kBodyPartRoom);
+            made->attached.reserve(kBodyPartRoom);
+        }
+        return made;
+    }
     std::unique_ptr<Record> r = std::move(spares.back());
     spares.pop_back();
     return r;
@@ -908,6 +919,19 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
 
 glm::vec3 PhysicsWorld::gravity() const {
     return impl_->gravity;
+}
+
+void PhysicsWorld::KeepSpareRecords(size_t count) {
+    std::vector<std::unique_ptr<ColliderRecord>> noColliders;
+    std::vector<std::unique_ptr<BodyRecord>> noBodies;
+    while (impl_->spareColliders.size() < count)
+        impl_->spareColliders.push_back(Impl::NewRecord(noColliders));
+    while (impl_->spareBodies.size() < count)
+        impl_->spareBodies.push_back(Impl::NewRecord(noBodies));
+}
+
+size_t PhysicsWorld::spareRecordCount() const {
+    return std::min(impl_->spareColliders.size(), impl_->spareBodies.size());
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -76,6 +76,14 @@ public:
     /// calling it from a contact handler is ignored.
     void Step(float seconds);
 
+    /// Makes records ahead for colliders and bodies first switched on mid-level (pieces that burst off
+    /// a block), so that `count` of each can register without allocating. Call after a level's load:
+    /// what a load took is topped up, and what the previous level gave back counts, so repeated loads
+    /// hold no more than the largest level needs plus `count`.
+    void KeepSpareRecords(size_t count);
+    /// The records kept for new colliders and bodies (the smaller of the two stocks).
+    size_t spareRecordCount() const;
+
     /// Pairs touching after the last step.
     size_t contactCount() const;
     size_t colliderCount() const;

@@ -13,6 +13,9 @@ namespace engine {
 
 class Button : public Component {
 public:
+    /// Room for a few listeners from the build, so a panel first shown mid-level attaches for free.
+    Button() { onClick.Reserve(4); }
+
     /// Runs on each click: `button->onClick.Attach<&Foo::ButtonClick>(this)`.
     Delegate<> onClick;
 
