@@ -135,6 +135,40 @@ TEST(Delegate, EditsInsideNestedRaisesLeaveEveryRaiseItsOwnListAndTheLastEditsSt
     EXPECT_EQ(log, (std::vector<std::string>{"e5", "a5"}));
 }
 
+TEST(Delegate, RoomMadeAheadKeepsTheListAndARaiseThatEditsItStillWalksItsOwn) {
+    struct Mutator {
+        engine::Delegate<int>* event;
+        Recorder* late;
+        Recorder* victim;
+        std::vector<std::string>* log;
+        void Hit(int v) {
+            log->push_back("m" + std::to_string(v));
+            event->Attach<&Recorder::Hit>(late);
+            event->Detach<&Recorder::Hit>(victim);
+            event->Reserve(16); // room asked for mid-raise must not disturb the walk
+        }
+    };
+    std::vector<std::string> log;
+    Recorder late{"late", &log}, victim{"victim", &log};
+    engine::Delegate<int> empty;
+    empty.Reserve(4);
+    EXPECT_EQ(empty.Count(), 0u);
+    empty.Raise(0); // nothing attached: nothing runs
+
+    engine::Delegate<int> e;
+    Mutator m{&e, &late, &victim, &log};
+    e.Attach<&Mutator::Hit>(&m);
+    e.Attach<&Recorder::Hit>(&victim);
+    e.Reserve(8); // the spare a raise's copy goes to is made here, beside the list
+    EXPECT_EQ(e.Count(), 2u);
+    e.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"m1", "victim1"}));
+    log.clear();
+    e.Detach<&Mutator::Hit>(&m);
+    e.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"late2"}));
+}
+
 namespace {
 
 class Listener : public engine::Component {

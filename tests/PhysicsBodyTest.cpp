@@ -1,6 +1,7 @@
 #include "PhysicsTestScene.h"
 #include "platform/physics/BulletMemory.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace physics_test;
@@ -308,4 +309,63 @@ TEST_F(PhysicsScene, TheSpareBulletBlocksCarryABurstOfPiecesAndDoNotGrow) {
     EXPECT_EQ(engine::physics::BulletMemoryFreshBlocks(), afterLoad)
         << "the burst took blocks from the heap past the spare ones";
 #endif
+}
+
+// Blocks bursting into pieces mid-level switch on colliders and bodies registered for the first time;
+// they take records kept spare after the load. Those records must act as fresh ones, also the second
+// time round when they come back from pieces that flew, landed and were destroyed, and topping the
+// stock up after each load must make no more once the pieces' records are back.
+TEST_F(PhysicsScene, PiecesSwitchedOnMidLevelTakeKeptRecordsThatActAsFreshOnes) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+    Step();
+    constexpr size_t kKept = 8;
+    physics.KeepSpareRecords(kKept);
+    const size_t kept = physics.spareRecordCount();
+    ASSERT_GE(kept, kKept);
+    physics.KeepSpareRecords(kKept);
+    EXPECT_EQ(physics.spareRecordCount(), kept) << "a second top-up made more records";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<GameObject*> pieces;
+        for (int i = 0; i < 3; ++i) {
+            // As a block's pieces wait: switched off, kinematic, never registered.
+            GameObject* piece = app.world().CreateObject("piece" + std::to_string(i));
+            piece->SetActive(false);
+            piece->transform().SetPosition({2.0f * static_cast<float>(i), 3.0f, 0});
+            piece->AddComponent<ContactRecorder>(&log);
+            auto& rb = piece->AddComponent<Rigidbody>();
+            rb.isKinematic = true;
+            rb.useGravity = false;
+            piece->AddComponent<BoxCollider>().size = glm::vec3(0.5f);
+            pieces.push_back(piece);
+        }
+        Step();
+        for (GameObject* piece : pieces) { // the burst
+            piece->SetActive(true);
+            auto* rb = piece->GetComponent<Rigidbody>();
+            rb->isKinematic = false;
+            rb->useGravity = true;
+        }
+        EXPECT_EQ(physics.spareRecordCount(), kept - pieces.size());
+        Step();
+        for (GameObject* piece : pieces) // they start where they were placed, at rest
+            EXPECT_NEAR(piece->transform().position().y, 3.0f, 0.01f) << piece->name;
+        Step(150);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const glm::vec3 at = pieces[i]->transform().position();
+            EXPECT_NEAR(at.y, 0.25f, 0.02f) << pieces[i]->name << " did not land on the floor";
+            EXPECT_NEAR(at.x, 2.0f * static_cast<float>(i), 0.05f) << pieces[i]->name;
+        }
+        Log landed = TakeLog(); // the pieces land in the same step, in no set order
+        std::sort(landed.begin(), landed.end());
+        EXPECT_EQ(landed, (Log{"floor+piece0", "floor+piece1", "floor+piece2", "piece0+floor", "piece1+floor",
+                               "piece2+floor"}));
+        for (GameObject* piece : pieces)
+            app.world().Destroy(piece);
+        Step(2);
+        physics.KeepSpareRecords(kKept);
+        EXPECT_EQ(physics.spareRecordCount(), kept)
+            << "the destroyed pieces' records were not kept for reuse";
+    }
 }

@@ -114,3 +114,25 @@ TEST_F(Projectiles, PoolsReuseIdleCopiesGrowAtTheEndAndFallBackToPoolZero) {
     EXPECT_NE(fallback->GetComponent<Stone>(), nullptr) << "an unknown pool draws from pool 0";
     EXPECT_LE(stones.itemList.size(), stonesBefore + 1);
 }
+
+TEST_F(Projectiles, HitsAreCountedByTheKindOfTargetAndEachLoadCountsAgainFromZero) {
+    engine::GameObject* o = app->world().CreateObject("targets");
+    o->SetActive(false); // counted as they are, never woken
+    const auto& target = o->AddComponent<StandartTarget>();
+    const auto& gate = o->AddComponent<FireGate>();
+    CombatStats::Clear();
+    for (const engine::Component* hit : {static_cast<const engine::Component*>(&target), &gate,
+                                         static_cast<const engine::Component*>(&target)})
+        CombatStats::CountHit(*hit);
+    EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 2);
+    EXPECT_EQ(CombatStats::HitsOn("FireGate"), 1);
+    EXPECT_EQ(CombatStats::HitsOn("Bricks"), 0);
+    ASSERT_FALSE(CombatStats::hits.empty());
+    EXPECT_EQ(CombatStats::hits.front().kind(), "StandartTarget");
+
+    // The next level's load: the kinds met so far stay listed, but none keeps its old count.
+    CombatStats::Clear();
+    CombatStats::CountHit(gate);
+    EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 0);
+    EXPECT_EQ(CombatStats::HitsOn("FireGate"), 1);
+}
