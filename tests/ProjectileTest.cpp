@@ -10,6 +10,7 @@
 #include "track/StandartTarget.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -118,21 +119,20 @@ TEST_F(Projectiles, PoolsReuseIdleCopiesGrowAtTheEndAndFallBackToPoolZero) {
 TEST_F(Projectiles, HitsAreCountedByTheKindOfTargetAndEachLoadCountsAgainFromZero) {
     engine::GameObject* o = app->world().CreateObject("targets");
     o->SetActive(false); // counted as they are, never woken
-    const auto& target = o->AddComponent<StandartTarget>();
-    const auto& gate = o->AddComponent<FireGate>();
+    const engine::Component& target = o->AddComponent<StandartTarget>();
+    const engine::Component& box = o->AddComponent<engine::BoxCollider>();
     CombatStats::Clear();
-    for (const engine::Component* hit : {static_cast<const engine::Component*>(&target), &gate,
-                                         static_cast<const engine::Component*>(&target)})
+    for (const engine::Component* hit : std::vector<const engine::Component*>{&target, &box, &target})
         CombatStats::CountHit(*hit);
     EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 2);
-    EXPECT_EQ(CombatStats::HitsOn("FireGate"), 1);
+    EXPECT_EQ(CombatStats::HitsOn("BoxCollider"), 1);
     EXPECT_EQ(CombatStats::HitsOn("Bricks"), 0);
     ASSERT_FALSE(CombatStats::hits.empty());
     EXPECT_EQ(CombatStats::hits.front().kind(), "StandartTarget");
 
     // The next level's load: the kinds met so far stay listed, but none keeps its old count.
     CombatStats::Clear();
-    CombatStats::CountHit(gate);
+    CombatStats::CountHit(box);
     EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 0);
-    EXPECT_EQ(CombatStats::HitsOn("FireGate"), 1);
+    EXPECT_EQ(CombatStats::HitsOn("BoxCollider"), 1);
 }
