@@ -25,7 +25,13 @@ SDL_GameController* AsController(void* p) {
 
 Haptics::Haptics(App& app) : app_(app) {
     played_.reserve(recordCapacity);
-    if (app.config().headless) return;
+}
+
+void Haptics::StartDevice() {
+    // At the first impact rather than when the facility is made: the game makes it before the window
+    // opens, and the window's event pump starts the same subsystem with the first frame.
+    deviceTried_ = true;
+    if (app_.config().headless) return;
     if (std::string error; !LoadSdl(error)) {
         Warning(error + "; impacts are not felt");
         return;
@@ -69,6 +75,7 @@ void Haptics::PlayImpact(HapticImpact impact) {
 }
 
 bool Haptics::Rumble(const HapticRumble& rumble) {
+    if (!deviceTried_) StartDevice();
     if (!subsystem_) return false;
 #ifdef __EMSCRIPTEN__
     // A phone's browser vibrates the phone itself; it has one motor, so the impact's length carries it.

@@ -53,11 +53,13 @@ public:
 
 private:
     bool Rumble(const HapticRumble& rumble);
+    void StartDevice();
 
     App& app_;
     std::vector<HapticRecord> played_;
     void* controller_ = nullptr; // SDL_GameController, kept out of the header
     bool subsystem_ = false;
+    bool deviceTried_ = false;
     bool enabled_ = true;
 };
 
