@@ -205,6 +205,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics::ContactPair> gathered; // scratch for this step
     std::vector<physics::ContactPair> begins, ends;
     btManifoldArray manifolds;
+    btNodeStack rayStack; // kept, so a ray walks the trees without reaching the heap
     std::vector<Collider*> scratchColliders;
 
     // registration (PhysicsWorld.cpp)

@@ -35,6 +35,8 @@ namespace {
 
 /// Bullet's usual margin, in metres; thin boxes get a smaller one so that the margin never eats the box.
 constexpr float DEFAULT_MARGIN = 0.04f;
+/// Solver passes per step (see the world's set-up).
+constexpr int kSolverIterations = 5;
 /// Half extents and radii are kept at least this large (metres): Bullet misbehaves on zero-size shapes.
 constexpr float MIN_EXTENT = 1e-4f;
 
@@ -69,6 +71,29 @@ std::string NameOf(const Component& c) {
 template <class T> void CopyInto(std::vector<T*>& scratch, const std::vector<T*>& from) {
     if (from.size() > scratch.capacity()) scratch.reserve(std::max(from.size(), 2 * scratch.capacity()));
     scratch.assign(from.begin(), from.end());
+}
+
+/// Nothing a step reads from this collider changed since its last sync: not its pose, layer, trigger
+/// flag nor shape fields. Nearly every collider is so at nearly every step, so this is tested field
+/// by field before any of SyncCollider's work.
+bool Unchanged(const ColliderRecord& r) {
+    const Collider& c = *r.component;
+    if (r.transform->poseVersion() != r.poseVersion || c.isTrigger != r.trigger ||
+        r.owner->layer != r.layer || r.scaleChanged)
+        return false;
+    switch (r.shape) {
+    case ColliderShape::BOX: {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        return r.box && box.size == r.appliedSize && box.center == r.appliedCenter;
+    }
+    case ColliderShape::SPHERE: {
+        const auto& sphere = static_cast<const SphereCollider&>(c);
+        return r.sphere && sphere.radius == r.appliedRadius && sphere.center == r.appliedCenter;
+    }
+    case ColliderShape::MESH:
+        return static_cast<const MeshCollider&>(c).meshVersion() == r.appliedMeshVersion;
+    }
+    return false;
 }
 
 template <class T> void EraseValue(std::vector<T*>& v, T* value) {
@@ -115,6 +140,9 @@ PhysicsWorld::Impl::Impl(App& owner)
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(NearCallback);
     world.setGravity(ToBt(gravity));
+    // Bullet's ten solver passes are meant for tall stacks of resting bodies. Ours are a dozen pieces
+    // flung apart for a second or so, where five passes look the same and cost half.
+    world.getSolverInfo().m_numIterations = kSolverIterations;
     // Static volumes are re-bounded by hand when they move; Bullet need not redo all of them each step.
     world.setForceUpdateAllAabbs(false);
     // Hundreds of volumes move every step: finding all new pairs once per step, tree against tree, costs
@@ -665,7 +693,8 @@ void PhysicsWorld::Impl::SyncAll() {
             __builtin_prefetch(&ahead.owner->layer);
             ahead.transform->PrefetchPoseVersion();
         }
-        SyncCollider(*colliders[i], false);
+        ColliderRecord& r = *colliders[i];
+        if (!Unchanged(r)) SyncCollider(r, false);
     }
     if (attachmentsDirty) ResolveAttachments();
 }
