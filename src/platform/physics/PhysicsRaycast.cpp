@@ -38,7 +38,7 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         ProxyOwner* owner = OwnerOf(object);
-        if (!owner || !owner->collidable || owner->parked) return false;
+        if (!owner || !owner->collidable) return false;
         if (!(layerMask & (1u << owner->layer))) return false;
         if (!hitTriggers && owner->trigger) return false;
         if (owner->kind != ProxyOwner::Kind::COLLIDER) return true;
