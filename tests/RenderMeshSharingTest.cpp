@@ -109,7 +109,9 @@ TEST(MeshSharing, EqualRequestsShareAMeshAndEveryArgumentCounts) {
         const MeshHandle a = c.first(), b = c.second();
         ASSERT_TRUE(a && b);
         EXPECT_EQ(a == b, c.shared);
-        if (!c.shared) EXPECT_FALSE(SameGeometry(*a, *b)) << "different requests, same geometry";
+        if (!c.shared) {
+            EXPECT_FALSE(SameGeometry(*a, *b)) << "different requests, same geometry";
+        }
     }
 }
 
