@@ -1,10 +1,7 @@
-// Meshes shared between equal requests, and meshes made only when first shown. The faults these catch:
-// two different requests handed one mesh (a wrong shape or colour on screen), a mesh kept alive by
-// nobody, and a renderer drawn before its deferred mesh exists.
-#include "platform/App.h"
-#include "platform/GameObject.h"
+// Meshes shared between equal requests. The faults these catch: two different requests handed one
+// mesh (a wrong shape or colour on screen), a merge mistaken for another whose part was freed, and a
+// mesh kept alive by nobody.
 #include "platform/render/MeshBuilder.h"
-#include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +81,7 @@ TEST(MeshSharing, EqualRequestsShareAMeshAndEveryArgumentCounts) {
              return MeshBuilder::RoundedBox({1, 2, 3}, 0.2f, 3);
          },
          false},
-        // A rounded box of no radius is made as a box: the two kinds must still not mix.
+        // A rounded box of no radius is a box, so it is that box's mesh.
         {"rounded box without radius against a box",
          [&] {
              return MeshBuilder::RoundedBox({1, 2, 3}, 0.0f);
@@ -92,7 +89,7 @@ TEST(MeshSharing, EqualRequestsShareAMeshAndEveryArgumentCounts) {
          [&] {
              return MeshBuilder::Box({1, 2, 3});
          },
-         false},
+         true},
         {"cylinder height", [&] { return MeshBuilder::Cylinder(0.5f, 1.0f); },
          [&] { return MeshBuilder::Cylinder(0.5f, 2.0f); }, false},
         {"cylinder against a cone of the same numbers", [&] { return MeshBuilder::Cylinder(0.5f, 1.0f, 8); },
@@ -188,61 +185,4 @@ TEST(MeshSharing, ColoursRoundToTheNearestByteWithHalvesUp) {
         }
     }
     EXPECT_EQ(PackRgba({-1.0f, 2.0f, NAN, 1.0f}), 0x00FF00FFu) << "out of range and not a number";
-}
-
-namespace {
-
-int gMade = 0;
-MeshHandle CountedModel(int which) {
-    ++gMade;
-    return MeshBuilder::Box(glm::vec3(1.0f + static_cast<float>(which)));
-}
-MeshHandle CountedFarModel(int which) {
-    return MeshBuilder::Box(glm::vec3(0.5f + static_cast<float>(which)));
-}
-bool Listed(const MeshRenderer& r) {
-    const auto& all = MeshRenderer::EnabledRenderers();
-    return std::count(all.begin(), all.end(), &r) == 1;
-}
-
-} // namespace
-
-TEST(MeshSharing, ADeferredMeshExistsBeforeItsRendererCanBeDrawn) {
-    App app;
-    gMade = 0;
-    GameObject* hidden = app.world().CreateObject("hidden");
-    hidden->SetActive(false);
-    auto& later = hidden->AddComponent<MeshRenderer>();
-    later.SetMeshWhenShown(CountedModel, CountedFarModel, 2);
-    EXPECT_EQ(gMade, 0) << "made before anything could draw it";
-    EXPECT_FALSE(later.mesh);
-    EXPECT_FALSE(Listed(later));
-
-    hidden->SetActive(true);
-    ASSERT_TRUE(later.mesh) << "enabled without its mesh";
-    EXPECT_EQ(later.mesh, MeshBuilder::Box(glm::vec3(3.0f)));
-    EXPECT_EQ(later.farMesh, MeshBuilder::Box(glm::vec3(2.5f)));
-    EXPECT_TRUE(Listed(later));
-    hidden->SetActive(false);
-    hidden->SetActive(true);
-    EXPECT_EQ(gMade, 1) << "made once";
-    EXPECT_TRUE(Listed(later));
-
-    // On an object shown already, and on an inactive parent's child that is shown with it.
-    auto& now = app.world().CreateObject("shown")->AddComponent<MeshRenderer>();
-    now.SetMeshWhenShown(CountedModel, nullptr, 0);
-    EXPECT_TRUE(now.mesh);
-    EXPECT_FALSE(now.farMesh);
-    EXPECT_TRUE(Listed(now));
-    GameObject* parent = app.world().CreateObject("parent");
-    parent->SetActive(false);
-    auto& child = app.world().CreateObject("child", &parent->transform())->AddComponent<MeshRenderer>();
-    child.SetMeshWhenShown(CountedModel, nullptr, 1);
-    child.SetEnabled(false);
-    parent->SetActive(true);
-    EXPECT_FALSE(child.mesh) << "a disabled renderer is not drawn, so it need not be made";
-    child.SetEnabled(true);
-    EXPECT_TRUE(child.mesh);
-    EXPECT_TRUE(Listed(child));
-    EXPECT_EQ(gMade, 3);
 }

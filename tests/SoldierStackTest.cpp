@@ -61,7 +61,7 @@ TEST_F(SoldierStack, TierChangesSaturateAndShowExactlyTheirModel) {
 }
 
 TEST_F(SoldierStack, TheShownTierIsDrawnWithItsOwnModel) {
-    // Tier models are made when first shown: whichever tier a stack reaches, the renderer that is
+    // Tier models are shared by every stack: whichever tier a stack reaches, the renderer that is
     // listed for drawing must carry that tier's model and far model.
     struct Case {
         int start, add;

@@ -127,10 +127,8 @@ GameObject* BuildStack(World& w, Transform& parent) {
     GameObject* rig = w.CreateObject("Rig", &soldierObject->transform());
     for (int tier = 0; tier < kTierCount; ++tier) {
         GameObject* model = w.CreateObject("Tier" + std::to_string(tier), &rig->transform());
-        // Most stacks never show most tiers: each model is made when its tier is first shown.
-        auto& look = model->AddComponent<engine::MeshRenderer>();
-        look.SetMeshWhenShown([](int t) { return SoldierModel(static_cast<SOLIDER_TYPE>(t)); },
-                              [](int t) { return SoldierFarModel(static_cast<SOLIDER_TYPE>(t)); }, tier);
+        auto& look = model->AddComponent<engine::MeshRenderer>(SoldierModel(static_cast<SOLIDER_TYPE>(tier)));
+        look.farMesh = SoldierFarModel(static_cast<SOLIDER_TYPE>(tier));
         look.farMeshDistance = 26.0f; // past the stretch the player steers through
         model->SetActive(tier == 0);
         stack.typeSolider.emplace_back(model);

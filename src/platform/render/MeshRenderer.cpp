@@ -13,22 +13,7 @@ const std::vector<MeshRenderer*>& MeshRenderer::EnabledRenderers() {
     return Registry();
 }
 
-void MeshRenderer::SetMeshWhenShown(MeshSource model, MeshSource farModel, int which) {
-    pendingModel_ = model;
-    pendingFarModel_ = farModel;
-    pendingWhich_ = which;
-    if (isActiveAndEnabled()) MakePendingMesh(); // shown already
-}
-
-void MeshRenderer::MakePendingMesh() {
-    if (!pendingModel_) return;
-    mesh = pendingModel_(pendingWhich_);
-    if (pendingFarModel_) farMesh = pendingFarModel_(pendingWhich_);
-    pendingModel_ = pendingFarModel_ = nullptr;
-}
-
 void MeshRenderer::OnEnable() {
-    MakePendingMesh();
     auto& all = Registry();
     slot_ = static_cast<int32_t>(all.size());
     all.push_back(this);

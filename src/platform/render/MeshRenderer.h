@@ -42,24 +42,12 @@ public:
     /// valid until the next enable or disable.
     static const std::vector<MeshRenderer*>& EnabledRenderers();
 
-    /// Makes a model from a number (a tier, a kind).
-    using MeshSource = MeshHandle (*)(int which);
-    /// Leaves `mesh` and `farMesh` to be made by `model(which)` and `farModel(which)` (null: no far
-    /// mesh) when this renderer is first enabled on an active object, which is before it can be drawn:
-    /// for models that most copies never show (a stack carries the soldier of every tier and shows
-    /// one). Each source is called at most once; until then `mesh` is empty.
-    void SetMeshWhenShown(MeshSource model, MeshSource farModel, int which);
-
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    void MakePendingMesh();
     int32_t slot_ = -1;
-    MeshSource pendingModel_ = nullptr;
-    MeshSource pendingFarModel_ = nullptr;
-    int pendingWhich_ = 0;
 };
 
 } // namespace engine
