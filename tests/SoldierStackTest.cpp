@@ -1,10 +1,14 @@
+#include "content/SoldierModels.h"
 #include "core/MainGameManager.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/MainPlayer.h"
 #include "player/TriggerResult.h"
 #include "soldiers/SoliderStack.h"
 #include "soldiers/SoliderStackResult.h"
 #include "soldiers/StackMover.h"
 #include "support/GameFixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +58,28 @@ TEST_F(SoldierStack, TierChangesSaturateAndShowExactlyTheirModel) {
     SoliderStack& belowStone = NewStack(-3); // a start tier from an edited save
     EXPECT_EQ(belowStone.type, SOLIDER_TYPE::STONE);
     EXPECT_EQ(ShownModel(belowStone), 0);
+}
+
+TEST_F(SoldierStack, TheShownTierIsDrawnWithItsOwnModel) {
+    // Tier models are shared by every stack: whichever tier a stack reaches, the renderer that is
+    // listed for drawing must carry that tier's model and far model.
+    struct Case {
+        int start, add;
+    };
+    const Case cases[] = {{0, 0}, {0, 1}, {4, 5}, {13, 3}, {14, 0}};
+    for (const Case& c : cases) {
+        SoliderStack& s = NewStack(c.start);
+        if (c.add) s.AddLevel(c.add);
+        const int tier = ShownModel(s);
+        ASSERT_GE(tier, 0) << c.start << " +" << c.add;
+        const auto* look = s.typeSolider[static_cast<size_t>(tier)]->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(look, nullptr);
+        const auto& drawn = engine::MeshRenderer::EnabledRenderers();
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), look), drawn.end()) << "tier " << tier;
+        EXPECT_EQ(look->mesh, SoldierModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
+        EXPECT_EQ(look->farMesh, SoldierFarModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
+        ASSERT_TRUE(look->mesh && !look->mesh->indices.empty());
+    }
 }
 
 TEST_F(SoldierStack, AScalePulseReturnsToTheRestingScale) {

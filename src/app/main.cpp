@@ -406,5 +406,13 @@ int main(int argc, char** argv) {
             out << DumpGameState(app).dump(2) << '\n';
         }
     }
+    if (!hasWindow) {
+        // The save is written and the summary out. Taking the scene apart object by object would
+        // only hand back memory that the system takes back at exit anyway; the store's file and the
+        // other facilities are still closed as usual. (A window's renderer must go before its GL
+        // context, so a windowed run ends the ordinary way.)
+        app.CloseFacilitiesForExit();
+        (void)appOwner.release();
+    }
     return status;
 }

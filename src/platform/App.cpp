@@ -39,6 +39,10 @@ App::App(AppConfig config) : config_(std::move(config)), random_(config_.seed), 
 
 App::~App() {
     world_.Clear();
+    CloseFacilitiesForExit();
+}
+
+void App::CloseFacilitiesForExit() {
     // Facilities may refer to earlier ones, so tear down newest first.
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
         for (auto& [type, owned] : services_) {
@@ -49,7 +53,8 @@ App::~App() {
         }
     }
     services_.clear();
-    gCurrent = nullptr;
+    serviceOrder_.clear();
+    if (gCurrent == this) gCurrent = nullptr;
 }
 
 App& App::Get() {

@@ -58,6 +58,11 @@ class App {
 public:
     explicit App(AppConfig config = {});
     ~App();
+    /// For a process about to exit: closes every facility (newest first, so the store's file and the
+    /// sound device are shut as the destructor would) but leaves the scene's objects unfreed, which
+    /// the system takes back at exit far faster than tearing the scene down one object at a time.
+    /// Nothing may use this App afterwards; the caller then leaks it instead of deleting it.
+    void CloseFacilitiesForExit();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 

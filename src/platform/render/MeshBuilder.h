@@ -2,6 +2,8 @@
 // Builders of the meshes our game draws. Every shape is centred on the origin with its long axis on
 // y unless said otherwise, has flat faces where the shape has edges and smooth normals on curved
 // surfaces, and carries one vertex colour (white by default, so the material colour shows as is).
+// Meshes are immutable once built: a request equal to one whose mesh is still alive (same shape, same
+// arguments bit for bit; for Merge the same part meshes, transforms and colours) returns that mesh.
 // Segment counts are clamped to sensible ranges (at least 3 around, at most 128). Software GL pays
 // per triangle, so the defaults are low-poly; a soldier of about 120 triangles reads well on a phone.
 #include "platform/render/Mesh.h"
