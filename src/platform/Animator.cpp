@@ -59,15 +59,21 @@ void Animator::AddState(AnimatorState state) {
             room += s.clip ? s.clip->tracks.size() : 0;
         if (bound_.capacity() < room) bound_.reserve(std::max(room, 2 * bound_.capacity()));
     }
-    if (std::none_of(layers_.begin(), layers_.end(), [layer](const Layer& l) { return l.index == layer; })) {
+    auto it =
+        std::find_if(layers_.begin(), layers_.end(), [layer](const Layer& l) { return l.index == layer; });
+    if (it == layers_.end()) {
         Layer added;
         added.index = layer;
         // Layers above the base one weigh 0 until set, which is what a new entry holds.
         if (layer != 0) added.weight = &layerWeights_[layer];
-        layers_.push_back(added);
+        layers_.push_back(std::move(added));
         std::sort(layers_.begin(), layers_.end(),
                   [](const Layer& a, const Layer& b) { return a.index < b.index; });
+        it = std::find_if(layers_.begin(), layers_.end(),
+                          [layer](const Layer& l) { return l.index == layer; });
     }
+    const int index = static_cast<int>(states_.size() - 1);
+    (params.trigger ? it->triggerStates : it->plainStates).push_back(index);
 }
 
 std::string_view Animator::CurrentState(int layer) const {
@@ -121,22 +127,22 @@ int Animator::Choose(const Layer& layer) {
         const float length = clip ? clip->length : 0.0f;
         if (params_[cur].trigger && layer.time < length) return layer.current;
     }
-    for (size_t i = 0; triggersSet_ > 0 && i < states_.size(); ++i) {
-        const StateParams& p = params_[i];
-        if (states_[i].layer != layer.index || !p.trigger || !*p.trigger) continue;
-        if (p.whenBool && !*p.whenBool) continue;
-        *p.trigger = false; // consumed
-        --triggersSet_;
-        return static_cast<int>(i) | 0x40000000; // marks a fresh entry
+    if (triggersSet_ > 0) {
+        for (const int i : layer.triggerStates) {
+            const StateParams& p = params_[static_cast<size_t>(i)];
+            if (!*p.trigger || (p.whenBool && !*p.whenBool)) continue;
+            *p.trigger = false; // consumed
+            --triggersSet_;
+            return i | 0x40000000; // marks a fresh entry
+        }
     }
     int fallback = -1;
-    for (size_t i = 0; i < states_.size(); ++i) {
-        const StateParams& p = params_[i];
-        if (states_[i].layer != layer.index || p.trigger) continue;
+    for (const int i : layer.plainStates) {
+        const StateParams& p = params_[static_cast<size_t>(i)];
         if (p.whenBool) {
-            if (*p.whenBool) return static_cast<int>(i);
+            if (*p.whenBool) return i;
         } else if (fallback < 0) {
-            fallback = static_cast<int>(i);
+            fallback = i;
         }
     }
     return fallback;

@@ -161,6 +161,8 @@ private:
         float* weight = nullptr; // the layer's entry in layerWeights_; none for layer 0, which counts fully
         LayerPose pose;          // as the last step ended
         LayerPose nextPose;      // being worked out by the step under way
+        std::vector<int> triggerStates; // the layer's states entered by a trigger, in the order added
+        std::vector<int> plainStates;   // and the others
     };
     /// A state's parameters, looked up once: map nodes never move, so the pointers hold.
     struct StateParams {
