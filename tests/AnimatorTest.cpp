@@ -175,9 +175,11 @@ TEST(AnimatorPosing, ARunThatDrawsNothingPosesOnRequestAndAgainOnceDrawingResume
         app.SetDrawn(undrawnIsDrawn);
         undrawn.animator->Step(dt);
     };
-    for (float dt : {0.1f, 0.15f, 0.3f, 0.05f, 0.4f, 0.2f, 0.35f})
+    step(0.1f, false); // short of the first release
+    EXPECT_NE(drawn.ArmX(), 0.5f);
+    EXPECT_EQ(undrawn.ArmX(), 0.5f) << "with nothing drawn, a step alone leaves the rig alone";
+    for (float dt : {0.15f, 0.3f, 0.05f, 0.4f, 0.2f, 0.35f})
         step(dt, false);
-    EXPECT_FLOAT_EQ(undrawn.ArmX(), 0.5f) << "with nothing drawn, a step alone leaves the rig alone";
     ASSERT_GT(drawn.reader->seen.size(), 2u);
     EXPECT_EQ(undrawn.reader->seen, drawn.reader->seen) << "a release sees the pose a drawn run shows";
     undrawn.animator->EnsurePosed();
