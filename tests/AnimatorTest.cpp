@@ -118,3 +118,74 @@ TEST_F(AnimatorFixture, EventsFireAtTheirMomentAtThePlaybackSpeedOnlyWhileTheLay
     animator.Step(1.0f);
     EXPECT_EQ(listener.heard.size(), 6u) << "speed 0 stands still";
 }
+
+namespace {
+
+/// Hears the throw's release and notes where the arm stands then, the way a soldier reads its muzzle.
+class ArmReader : public Component, public IAnimationEvents {
+public:
+    std::vector<float> seen;
+    void OnAnimationEvent(std::string_view) override {
+        Animator* a = gameObject().GetComponent<Animator>();
+        a->EnsurePosed();
+        seen.push_back(gameObject().transform().Find("Arm")->position().x);
+    }
+};
+
+} // namespace
+
+TEST(AnimatorPosing, ARunThatDrawsNothingPosesOnRequestAndAgainOnceDrawingResumes) {
+    // Two identical soldiers stepped alike, one while frames are drawn and one while none is: the
+    // undrawn one must show the same pose whenever gameplay asks for it, and its children must be posed
+    // by the first step after drawing resumes, not left where the last request put them.
+    App app;
+    struct Soldier {
+        GameObject* body;
+        GameObject* arm;
+        Animator* animator;
+        ArmReader* reader;
+        float ArmX() const { return arm->transform().localPosition().x; }
+    };
+    auto make = [&app](const char* name) {
+        Soldier s;
+        s.body = app.world().CreateObject(name);
+        s.arm = app.world().CreateObject("Arm", &s.body->transform());
+        s.arm->transform().SetLocalPosition({0.5f, 0, 0});
+        s.animator = &s.body->AddComponent<Animator>();
+        s.reader = &s.body->AddComponent<ArmReader>();
+        AnimatorState base;
+        base.name = "base";
+        base.clip = Slide("base", 2.0f, true, 2.0f);
+        s.animator->AddState(base);
+        AnimatorState throwing;
+        throwing.name = "throw";
+        throwing.layer = 1;
+        throwing.clip = Slide("throw", 1.0f, true, -1.0f, {{0.5f, "Shoot"}});
+        throwing.speedParam = "throwSpeed";
+        s.animator->AddState(throwing);
+        s.animator->SetLayerWeight(1, 0.5f);
+        s.animator->SetFloat("throwSpeed", 2.0f);
+        return s;
+    };
+    Soldier drawn = make("Drawn");
+    Soldier undrawn = make("Undrawn");
+    auto step = [&](float dt, bool undrawnIsDrawn) {
+        app.SetDrawn(true);
+        drawn.animator->Step(dt);
+        app.SetDrawn(undrawnIsDrawn);
+        undrawn.animator->Step(dt);
+    };
+    step(0.1f, false); // short of the first release
+    EXPECT_NE(drawn.ArmX(), 0.5f);
+    EXPECT_EQ(undrawn.ArmX(), 0.5f) << "with nothing drawn, a step alone leaves the rig alone";
+    for (float dt : {0.15f, 0.3f, 0.05f, 0.4f, 0.2f, 0.35f})
+        step(dt, false);
+    ASSERT_GT(drawn.reader->seen.size(), 2u);
+    EXPECT_EQ(undrawn.reader->seen, drawn.reader->seen) << "a release sees the pose a drawn run shows";
+    undrawn.animator->EnsurePosed();
+    EXPECT_EQ(undrawn.ArmX(), drawn.ArmX());
+
+    step(0.25f, true);
+    EXPECT_EQ(undrawn.ArmX(), drawn.ArmX()) << "drawing resumed: the step poses without being asked";
+    EXPECT_NE(undrawn.ArmX(), 0.5f);
+}

@@ -215,3 +215,32 @@ TEST_F(WorldLifecycle, ComponentsWithNothingToDoPerFrameAreSkippedAndTheOthersKe
         EXPECT_GT(tickers[i]->fixedUpdates, 0);
     }
 }
+
+TEST_F(WorldLifecycle, UpdatesFollowTheOrderComponentsWentLiveAcrossQuietOnesAndReenables) {
+    // Each step walks its own short list; a component switched off and on again goes to the back of
+    // every list, the others keep their places, and quiet ones between them change nothing.
+    GameObject* a = app.world().CreateObject("a");
+    a->AddComponent<Probe>("a");
+    app.world().CreateObject("q")->AddComponent<Quiet>();
+    GameObject* b = app.world().CreateObject("b");
+    Probe& bProbe = b->AddComponent<Probe>("b");
+    app.world().CreateObject("c")->AddComponent<Probe>("c");
+    Frame();
+    log.clear();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:update", "b:update", "c:update"}));
+    log.clear();
+    bProbe.SetEnabled(false);
+    bProbe.SetEnabled(true);
+    Frame();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"b:disable", "b:enable", "a:update", "c:update", "b:update",
+                                             "a:update", "c:update", "b:update"}));
+    log.clear();
+    a->SetActive(false);
+    Frame();
+    a->SetActive(true);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:disable", "c:update", "b:update", "a:enable", "c:update",
+                                             "b:update", "a:update"}));
+}

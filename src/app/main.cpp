@@ -273,6 +273,7 @@ int main(int argc, char** argv) {
     engine::App& app = *appOwner;
     // No frame of this run is drawn, so particles need not move: a tenth of a headless frame.
     if (config.headless) app.Service<engine::Particles>().SetDrawn(false);
+    if (config.headless) app.SetDrawn(false);
     if (!RestoreRecordedSave(app, *cl, recorded)) return 2;
     StartLevelStats(app);
 

@@ -41,6 +41,13 @@ Sample SampleTrack(const AnimationTrack& track, float t) {
 
 void Animator::AddState(AnimatorState state) {
     const int layer = state.layer;
+    // Each parameter is looked up here, once: entries made now read as the defaults a missing one
+    // reads as (false, 0), so a step compares through pointers instead of searching by name.
+    StateParams params;
+    if (!state.whenBool.empty()) params.whenBool = &bools_[state.whenBool];
+    if (!state.onTrigger.empty()) params.trigger = &triggers_[state.onTrigger];
+    if (!state.speedParam.empty()) params.speed = &floats_[state.speedParam];
+    params_.push_back(params);
     states_.push_back(std::move(state));
     trackBinding_.emplace_back();
     // Room for the state's bindings now, so the first time it plays (on an object woken mid-level) binds
@@ -52,11 +59,21 @@ void Animator::AddState(AnimatorState state) {
             room += s.clip ? s.clip->tracks.size() : 0;
         if (bound_.capacity() < room) bound_.reserve(std::max(room, 2 * bound_.capacity()));
     }
-    if (std::none_of(layers_.begin(), layers_.end(), [layer](const Layer& l) { return l.index == layer; })) {
-        layers_.push_back(Layer{layer});
+    auto it =
+        std::find_if(layers_.begin(), layers_.end(), [layer](const Layer& l) { return l.index == layer; });
+    if (it == layers_.end()) {
+        Layer added;
+        added.index = layer;
+        // Layers above the base one weigh 0 until set, which is what a new entry holds.
+        if (layer != 0) added.weight = &layerWeights_[layer];
+        layers_.push_back(std::move(added));
         std::sort(layers_.begin(), layers_.end(),
                   [](const Layer& a, const Layer& b) { return a.index < b.index; });
+        it = std::find_if(layers_.begin(), layers_.end(),
+                          [layer](const Layer& l) { return l.index == layer; });
     }
+    const int index = static_cast<int>(states_.size() - 1);
+    (params.trigger ? it->triggerStates : it->plainStates).push_back(index);
 }
 
 std::string_view Animator::CurrentState(int layer) const {
@@ -105,25 +122,27 @@ int Animator::Choose(const Layer& layer) {
     if (layer.held) return layer.current;
     // A trigger state that is still playing keeps the layer until its clip ends.
     if (layer.current >= 0) {
-        const AnimatorState& s = states_[static_cast<size_t>(layer.current)];
-        const float length = s.clip ? s.clip->length : 0.0f;
-        if (!s.onTrigger.empty() && layer.time < length) return layer.current;
+        const size_t cur = static_cast<size_t>(layer.current);
+        const AnimationClip* clip = states_[cur].clip.get();
+        const float length = clip ? clip->length : 0.0f;
+        if (params_[cur].trigger && layer.time < length) return layer.current;
     }
-    for (size_t i = 0; triggersSet_ > 0 && i < states_.size(); ++i) {
-        const AnimatorState& s = states_[i];
-        if (s.layer != layer.index || s.onTrigger.empty() || !IsTriggerSet(s.onTrigger)) continue;
-        if (!s.whenBool.empty() && !GetBool(s.whenBool)) continue;
-        ConsumeTrigger(s.onTrigger);
-        return static_cast<int>(i) | 0x40000000; // marks a fresh entry
+    if (triggersSet_ > 0) {
+        for (const int i : layer.triggerStates) {
+            const StateParams& p = params_[static_cast<size_t>(i)];
+            if (!*p.trigger || (p.whenBool && !*p.whenBool)) continue;
+            *p.trigger = false; // consumed
+            --triggersSet_;
+            return i | 0x40000000; // marks a fresh entry
+        }
     }
     int fallback = -1;
-    for (size_t i = 0; i < states_.size(); ++i) {
-        const AnimatorState& s = states_[i];
-        if (s.layer != layer.index || !s.onTrigger.empty()) continue;
-        if (!s.whenBool.empty()) {
-            if (GetBool(s.whenBool)) return static_cast<int>(i);
+    for (const int i : layer.plainStates) {
+        const StateParams& p = params_[static_cast<size_t>(i)];
+        if (p.whenBool) {
+            if (*p.whenBool) return i;
         } else if (fallback < 0) {
-            fallback = static_cast<int>(i);
+            fallback = i;
         }
     }
     return fallback;
@@ -149,12 +168,8 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
 }
 
 void Animator::Step(float dt) {
-    for (Bound& b : bound_) {
-        b.position = b.restPosition;
-        b.rotation = b.restRotation;
-        b.scale = b.restScale;
-    }
     for (Layer& layer : layers_) {
+        layer.nextPose = LayerPose{};
         const int choice = Choose(layer);
         const bool fresh = (choice & 0x40000000) != 0;
         const int state = choice < 0 ? -1 : (choice & ~0x40000000);
@@ -163,15 +178,16 @@ void Animator::Step(float dt) {
         const size_t si = static_cast<size_t>(layer.current);
         BindState(si);
         const AnimatorState& s = states_[si];
+        const StateParams& p = params_[si];
         const AnimationClip* clip = s.clip.get();
         if (!clip) continue;
-        const float weight = layer.index == 0 ? 1.0f : std::clamp(GetLayerWeight(layer.index), 0.0f, 1.0f);
-        const float speed = s.speedParam.empty() ? 1.0f : std::max(0.0f, GetFloat(s.speedParam));
+        const float weight = layer.weight ? std::clamp(*layer.weight, 0.0f, 1.0f) : 1.0f;
+        const float speed = p.speed ? std::max(0.0f, *p.speed) : 1.0f;
         const float length = std::max(clip->length, 1e-4f);
         float from = layer.time;
         float to = from + dt * speed;
         // A cheer that holds keeps looping; a one-shot trigger clip stands on its last key.
-        if (clip->loop && (s.onTrigger.empty() || s.hold)) {
+        if (clip->loop && (!p.trigger || s.hold)) {
             // Events of every cycle crossed this frame, then the time wrapped into the clip.
             while (to >= length) {
                 if (weight > 0.0f) FireEvents(*clip, from, length);
@@ -182,15 +198,41 @@ void Animator::Step(float dt) {
         if (weight > 0.0f) FireEvents(*clip, from, to);
         layer.time = to;
         if (weight <= 0.0f) continue;
-        const float sampleTime = clip->loop ? std::fmod(layer.time, length) : std::min(layer.time, length);
+        layer.nextPose.state = static_cast<int>(si);
+        layer.nextPose.sampleTime = clip->loop ? std::fmod(layer.time, length) : std::min(layer.time, length);
+        layer.nextPose.weight = weight;
+    }
+    // Handlers of this step's events saw the last step's pose; from here on they see this one.
+    for (Layer& layer : layers_)
+        layer.pose = layer.nextPose;
+    posePending_ = true;
+    if (App::Get().drawn()) ApplyPose();
+}
+
+void Animator::EnsurePosed() {
+    if (posePending_) ApplyPose();
+}
+
+void Animator::ApplyPose() {
+    posePending_ = false;
+    for (Bound& b : bound_) {
+        b.position = b.restPosition;
+        b.rotation = b.restRotation;
+        b.scale = b.restScale;
+    }
+    for (const Layer& layer : layers_) {
+        const LayerPose& lp = layer.pose;
+        if (lp.state < 0) continue;
+        const size_t si = static_cast<size_t>(lp.state);
+        const AnimationClip* clip = states_[si].clip.get();
         const std::vector<int>& binding = trackBinding_[si];
         for (size_t i = 0; i < clip->tracks.size(); ++i) {
             if (binding[i] < 0) continue;
             Bound& b = bound_[static_cast<size_t>(binding[i])];
-            const Sample p = SampleTrack(clip->tracks[i], sampleTime);
-            b.position = glm::mix(b.position, p.position, weight);
-            b.rotation = glm::slerp(b.rotation, p.rotation, weight);
-            b.scale = glm::mix(b.scale, p.scale, weight);
+            const Sample p = SampleTrack(clip->tracks[i], lp.sampleTime);
+            b.position = glm::mix(b.position, p.position, lp.weight);
+            b.rotation = glm::slerp(b.rotation, p.rotation, lp.weight);
+            b.scale = glm::mix(b.scale, p.scale, lp.weight);
         }
     }
     for (Bound& b : bound_)

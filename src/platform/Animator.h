@@ -13,6 +13,10 @@
 //   implements IAnimationEvents, only while the layer's weight is above 0.
 // - A state's playback speed is 1, or the float it names (a value never set reads 0: the clip stands).
 // - Parameters, states and bound transforms are set up once; a frame allocates nothing.
+// - While the App draws no frame (App::drawn() false) a step still chooses states, advances time and
+//   fires events, but the children are posed only when EnsurePosed asks for it: gameplay that reads
+//   where a posed child stands (a muzzle, a release point) calls that first and sees the same pose as
+//   in a drawn run. The first step after drawing resumes poses everything again.
 #include "platform/Component.h"
 
 #include <glm/glm.hpp>
@@ -128,6 +132,9 @@ public:
     /// Advances every layer by `dt` seconds and poses the children; LateUpdate calls it with the frame
     /// time (tests may call it directly).
     void Step(float dt);
+    /// Poses the children as the last step left them, if that was put off (no frame drawn); cheap when
+    /// they are already posed. Call before reading the world pose of an animated child.
+    void EnsurePosed();
 
 protected:
     void LateUpdate() override;
@@ -140,17 +147,35 @@ private:
         glm::vec3 position{0.0f}, scale{1.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
+    /// What one layer contributes to the pose: the state sampled, where in its clip, how strongly.
+    struct LayerPose {
+        int state = -1; // -1: nothing (no state, no clip, or no weight)
+        float sampleTime = 0.0f;
+        float weight = 0.0f;
+    };
     struct Layer {
         int index = 0;
         int current = -1; // into states_
         float time = 0.0f;
         bool held = false;
+        float* weight = nullptr; // the layer's entry in layerWeights_; none for layer 0, which counts fully
+        LayerPose pose;          // as the last step ended
+        LayerPose nextPose;      // being worked out by the step under way
+        std::vector<int> triggerStates; // the layer's states entered by a trigger, in the order added
+        std::vector<int> plainStates;   // and the others
+    };
+    /// A state's parameters, looked up once: map nodes never move, so the pointers hold.
+    struct StateParams {
+        const bool* whenBool = nullptr; // nullptr: no boolean needed
+        bool* trigger = nullptr;        // nullptr: not a trigger state
+        const float* speed = nullptr;   // nullptr: speed 1
     };
     int Choose(const Layer& layer);
     void Enter(Layer& layer, int state);
     void FireEvents(const AnimationClip& clip, float from, float to);
     int BindPath(const std::string& path);
     void BindState(size_t state);
+    void ApplyPose();
 
     std::map<std::string, bool> bools_;
     std::map<std::string, float> floats_;
@@ -158,9 +183,11 @@ private:
     int triggersSet_ = 0; // how many of triggers_ are set: with none, no state is looked up by trigger
     std::map<int, float> layerWeights_;
     std::vector<AnimatorState> states_;
+    std::vector<StateParams> params_; // beside states_
     std::vector<Layer> layers_;
     std::vector<Bound> bound_;
     std::vector<std::vector<int>> trackBinding_; // per state, per track: index into bound_ or -1
+    bool posePending_ = false;                   // the last step's pose is not yet written to the children
 };
 
 } // namespace engine

@@ -113,6 +113,12 @@ public:
     void SetMinimised(bool minimised) { minimised_ = minimised; }
     bool isMinimised() const { return minimised_; }
 
+    /// Whether frames of this run are drawn (true until told otherwise). A run that draws none (headless)
+    /// says so once, and visual-only work (posing rigs, bobbing models) then skips itself; whatever
+    /// skips must be right again in the first frame drawn after this turns back to true.
+    void SetDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
+
     /// Asks the main loop to stop after this frame.
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -138,6 +144,7 @@ private:
     std::filesystem::path assetsDir_;
     bool paused_ = false;
     bool minimised_ = false;
+    bool drawn_ = true;
     bool quitRequested_ = false;
     bool quitSent_ = false;
 };

@@ -70,7 +70,8 @@ private:
     bool started_ = false;
     bool live_ = false; // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
-    int32_t liveIndex_ = -1; // slot in the World's update list
+    int32_t liveIndex_ = -1;               // slot in the World's list of live components
+    int32_t phaseIndex_[3] = {-1, -1, -1}; // slot in each of the World's per-step lists, -1 for none
 };
 
 } // namespace engine

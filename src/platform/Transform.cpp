@@ -52,8 +52,18 @@ const glm::mat4& Transform::localToWorldMatrix() const {
             worldRotation_ = localRotation_;
         }
         dirty_ = false;
+        inverseValid_ = false;
     }
     return world_;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    const glm::mat4& world = localToWorldMatrix();
+    if (!inverseValid_) {
+        worldInverse_ = glm::inverse(world);
+        inverseValid_ = true;
+    }
+    return worldInverse_;
 }
 
 glm::vec3 Transform::position() const {
@@ -71,7 +81,7 @@ glm::vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     if (parent_)
-        SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f)));
+        SetLocalPosition(glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)));
     else
         SetLocalPosition(world);
 }
@@ -89,16 +99,19 @@ void Transform::SetPositionAndRotation(const glm::vec3& world, const glm::quat& 
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
+    if (p == localPosition_) return; // a pose rewritten as it stands has not moved: nothing below goes stale
     localPosition_ = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
+    if (q == localRotation_) return; // a pose rewritten as it stands has not moved: nothing below goes stale
     localRotation_ = q;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
+    if (s == localScale_) return; // a pose rewritten as it stands has not moved: nothing below goes stale
     localScale_ = s;
     MarkDirty();
 }
@@ -133,7 +146,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
 
 void Transform::DetachFromParent() {
@@ -157,8 +170,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent) newParent->children_.push_back(this);
     if (worldPositionStays) {
         localPosition_ =
-            newParent ? glm::vec3(glm::inverse(newParent->localToWorldMatrix()) * glm::vec4(worldPos, 1.0f))
-                      : worldPos;
+            newParent ? glm::vec3(newParent->worldToLocalMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
         localRotation_ =
             newParent ? glm::normalize(glm::inverse(newParent->rotation()) * worldRot) : worldRot;
         const glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);

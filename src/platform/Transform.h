@@ -54,6 +54,9 @@ public:
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
 
     const glm::mat4& localToWorldMatrix() const;
+    /// The inverse of localToWorldMatrix, kept until the world pose changes: many children placed in
+    /// world space under one parent in a frame share a single inversion.
+    const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -100,7 +103,9 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
     mutable bool dirty_ = true;
+    mutable bool inverseValid_ = false; // worldInverse_ belongs to the current world_
     mutable bool versionSeen_ = false;
     uint64_t poseVersion_ = 0;
 };

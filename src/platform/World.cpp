@@ -183,20 +183,38 @@ void World::LoadScene(int buildIndex) {
     pendingScene_ = buildIndex;
 }
 
+namespace {
+// The idle bit that takes a component off each per-step list: fixed update, update, late update.
+constexpr uint8_t kPhaseIdleBit[3] = {4, 1, 2};
+} // namespace
+
 void World::AddLive(Component* c) {
+    static_assert(Component::NO_FIXED_UPDATE == kPhaseIdleBit[0] &&
+                  Component::NO_UPDATE == kPhaseIdleBit[1] && Component::NO_LATE_UPDATE == kPhaseIdleBit[2]);
     c->liveIndex_ = static_cast<int32_t>(live_.size());
     live_.push_back(c);
-    liveIdle_.push_back(c->idle_);
+    for (int p = 0; p < 3; ++p) {
+        std::vector<Component*>& list = phaseLists_[p];
+        if (c->idle_ & kPhaseIdleBit[p]) {
+            c->phaseIndex_[p] = -1;
+        } else {
+            c->phaseIndex_[p] = static_cast<int32_t>(list.size());
+            list.push_back(c);
+        }
+    }
     if (!c->started_) pendingStart_.emplace_back(c);
 }
 
 void World::RemoveLive(Component* c) {
     if (c->liveIndex_ >= 0) {
         live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
-        liveIdle_[static_cast<size_t>(c->liveIndex_)] = 0xFF; // a hole: nothing to call
         liveHasHoles_ = true;
     }
     c->liveIndex_ = -1;
+    for (int p = 0; p < 3; ++p) {
+        if (c->phaseIndex_[p] >= 0) phaseLists_[p][static_cast<size_t>(c->phaseIndex_[p])] = nullptr;
+        c->phaseIndex_[p] = -1;
+    }
 }
 
 void World::CompactLive() {
@@ -205,24 +223,49 @@ void World::CompactLive() {
     for (size_t r = 0; r < live_.size(); ++r) {
         if (Component* c = live_[r]) {
             c->liveIndex_ = static_cast<int32_t>(w);
-            liveIdle_[w] = liveIdle_[r];
             live_[w++] = c;
         }
     }
     live_.resize(w);
-    liveIdle_.resize(w);
+    for (int p = 0; p < 3; ++p) {
+        std::vector<Component*>& list = phaseLists_[p];
+        w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (Component* c = list[r]) {
+                c->phaseIndex_[p] = static_cast<int32_t>(w);
+                list[w++] = c;
+            }
+        }
+        list.resize(w);
+    }
     liveHasHoles_ = false;
 }
 
-template <class Fn> void World::ForEachLive(Fn&& fn, uint8_t skip) {
-    // The idle flags sit beside the list, so a component with nothing to do costs no visit at all.
+template <class Fn> void World::ForEachLive(Fn&& fn) {
     const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (liveIdle_[i] & skip) continue;
         Component* c = live_[i];
         if (!c || !c->started_) continue;
         fn(*c);
-        if (live_[i] == c) liveIdle_[i] = c->idle_; // unless it left the list meanwhile
+    }
+}
+
+template <class Fn> void World::RunPhase(int phase, Fn&& fn) {
+    // Walked by index over the length it had on entry: what goes live during the walk waits a frame.
+    std::vector<Component*>& list = phaseLists_[phase];
+    const uint8_t idleBit = kPhaseIdleBit[phase];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_) continue;
+        fn(*c);
+        // A component found to have nothing to do here leaves the list for good (unless the call
+        // already took it off, or off and back on elsewhere in the list).
+        if ((c->idle_ & idleBit) && list[i] == c) {
+            list[i] = nullptr;
+            c->phaseIndex_[phase] = -1;
+            liveHasHoles_ = true;
+        }
     }
 }
 
@@ -241,13 +284,13 @@ void World::RunStarts() {
 }
 
 void World::RunFixedUpdate() {
-    ForEachLive([](Component& c) { c.FixedUpdate(); }, Component::NO_FIXED_UPDATE);
+    RunPhase(0, [](Component& c) { c.FixedUpdate(); });
 }
 void World::RunUpdate() {
-    ForEachLive([](Component& c) { c.Update(); }, Component::NO_UPDATE);
+    RunPhase(1, [](Component& c) { c.Update(); });
 }
 void World::RunLateUpdate() {
-    ForEachLive([](Component& c) { c.LateUpdate(); }, Component::NO_LATE_UPDATE);
+    RunPhase(2, [](Component& c) { c.LateUpdate(); });
 }
 
 void World::BroadcastAppPause(bool paused) {

@@ -74,12 +74,16 @@ private:
     void DestroyNow(GameObject* object);
     void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
     void CompactLive();
-    template <class Fn> void ForEachLive(Fn&& fn, uint8_t skip = 0);
+    template <class Fn> void ForEachLive(Fn&& fn);
+    template <class Fn> void RunPhase(int phase, Fn&& fn);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     GameObject* staging_ = nullptr;
     std::vector<Component*> live_;
-    std::vector<uint8_t> liveIdle_; // beside live_: Component::idle_ as last seen, 0xFF for a hole
+    /// Per frame step (fixed update, update, late update): the live components that still have work
+    /// there, in the order they went live. Most components only react to events, so these lists are
+    /// short and a frame walks only what it calls. nullptr marks a hole until the end of the frame.
+    std::vector<Component*> phaseLists_[3];
     bool liveHasHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> startBatch_;

@@ -31,6 +31,13 @@ void SoldierRunPose::LateUpdate() {
     }
     const float dt = engine::DeltaTime();
     weight_ = std::clamp(weight_ + (running ? dt : -dt) * 6.0f, 0.0f, 1.0f);
+    if (!engine::App::Get().drawn()) {
+        // Nobody sees the models move: keep the stride going, and pose them when frames are drawn again.
+        if (running) phase_ += dt * cadence;
+        phase_ -= std::floor(phase_);
+        atRest_ = false;
+        return;
+    }
     // Thousands of free stacks stand still all level long: write their standing pose once.
     if (weight_ == 0.0f && atRest_) return;
     atRest_ = weight_ == 0.0f;

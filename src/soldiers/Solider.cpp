@@ -115,6 +115,8 @@ void Solider::Shoot() {
     if (!pools || !spawn) return;
     engine::GameObject* shot = pools->GetPoolItem(pooltype);
     if (!shot) return;
+    // The spawn point rides on the animated rig; a run that draws nothing poses it only when asked.
+    if (engine::Animator* a = animator.Get()) a->EnsurePosed();
     shot->transform().SetPosition(spawn->transform().position());
     shot->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (auto* bullet = shot->GetComponent<BaseBullet>()) bullet->Shoot(fire);

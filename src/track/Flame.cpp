@@ -205,7 +205,8 @@ void Flame::Update() {
         SetLit(!lit_);
         nextSwitch_ += period;
     }
-    if (!lit_) return;
+    // The flicker only tints and paces the particles; it is worked out afresh each drawn frame.
+    if (!lit_ || !engine::App::Get().drawn()) return;
     const float t = static_cast<float>(elapsed_) + flickerPhase_;
     // Two unrelated sines and a fast ripple: a fire breathes rather than blinks.
     const float flicker =
