@@ -1,9 +1,9 @@
 // What the autoplay bot costs: the CPU time and heap allocations (malloc included) of its look at the
 // game in every frame of whole levels it plays in one process, beside the frame's own time, and the
-// time of one steering plan over a busy stretch of track. Targets: 0 allocations in the bot's frames
-// from the second level on (the first level's frames fill the engine's once-only tables: a cast table
-// per component type, the overlay's widgets), and a bot share of a headless frame small enough that a level
-// plays 1000x faster than real time.
+// time of one steering plan over a busy stretch of track, and how many searches a level takes. Targets: 0
+// allocations in the bot's frames from the second level on (the first level's frames fill the engine's
+// once-only tables: a cast table per component type, the overlay's widgets), and a bot share of a headless
+// frame small enough that a level plays 1000x faster than real time.
 #include "app/Autoplay.h"
 #include "app/LevelReport.h"
 
@@ -30,7 +30,7 @@ void BM_BotPlaysLevels(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     double botSeconds = 0.0, frameSeconds = 0.0;
     int64_t frames = 0, warmFrames = 0, warmAllocs = 0, warmFramesAllocating = 0, worst = 0, ended = 0,
-            rebuilds = 0;
+            rebuilds = 0, plans = 0;
     for (auto _ : state) {
         bench::HeadlessGame game(1);
         Autoplay bot(1);
@@ -57,6 +57,7 @@ void BM_BotPlaysLevels(benchmark::State& state) {
         }
         ended = tracker.endedLevels();
         rebuilds = bot.track().rebuilds();
+        plans = bot.plans();
     }
     const double n = static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["bot_us_per_frame"] = 1e6 * botSeconds / n;
@@ -68,6 +69,8 @@ void BM_BotPlaysLevels(benchmark::State& state) {
     state.counters["bot_worst_frame_allocs"] = static_cast<double>(worst);
     state.counters["levels_ended"] = static_cast<double>(ended);
     state.counters["track_walks"] = static_cast<double>(rebuilds);
+    state.counters["plans_per_level"] =
+        static_cast<double>(plans) / static_cast<double>(std::max<int64_t>(ended, 1));
     state.counters["frames"] = n;
 }
 BENCHMARK(BM_BotPlaysLevels)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);

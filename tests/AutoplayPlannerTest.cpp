@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -102,6 +103,108 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+/// Walks the formation up to `stop` as the bot does: it looks every sixth frame and searches only when
+/// the last search no longer fits the look; every other frame it follows that search's values.
+float FollowKeptPlan(TrackSnapshot snap, float stop, void (*move)(TrackSnapshot&, float) = nullptr) {
+    auto planner = std::make_unique<SteeringPlanner>();
+    SteeringPlan plan;
+    TrackSnapshot planned;
+    bool made = false;
+    const float frame = 1.0f / 60.0f;
+    for (int i = 0; snap.z < stop; ++i) {
+        if (move) move(snap, static_cast<float>(i) * frame);
+        const bool look = i % 6 == 0;
+        if (look &&
+            (!made || NeedsNewPlan(planned, snap) || !planner->Follow(snap.x, snap.z, plan.targetX))) {
+            planner->Plan(snap, plan);
+            planned = snap;
+            made = true;
+        } else if (!look) {
+            planner->Follow(snap.x, snap.z, plan.targetX);
+        }
+        const float step = PlannerLimits{}.sideSpeed * frame;
+        snap.x += std::clamp(plan.targetX - snap.x, -step, step);
+        snap.z += snap.speed * frame;
+    }
+    return snap.x;
+}
+
+TEST_P(PlannerSteering, SteersTheSameWayFollowingAKeptPlan) {
+    const SteerCase& c = GetParam();
+    float firstZ = 1e9f;
+    for (const TrackThing& t : c.snap.things)
+        firstZ = std::min(firstZ, t.z);
+    const float x = FollowKeptPlan(c.snap, std::min(firstZ, 20.0f) - c.stopBefore);
+    EXPECT_GE(x, c.minX) << c.name;
+    EXPECT_LE(x, c.maxX) << c.name;
+}
+
+TEST(PlannerSteering, AKeptPlanStillCatchesAFreeStackThatWalkedOver) {
+    // The stack walks from the left edge to the right while the formation is still far: a plan made
+    // when it stood on the left must give way to its new place in time.
+    TrackSnapshot snap;
+    snap.stacks = 3;
+    snap.floors = {WideFloor()};
+    snap.things = {Thing(K::FREE_STACK, -1.2f, 9.0f, 0.4f, 0)};
+    auto walk = [](TrackSnapshot& s, float t) { s.things[0].x = std::min(1.0f, -1.2f + 1.5f * t); };
+    const float x = FollowKeptPlan(snap, 9.0f - 0.3f, walk);
+    EXPECT_GT(x, 1.0f - 0.65f) << "the formation missed the stack, now at x 1.0";
+}
+
+TEST(PlannerReplan, SearchesAgainOnlyForChangesThatMatter) {
+    TrackSnapshot planned;
+    planned.z = 10.0f;
+    planned.stacks = 4;
+    planned.floors = {WideFloor()};
+    planned.things = {Thing(K::RAISE_GATE, -1.1f, 12.0f, 1.0f, 1), Thing(K::FREE_STACK, 0.5f, 11.5f, 0.4f, 0),
+                      Thing(K::END_BLOCK, 1.0f, 30.0f, 0.6f, 20), Thing(K::OBSTACLE, 0.0f, 6.0f, 0.6f)};
+    struct Change {
+        const char* name;
+        void (*apply)(TrackSnapshot&);
+        bool replan;
+    };
+    const Change changes[] = {
+        {"nothing changed", [](TrackSnapshot&) {}, false},
+        {"a little further on", [](TrackSnapshot& s) { s.z += 1.0f; }, false},
+        {"far enough on for new rows", [](TrackSnapshot& s) { s.z += 8.5f; }, true},
+        {"bounced back", [](TrackSnapshot& s) { s.z -= 0.5f; }, true},
+        {"a stack joined", [](TrackSnapshot& s) { s.stacks += 1; }, true},
+        {"the leader's tier rose, a free stack ahead", [](TrackSnapshot& s) { s.tier += 1; }, true},
+        {"the attack began", [](TrackSnapshot& s) { s.attack = true; }, true},
+        {"a boost", [](TrackSnapshot& s) { s.speed *= 1.5f; }, true},
+        {"the gate's value changed", [](TrackSnapshot& s) { s.things[0].value = 2; }, true},
+        {"the near free stack moved", [](TrackSnapshot& s) { s.things[1].x += 0.6f; }, true},
+        {"the free stack was picked up", [](TrackSnapshot& s) { s.things.erase(s.things.begin() + 1); },
+         true},
+        {"a far block lost hits", [](TrackSnapshot& s) { s.things[2].value = 5; }, false},
+        {"a far block moved a little", [](TrackSnapshot& s) { s.things[2].x += 0.3f; }, false},
+        {"a far block was broken", [](TrackSnapshot& s) { s.things.erase(s.things.begin() + 2); }, true},
+        {"the obstacle behind the tail went", [](TrackSnapshot& s) { s.things.pop_back(); }, false},
+        {"a thing came into sight beyond the horizon",
+         [](TrackSnapshot& s) { s.things.push_back(Thing(K::OBSTACLE, 0.0f, s.z + 25.5f, 0.6f)); }, false},
+        {"a thing showed up within the horizon",
+         [](TrackSnapshot& s) {
+             s.things.insert(s.things.begin() + 1, Thing(K::OBSTACLE, 0.0f, 13.0f, 0.6f));
+         },
+         true},
+        {"the floor ahead narrows",
+         [](TrackSnapshot& s) {
+             s.floors = {{0.0f, -20.0f, 20.0f, 2.2f}, {-0.9f, 20.0f, 200.0f, 1.3f}};
+         },
+         true},
+    };
+    for (const Change& c : changes) {
+        TrackSnapshot now = planned;
+        c.apply(now);
+        EXPECT_EQ(NeedsNewPlan(planned, now), c.replan) << c.name;
+    }
+    TrackSnapshot noFreeStack = planned;
+    noFreeStack.things.erase(noFreeStack.things.begin() + 1);
+    TrackSnapshot higher = noFreeStack;
+    higher.tier += 1;
+    EXPECT_FALSE(NeedsNewPlan(noFreeStack, higher)) << "the tier weighs free stacks only";
+}
 
 TEST(PlannerSteering, KeepsTheWholeFormationInAGateLane) {
     // A long formation must hold the gate's lane until its last stack is through, even when a free

@@ -51,6 +51,12 @@ Autoplay::Autoplay(uint64_t seed) : random_(seed), planner_(std::make_unique<Ste
     offers_.reserve(kOffersRoom);
     offerKinds_.reserve(kOffersRoom);
     plan_.path.reserve(SteeringPlanner::kRows);
+    AutoplayTrack::Reserve(snap_);
+    AutoplayTrack::Reserve(plannedSnap_);
+    completePanel_ = hud_.SlotOf("LevelCompletePanel");
+    retryPanel_ = hud_.SlotOf("RetryPanel");
+    settingsPanel_ = hud_.SlotOf("SettingsPanel");
+    tapToPlay_ = hud_.SlotOf("TapToPlay");
 }
 
 Autoplay::~Autoplay() {
@@ -92,6 +98,7 @@ engine::Json Autoplay::State() const {
             {"presses", presses_},
             {"trackObjects", track_.size()},
             {"trackWalks", track_.rebuilds()},
+            {"plans", plans_},
             {"bought",
              {{"StartTier", bought_[START_TIER]},
               {"AddStack", bought_[ADD_STACK]},
@@ -120,10 +127,10 @@ bool Autoplay::ButtonReady(engine::App& app, const char* name) {
 }
 
 Autoplay::Situation Autoplay::Classify(engine::App& app) {
-    if (hud_.Shown(app, "LevelCompletePanel")) return Situation::COMPLETE;
-    if (hud_.Shown(app, "RetryPanel")) return Situation::RETRY;
-    if (GameStatus::GamePause() || hud_.Shown(app, "SettingsPanel")) return Situation::PAUSED;
-    if (!GameStatus::LevelStart()) return hud_.Shown(app, "TapToPlay") ? Situation::READY : Situation::WAIT;
+    if (hud_.Shown(app, completePanel_)) return Situation::COMPLETE;
+    if (hud_.Shown(app, retryPanel_)) return Situation::RETRY;
+    if (GameStatus::GamePause() || hud_.Shown(app, settingsPanel_)) return Situation::PAUSED;
+    if (!GameStatus::LevelStart()) return hud_.Shown(app, tapToPlay_) ? Situation::READY : Situation::WAIT;
     if (GameStatus::MergeArea() || GameStatus::LevelEnd()) return Situation::FROZEN;
     return Situation::RUN;
 }
@@ -142,6 +149,7 @@ void Autoplay::Enter(Situation s, float now) {
         break;
     case Situation::RUN:
         actAt_ = now + random_.Range(kRunReactionMin, kRunReactionMax);
+        planned_ = false; // a run after a panel or the merge starts on a track the plan never saw
         break;
     default:
         break;
@@ -242,13 +250,23 @@ void Autoplay::Steer(engine::App& app, float now) {
         FingerDown(app, "finger down");
         return;
     }
-    // Between plans the finger only follows the last one: the track is read for a new plan alone.
-    const bool replan = now >= replanAt_;
-    const TrackSnapshot& snap = ReadTrackKept(app, replan);
-    if (replan) {
-        planner_->Plan(snap, plan_);
+    // Between looks the finger follows the last search's values from wherever the formation is: the
+    // track is read at a look alone, and searched again only when it changed in a way that moves the
+    // values (or the formation ran on towards the search's horizon).
+    const bool look = now >= replanAt_;
+    const TrackSnapshot& snap = ReadTrackKept(app, look);
+    if (look) {
+        if (!planned_ || NeedsNewPlan(plannedSnap_, snap) ||
+            !planner_->Follow(snap.x, snap.z, plan_.targetX)) {
+            planner_->Plan(snap, plan_);
+            plannedSnap_ = snap;
+            planned_ = true;
+            ++plans_;
+        }
         jitter_ = random_.Range(-kAimJitter, kAimJitter);
         replanAt_ = now + random_.Range(kReplanMin, kReplanMax);
+    } else if (planned_) {
+        planner_->Follow(snap.x, snap.z, plan_.targetX);
     }
     const float width = static_cast<float>(app.input().screenWidth());
     const float gain =

@@ -2,11 +2,12 @@
 // The autoplay bot: plays the game through its own pointer, as a finger would. Every frame it reads
 // the scene (as the state dump does), decides, and queues pointer presses, drags and releases on the
 // App's input; it never calls into the game's objects. It reads the track through a catalogue made
-// once per level load and plans about ten times a second, between plans only following the last one,
-// so a warm frame costs it a few reads and allocates nothing. It taps to play, steers by the plan of
-// AutoplayPlanner, buys upgrades on the panels, and presses next level or retry after a short pause.
-// Its reaction times and aim jitter come from the seed, so a headless run with the same seed plays
-// the same way.
+// once per level load and looks at the track about ten times a second; a look searches anew only when
+// the track or the formation changed enough to matter (or it ran a few units on), and otherwise steers
+// by the last search's values, so a warm frame costs it a few reads and allocates nothing. It taps to play,
+// steers by the plan of AutoplayPlanner, buys upgrades on the panels, and presses next level or retry after a
+// short pause. Its reaction times and aim jitter come from the seed, so a headless run with the same seed
+// plays the same way.
 #include "app/AutoplayPlanner.h"
 #include "app/AutoplayTrack.h"
 #include "app/HudLookup.h"
@@ -51,6 +52,8 @@ public:
     /// The same from the catalogue the bot keeps while it plays (what its plans are made from).
     const TrackSnapshot& ReadTrackKept(engine::App& app, bool withTrack = true);
     const AutoplayTrack& track() const { return track_; }
+    /// Steering searches made so far (between them the bot follows the last one's values).
+    int plans() const { return plans_; }
 
 private:
     Situation Classify(engine::App& app);
@@ -79,10 +82,15 @@ private:
     float replanAt_ = 0.0f;
     float jitter_ = 0.0f;
     SteeringPlan plan_;
+    TrackSnapshot plannedSnap_; ///< the look `plan_`'s search was made from, its room kept
+    bool planned_ = false;      ///< `plan_` and the planner's values belong to this run
+    int plans_ = 0;             ///< searches made (for the state dump and benchmarks)
     AutoplayTrack track_;
     TrackSnapshot snap_;                       ///< the last look at the track, its room kept
     std::unique_ptr<SteeringPlanner> planner_; ///< its grids kept between plans
     HudLookup hud_;
+    // The panels looked at every frame, by their slots in `hud_`.
+    HudLookup::Slot completePanel_ = 0, retryPanel_ = 0, settingsPanel_ = 0, tapToPlay_ = 0;
     std::vector<UpgradeOffer> offers_; ///< a panel's offers, room kept between purchases
     std::vector<int> offerKinds_;
     std::string lastAction_ = "none";

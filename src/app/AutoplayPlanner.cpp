@@ -93,26 +93,23 @@ int SteeringPlanner::RowAt(float z) const {
     return static_cast<int>(std::floor((z - snap_->z) / PlannerLimits::kRowStep));
 }
 
-bool SteeringPlanner::LanesWithin(float cx, float reach, LaneMask& within) {
-    bool any = false;
-    within.fill(0);
+bool SteeringPlanner::LanesWithin(float cx, float reach, int& first, int& last) {
+    first = kLanes;
+    last = -1;
     for (int l = 0; l < kLanes; ++l) {
         if (std::fabs(LaneX(l) - cx) >= reach) continue;
-        within[l] = 1;
-        any = true;
+        first = std::min(first, l);
+        last = l;
     }
-    return any;
+    return last >= 0;
 }
 
 void SteeringPlanner::Spread(float zNear, float zFar, float cx, float reach, float total, int thing,
                              int touching) {
     // Every stack gets the same lanes, only later rows: add up each row's share once, then lay the
     // rows over the lanes, rather than lane by lane for every stack.
-    LaneMask within;
-    if (!LanesWithin(cx, reach, within)) return;
-    Row weight;
-    for (int l = 0; l < kLaneRoom; ++l)
-        weight[l] = static_cast<float>(within[l]);
+    int firstLane = 0, lastLane = 0;
+    if (!LanesWithin(cx, reach, firstLane, lastLane)) return;
     const float perStack = total / static_cast<float>(touching);
     // Stack i touches the rows of stack 0 shifted i tail steps on: the first's near row and the
     // last's far row bound them all.
@@ -130,14 +127,14 @@ void SteeringPlanner::Spread(float zNear, float zFar, float cx, float reach, flo
     for (int r = lo; r <= hi; ++r) {
         const float share = rowShare_[r];
         if (share == 0.0f) continue;
-        // Whole rows, the lanes out of reach weighing 0: the same sums, in a loop without branches.
         Row& reward = reward_[r];
-        for (int l = 0; l < kLaneRoom; ++l)
-            reward[l] += share * weight[l];
+        for (int l = firstLane; l <= lastLane; ++l)
+            reward[l] += share;
         if (share <= 0.0f) continue;
         LaneIndex& good = firstGood_[r];
-        for (int l = 0; l < kLaneRoom; ++l)
-            good[l] = within[l] != 0 && good[l] < 0 ? thing : good[l];
+        for (int l = firstLane; l <= lastLane; ++l) {
+            if (good[l] < 0) good[l] = thing;
+        }
     }
 }
 
@@ -264,6 +261,10 @@ void SteeringPlanner::Search(SteeringPlan& out) {
         static_cast<int>(limits_.sideSpeed * PlannerLimits::kRowStep / speed / PlannerLimits::kLaneStep), 1,
         kLanes - 1);
     constexpr float kNone = -std::numeric_limits<float>::infinity();
+    // The sweeps cover the lanes in whole groups of four (what one vector instruction takes), the
+    // lanes past kLanes never read as results.
+    constexpr int kLaneSweep = (kLanes + 3) / 4 * 4;
+    static_assert(kLaneSweep <= kLaneRoom);
     // The centre's cost per lane, once rather than for every row.
     Row centre{};
     for (int l = 0; l < kLanes; ++l)
@@ -283,13 +284,17 @@ void SteeringPlanner::Search(SteeringPlan& out) {
         for (int d = -reach; d <= reach; ++d) {
             const float move = kMoveCost * static_cast<float>(std::abs(d));
             const float* from = after.data() + kMargin + d;
-            for (int l = 0; l < kLaneRoom; ++l)
+            for (int l = 0; l < kLaneSweep; ++l)
                 top[l] = std::max(top[l], from[l] - move);
         }
         Row& best = best_[r];
-        for (int l = 0; l < kLaneRoom; ++l)
+        for (int l = 0; l < kLaneSweep; ++l)
             best[l] = reward_[r][l] - centre[l] + top[l];
     }
+    reach_ = reach;
+    planZ_ = snap_->z;
+    planned_ = true;
+    followRow_ = -1;
     // Follow the best path from where the formation is. The finger moves at the speed the search
     // allows per row, so aiming one row ahead keeps it on the path, never early beside a block.
     int lane = NearestLane(snap_->x);
@@ -307,19 +312,39 @@ void SteeringPlanner::Search(SteeringPlan& out) {
             aimFound = true;
         }
         if (r + 1 == kRows) break;
-        float top = kNone;
-        int arg = lane;
-        for (int m = std::max(0, lane - reach); m <= std::min(kLanes - 1, lane + reach); ++m) {
-            const float v = best_[r + 1][m] - kMoveCost * static_cast<float>(std::abs(m - lane));
-            // Ties keep the lane: the finger stays still unless moving gains something.
-            if (v > top + 1e-6f || (std::fabs(v - top) <= 1e-6f && m == lane)) {
-                top = v;
-                arg = m;
-            }
-        }
-        lane = arg;
+        lane = NextLane(r, lane);
     }
     out.targetX = out.path[1];
+}
+
+int SteeringPlanner::NextLane(int r, int lane) const {
+    constexpr float kNone = -std::numeric_limits<float>::infinity();
+    float top = kNone;
+    int arg = lane;
+    for (int m = std::max(0, lane - reach_); m <= std::min(kLanes - 1, lane + reach_); ++m) {
+        const float v = best_[r + 1][m] - kMoveCost * static_cast<float>(std::abs(m - lane));
+        // Ties keep the lane: the finger stays still unless moving gains something.
+        if (v > top + 1e-6f || (std::fabs(v - top) <= 1e-6f && m == lane)) {
+            top = v;
+            arg = m;
+        }
+    }
+    return arg;
+}
+
+bool SteeringPlanner::Follow(float x, float z, float& targetX) const {
+    if (!planned_) return false;
+    const float rows = std::floor((z - planZ_) / PlannerLimits::kRowStep);
+    if (!(rows >= 0.0f && rows + 1.0f < static_cast<float>(kRows))) return false;
+    // Frames mostly ask again from the row and lane of the frame before.
+    const int row = static_cast<int>(rows), lane = NearestLane(x);
+    if (row != followRow_ || lane != followLane_) {
+        followRow_ = row;
+        followLane_ = lane;
+        followTarget_ = LaneX(NextLane(row, lane));
+    }
+    targetX = followTarget_;
+    return true;
 }
 
 void SteeringPlanner::Plan(const TrackSnapshot& snap, SteeringPlan& out, const PlannerLimits& limits) {
@@ -364,6 +389,80 @@ int ChooseUpgrade(const std::vector<UpgradeOffer>& offers, float balance, float 
         }
     }
     return choice;
+}
+
+namespace {
+
+// A plan stays good while the formation runs this far on (world units): by then the rows that came
+// into sight at the horizon are worth weighing, and long before the plan's own end.
+constexpr float kPlanRun = 8.0f;
+// Speed sets how far a finger moves the formation per row and how far the tail lags.
+constexpr float kPlanSpeedChange = 0.1f;
+// Smaller moves than these leave every lane's value as it was (a tenth of a lane, a fifth of a row).
+constexpr float kPlanMoveAcross = 0.01f;
+constexpr float kPlanMoveAlong = 0.05f;
+// Further ahead a thing may move more before the plan must see it (some free stacks walk about):
+// the finger still has time to follow a move of this share of what it can drag the formation
+// sideways on the way there.
+constexpr float kPlanMoveShareOfReach = 0.1f;
+
+/// Whether a thing's value is weighed (an end block's hits left, for one, are not).
+bool ValueWeighed(Kind k) {
+    return k == Kind::RAISE_GATE || k == Kind::LOWER_GATE || k == Kind::FREE_STACK || k == Kind::FIRE_GATE;
+}
+
+bool Near(float a, float b, float tolerance) {
+    return std::fabs(a - b) <= tolerance;
+}
+
+/// Whether the two lists hold the same items within the window, in the same order.
+template <class T, class InWindow, class Same>
+bool SameWithin(const std::vector<T>& a, const std::vector<T>& b, InWindow inWindow, Same same) {
+    size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && !inWindow(a[i]))
+            ++i;
+        while (j < b.size() && !inWindow(b[j]))
+            ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (!same(a[i], b[j])) return false;
+        ++i;
+        ++j;
+    }
+}
+
+} // namespace
+
+bool NeedsNewPlan(const TrackSnapshot& planned, const TrackSnapshot& now) {
+    if (now.attack != planned.attack || now.stacks != planned.stacks) return true;
+    // The leader's tier weighs free stacks only.
+    const auto freeStack = [](const TrackThing& t) { return t.kind == Kind::FREE_STACK; };
+    if (now.tier != planned.tier && std::any_of(now.things.begin(), now.things.end(), freeStack)) return true;
+    if (now.z < planned.z || now.z - planned.z > kPlanRun) return true;
+    const float speed = std::max(planned.speed, 1.0f);
+    if (std::fabs(std::max(now.speed, 1.0f) - speed) > kPlanSpeedChange * speed) return true;
+    if (!Near(now.range, planned.range, kPlanMoveAlong)) return true;
+    // What both looks had in reach, a little inside either end so a thing at the edge of one read and
+    // not the other is not taken for a change, and nothing the last stack has passed already.
+    const float tail = kSlotSpacing * static_cast<float>(std::max(now.stacks, 1) - 1) + kStackHalfDepth;
+    const float lo = std::max(now.z - PlannerLimits::kReadBehind + 1.0f, now.z - tail - 0.5f);
+    const float hi = planned.z + PlannerLimits::kHorizon + PlannerLimits::kReadBeyond - 1.0f;
+    const float reachPerUnit = kPlanMoveShareOfReach * PlannerLimits{}.sideSpeed / speed;
+    auto slack = [&](float z) { return reachPerUnit * std::max(0.0f, z - now.z); };
+    auto thingIn = [lo, hi](const TrackThing& t) { return t.z + t.depth >= lo && t.z <= hi; };
+    auto sameThing = [&](const TrackThing& a, const TrackThing& b) {
+        const float across = kPlanMoveAcross + slack(b.z), along = kPlanMoveAlong + slack(b.z);
+        return a.kind == b.kind && (a.value == b.value || !ValueWeighed(a.kind)) && Near(a.x, b.x, across) &&
+               Near(a.halfWidth, b.halfWidth, across) && Near(a.z, b.z, along) &&
+               Near(a.depth, b.depth, along);
+    };
+    auto floorIn = [lo, hi](const FloorStretch& f) { return f.zFar >= lo && f.zNear <= hi; };
+    auto sameFloor = [&](const FloorStretch& a, const FloorStretch& b) {
+        return Near(a.x, b.x, kPlanMoveAcross) && Near(a.halfWidth, b.halfWidth, kPlanMoveAcross) &&
+               Near(a.zNear, b.zNear, kPlanMoveAlong) && Near(a.zFar, b.zFar, kPlanMoveAlong);
+    };
+    return !SameWithin(planned.things, now.things, thingIn, sameThing) ||
+           !SameWithin(planned.floors, now.floors, floorIn, sameFloor);
 }
 
 float PathTarget(const SteeringPlan& plan, float z) {

@@ -70,6 +70,10 @@ struct PlannerLimits {
     static constexpr float kLaneStep = 0.1f;
     static constexpr float kRowStep = 0.25f;
     static constexpr float kHorizon = 24.0f;
+    /// How far behind the leader and beyond the horizon a look at the track reads things (world
+    /// units): the tail still passes things behind the leader, and shots reach past the horizon.
+    static constexpr float kReadBehind = 14.0f;
+    static constexpr float kReadBeyond = 2.0f;
     float sideSpeed = 3.2f; ///< units per second
 };
 
@@ -84,6 +88,10 @@ public:
     static constexpr int kRows = static_cast<int>(PlannerLimits::kHorizon / PlannerLimits::kRowStep);
 
     void Plan(const TrackSnapshot& snap, SteeringPlan& out, const PlannerLimits& limits = {});
+    /// Where the last search would have the formation at `x`, `z` be a row later: the best next lane
+    /// from wherever it is now, without a new search. False (and `targetX` untouched) when there is no
+    /// search yet or `z` lies outside its rows.
+    bool Follow(float x, float z, float& targetX) const;
 
 private:
     /// Rows are stored a little wider than the lanes, so a loop over a row has a fixed length that
@@ -91,9 +99,8 @@ private:
     static constexpr int kLaneRoom = (kLanes + 7) / 8 * 8;
     using Row = std::array<float, kLaneRoom>;
     using LaneIndex = std::array<int, kLaneRoom>;
-    using LaneMask = std::array<int, kLaneRoom>;
-    /// Marks the lanes whose centre lies strictly within `reach` of `cx` (false: none).
-    static bool LanesWithin(float cx, float reach, LaneMask& within);
+    /// The first and last lane whose centre lies strictly within `reach` of `cx` (false: none).
+    static bool LanesWithin(float cx, float reach, int& first, int& last);
     /// Spreads `total` over the rows from zNear to zFar, in the lanes within `reach` of `cx`, once for
     /// each of `touching` stacks (`total` / `touching` each), stack i that many tail steps later.
     void Spread(float zNear, float zFar, float cx, float reach, float total, int thing, int touching = 1);
@@ -101,6 +108,8 @@ private:
     void AddAim(const TrackThing& t, float reach, float total, int index);
     void AddFloors();
     void Search(SteeringPlan& out);
+    /// The lane to be in a row after row `r` when in `lane` now, by the values of the last search.
+    int NextLane(int r, int lane) const;
     float RowZ(int r) const;
     int RowAt(float z) const;
 
@@ -108,11 +117,23 @@ private:
     PlannerLimits limits_;
     int stacks_ = 1;
     float tailStep_ = 0.0f;
+    int reach_ = 1;      ///< lanes a finger can move the formation per row, in the last search
+    float planZ_ = 0.0f; ///< the leader's z at the last search
+    // The last answer of Follow, by the row and lane it was asked from (-1: none since the search).
+    mutable int followRow_ = -1, followLane_ = -1;
+    mutable float followTarget_ = 0.0f;
+    bool planned_ = false; ///< `best_` holds the values of a search
     std::array<Row, kRows> reward_;
     std::array<LaneIndex, kRows> firstGood_;
     std::array<Row, kRows> best_;
     std::array<float, kRows> rowShare_; // scratch: what one thing adds to each row
 };
+
+/// Whether a plan made from `planned` no longer fits the track as `now` shows it: the formation
+/// changed (stacks, tier, attack, speed), it ran far enough on that the horizon has new rows, or a
+/// thing or floor the plan weighed moved, changed or went (a gate used, a stack picked up, a block
+/// broken). Things that came into sight beyond the planned horizon wait for the next plan.
+bool NeedsNewPlan(const TrackSnapshot& planned, const TrackSnapshot& now);
 
 /// Where the plan wants the steered object a row after the leader's `z` (the plan's end once run past).
 float PathTarget(const SteeringPlan& plan, float z);

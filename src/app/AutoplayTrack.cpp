@@ -28,6 +28,9 @@
 #include "track/TrackFloor.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <type_traits>
 #include <typeinfo>
 
 namespace {
@@ -36,6 +39,9 @@ namespace {
 constexpr size_t kEntriesRoom = 1024;
 constexpr size_t kThingsRoom = 256;
 constexpr size_t kFloorsRoom = 32;
+// How far a catalogued object may have moved along the track since the walk and still be read where
+// it is now (track things stand still; this covers a nudge).
+constexpr float kMovedAlong = 4.0f;
 
 /// The box collider the bot measures an object by: its own, or the first active one below it.
 const engine::BoxCollider* LiveBox(const engine::GameObject& o) {
@@ -65,21 +71,30 @@ enum KnownBit {
     SOLIDER_STACK_BIT,
 };
 
+// Once per concrete type and class (the answer is kept below): a plain cast, as the engine's cast
+// table would only fill up with pairs nothing else asks for.
 template <class T> uint32_t BitIf(engine::Component* c, KnownBit bit) {
-    return engine::ComponentCast<T>(c) ? uint32_t{1} << bit : 0u;
+    return dynamic_cast<T*>(c) ? uint32_t{1} << bit : 0u;
 }
 
 /// Which of the known classes a component is. Asking each class of each component of a thousand
-/// objects costs more than a level's whole walk should, so the answer is kept per concrete type.
+/// objects costs more than a level's whole walk should, so the answer is kept per concrete type, in a
+/// small table found by the type's address.
 uint32_t KnownBits(engine::Component* c) {
     struct Known {
         const std::type_info* type;
         uint32_t bits;
     };
-    static std::vector<Known> known; // main thread only, as every scene call
+    constexpr size_t kSlots = 256;               // several times the game's component classes
+    constexpr size_t kMostKept = kSlots / 4 * 3; // leaves free slots, so a probe always ends
+    static std::array<Known, kSlots> known{};    // main thread only, as every scene call
+    static size_t kept = 0;
     const std::type_info* type = &typeid(*c);
-    for (const Known& k : known) {
-        if (k.type == type) return k.bits;
+    const auto address = reinterpret_cast<uintptr_t>(type);
+    size_t slot = ((address >> 4) ^ (address >> 12)) % kSlots;
+    while (known[slot].type) {
+        if (known[slot].type == type) return known[slot].bits;
+        slot = (slot + 1) % kSlots;
     }
     const uint32_t bits = BitIf<TrackFloor>(c, FLOOR_BIT) | BitIf<StackGate>(c, STACK_GATE_BIT) |
                           BitIf<AddedStackGate>(c, ADDED_STACK_GATE_BIT) |
@@ -90,14 +105,30 @@ uint32_t KnownBits(engine::Component* c) {
                           BitIf<GoldTarget>(c, GOLD_TARGET_BIT) | BitIf<JumpTarget>(c, JUMP_TARGET_BIT) |
                           BitIf<SandWach>(c, SAND_WACH_BIT) | BitIf<EndTarget>(c, END_TARGET_BIT) |
                           BitIf<ChestStand>(c, CHEST_BIT) | BitIf<SoliderStack>(c, SOLIDER_STACK_BIT);
-    known.push_back({type, bits});
+    if (kept < kMostKept) {
+        known[slot] = {type, bits};
+        ++kept;
+    }
     return bits;
+}
+
+/// Where a box lies along the track: its near edge and its size.
+void BoxAlong(const engine::BoxCollider& box, float& zNear, float& depth) {
+    const engine::Transform& bt = box.transform();
+    const float centre = bt.TransformPoint(box.center).z;
+    depth = std::fabs(box.size.z * bt.lossyScale().z);
+    zNear = centre - depth * 0.5f;
 }
 
 } // namespace
 
 AutoplayTrack::AutoplayTrack() {
     entries_.reserve(kEntriesRoom);
+}
+
+void AutoplayTrack::Reserve(TrackSnapshot& out) {
+    out.things.reserve(kThingsRoom);
+    out.floors.reserve(kFloorsRoom);
 }
 
 template <class T> bool AutoplayTrack::Take(engine::GameObject& o, Source s) {
@@ -107,20 +138,31 @@ template <class T> bool AutoplayTrack::Take(engine::GameObject& o, Source s) {
     // read that finds the remembered one hidden asks the object again.
     engine::BoxCollider* box = o.GetComponent<engine::BoxCollider>();
     if (!box) box = o.GetComponentInChildren<engine::BoxCollider>(true);
+    float zNear = o.transform().position().z, length = 0.0f;
+    if constexpr (std::is_same_v<T, TrackFloor>) {
+        length = c->length;
+    } else if (box) {
+        BoxAlong(*box, zNear, length);
+    }
+    longest_ = std::max(longest_, length);
     entries_.push_back(Entry{s, engine::Ref<engine::GameObject>(&o), engine::Ref<engine::Component>(c),
                              static_cast<const void*>(c), engine::Ref<engine::BoxCollider>(box),
-                             box != nullptr});
+                             box != nullptr, zNear, static_cast<uint32_t>(entries_.size())});
     return true;
 }
 
-bool AutoplayTrack::Stale(engine::App& app) const {
+bool AutoplayTrack::Stale(engine::App& app) {
     const MainGameManager* gm = MainGameManager::ins;
+    // Objects that went are no reason to walk again: a catalogued one reads as gone, and the others
+    // were nothing to the bot.
+    objectCount_ = std::min(objectCount_, app.world().objectCount());
     return !built_ || app.world().sceneLoadCount() != sceneLoads_ ||
-           app.world().objectCount() != objectCount_ || (gm && gm->level.Get() != level_.Get());
+           app.world().objectCount() > objectCount_ || (gm && gm->level.Get() != level_.Get());
 }
 
 void AutoplayTrack::Rebuild(engine::App& app) {
     entries_.clear();
+    longest_ = 0.0f;
     // Creation order, as the scene lists its objects: the planner's ties fall the same way each run.
     // The first kind that matches decides, so an object is read as one thing.
     app.world().ForEachObject([this](engine::GameObject& o) {
@@ -148,6 +190,11 @@ void AutoplayTrack::Rebuild(engine::App& app) {
             (has(CHEST_BIT) && Take<ChestStand>(o, Source::CHEST)) ||
             (has(SOLIDER_STACK_BIT) && Take<SoliderStack>(o, Source::SOLIDER_STACK));
     });
+    // Along the track, ties in creation order: a look reads only the stretch near the formation, and
+    // the planner's ties fall the same way each run.
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        return a.zNear < b.zNear || (a.zNear == b.zNear && a.made < b.made);
+    });
     const MainGameManager* gm = MainGameManager::ins;
     level_ = gm ? gm->level.Get() : nullptr;
     objectCount_ = app.world().objectCount();
@@ -159,8 +206,7 @@ void AutoplayTrack::Rebuild(engine::App& app) {
 void AutoplayTrack::Read(engine::App& app, TrackSnapshot& out, bool withTrack) {
     out.things.clear();
     out.floors.clear();
-    out.things.reserve(kThingsRoom);
-    out.floors.reserve(kFloorsRoom);
+    Reserve(out);
     out.x = out.z = 0.0f;
     out.speed = TrackSnapshot{}.speed;
     out.stacks = 1;
@@ -196,7 +242,8 @@ void AutoplayTrack::Read(engine::App& app, TrackSnapshot& out, bool withTrack) {
         out.tier = top;
     }
     if (!withTrack) return;
-    const float nearZ = out.z - 14.0f, farZ = out.z + PlannerLimits::kHorizon + 2.0f;
+    const float nearZ = out.z - PlannerLimits::kReadBehind;
+    const float farZ = out.z + PlannerLimits::kHorizon + PlannerLimits::kReadBeyond;
     if (Stale(app)) Rebuild(app);
     if (ReadThings(out, nearZ, farZ)) return;
     // Something catalogued was destroyed since the walk: walk again and read what is there now.
@@ -207,7 +254,13 @@ void AutoplayTrack::Read(engine::App& app, TrackSnapshot& out, bool withTrack) {
 }
 
 bool AutoplayTrack::ReadThings(TrackSnapshot& out, float nearZ, float farZ) {
-    for (const Entry& e : entries_) {
+    // From the first entry that could reach into sight: one that began `longest_` before it, and
+    // moved a little since.
+    const float from = nearZ - longest_ - kMovedAlong, to = farZ + kMovedAlong;
+    auto first = std::lower_bound(entries_.begin(), entries_.end(), from,
+                                  [](const Entry& e, float z) { return e.zNear < z; });
+    for (auto it = first; it != entries_.end() && it->zNear <= to; ++it) {
+        const Entry& e = *it;
         engine::GameObject* o = e.object.Get();
         if (!o || !e.component.Get()) return false;
         if (o->isDestroying() || !o->activeInHierarchy()) continue;

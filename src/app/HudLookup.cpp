@@ -29,32 +29,45 @@ engine::GameObject* HudLookup::Overlay(engine::App& app) {
     engine::GameObject* hud = app.world().Find("Hud");
     hud_ = hud;
     hudMissingAtCount_ = hud ? 0 : count;
-    // Widgets of another overlay are not this one's.
-    entries_.clear();
+    // Widgets of another overlay are not this one's: every slot is looked up afresh.
+    for (Entry& e : entries_) {
+        e.widget.Reset();
+        e.missingAtCount = 0;
+    }
     return hud;
 }
 
-engine::GameObject* HudLookup::Find(engine::App& app, std::string_view name) {
-    engine::GameObject* hud = Overlay(app);
-    if (!hud) return nullptr;
-    Entry* entry = nullptr;
-    for (Entry& e : entries_) {
-        if (e.name == name) {
-            entry = &e;
-            break;
-        }
+HudLookup::Slot HudLookup::SlotOf(std::string_view name) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].name == name) return i;
     }
-    if (!entry) entry = &entries_.emplace_back(Entry{std::string(name), nullptr, 0});
-    if (engine::GameObject* o = entry->widget.Get()) return o;
+    entries_.push_back(Entry{std::string(name), nullptr, 0});
+    return entries_.size() - 1;
+}
+
+engine::GameObject* HudLookup::Find(engine::App& app, std::string_view name) {
+    return Find(app, SlotOf(name));
+}
+
+engine::GameObject* HudLookup::Find(engine::App& app, Slot slot) {
+    engine::GameObject* hud = Overlay(app);
+    if (!hud || slot >= entries_.size()) return nullptr;
+    Entry& entry = entries_[slot];
+    if (engine::GameObject* o = entry.widget.Get()) return o;
     const size_t count = app.world().objectCount();
-    if (entry->missingAtCount != 0 && entry->missingAtCount == count) return nullptr;
-    engine::GameObject* o = FindNamedIn(hud->transform(), name);
-    entry->widget = o;
-    entry->missingAtCount = o ? 0 : count;
+    if (entry.missingAtCount != 0 && entry.missingAtCount == count) return nullptr;
+    engine::GameObject* o = FindNamedIn(hud->transform(), entry.name);
+    entry.widget = o;
+    entry.missingAtCount = o ? 0 : count;
     return o;
 }
 
 bool HudLookup::Shown(engine::App& app, std::string_view name) {
     const engine::GameObject* o = Find(app, name);
+    return o && o->activeInHierarchy();
+}
+
+bool HudLookup::Shown(engine::App& app, Slot slot) {
+    const engine::GameObject* o = Find(app, slot);
     return o && o->activeInHierarchy();
 }

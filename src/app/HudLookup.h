@@ -31,6 +31,13 @@ public:
     engine::GameObject* Find(engine::App& app, std::string_view name);
     bool Shown(engine::App& app, std::string_view name);
 
+    /// A widget's place in this lookup, good for its whole life (a new overlay included): a reader
+    /// that asks for the same widgets every frame takes their slots once and skips the name compares.
+    using Slot = size_t;
+    Slot SlotOf(std::string_view name);
+    engine::GameObject* Find(engine::App& app, Slot slot);
+    bool Shown(engine::App& app, Slot slot);
+
 private:
     struct Entry {
         std::string name;
