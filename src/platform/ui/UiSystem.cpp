@@ -48,7 +48,14 @@ UiSystem::UiSystem(App& app) : app_(app) {
     });
 }
 
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+    if (fontThread_.joinable()) fontThread_.join();
+}
+
+void UiSystem::PrepareFontsInBackground() {
+    if (fontThread_.joinable()) return;
+    fontThread_ = std::thread([] { (void)FontAtlas::Shared().rgba(); });
+}
 
 UiSystem& UiSystem::Get() {
     return App::Get().Service<UiSystem>();
@@ -236,8 +243,8 @@ void UiSystem::BuildDrawList() {
 
 const uint8_t* UiSystem::Texture::pixels() const {
     if (font) return font->rgba().data();
-    if (paint) {
-        owned = paint();
+    if (painting.valid() || paint) {
+        owned = painting.valid() ? painting.get() : paint();
         paint = nullptr;
         if (owned.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
             Warning("a UI picture of " + std::to_string(width) + "x" + std::to_string(height) +
@@ -256,6 +263,14 @@ uint32_t UiSystem::Upload(const Texture& t) const {
 }
 
 uint32_t UiSystem::AddTexture(Texture texture) {
+    if (store_ && texture.paint) {
+        // Handed over when a draw list first names it; until then the painter runs beside the game.
+        texture.painting = std::async(std::launch::async, std::move(texture.paint));
+        texture.paint = nullptr;
+        texture.handle = 0;
+        textures_.push_back(std::move(texture));
+        return static_cast<uint32_t>(textures_.size());
+    }
     texture.handle = Upload(texture);
     textures_.push_back(std::move(texture));
     return static_cast<uint32_t>(textures_.size());
@@ -305,7 +320,9 @@ glm::ivec2 UiSystem::TextureSize(uint32_t texture) const {
 
 uint32_t UiSystem::StoreHandle(uint32_t texture) const {
     if (texture == 0 || texture > textures_.size()) return 0;
-    return textures_[texture - 1].handle;
+    const Texture& t = textures_[texture - 1];
+    if (t.painting.valid() && store_) t.handle = Upload(t);
+    return t.handle;
 }
 
 // --- pointer ---------------------------------------------------------------------------------------

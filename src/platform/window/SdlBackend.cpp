@@ -217,6 +217,7 @@ void SdlBackend::WaitWhileHidden(App& app) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (soundLibrary_.joinable()) soundLibrary_.join();
     for (void* pad : pads_)
         SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
     if (padSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -512,10 +513,10 @@ void SdlBackend::HandlePad(App& app, const SDL_Event& e) {
 }
 
 void SdlBackend::PumpEvents(App& app) {
-    if (!padsTried_) {
+    if (!padsTried_ && shownFrames_ > 0) {
         // Game controllers are optional: without the subsystem the keyboard and the pointer still
-        // play. Started with the first frame rather than before the window opens; pads already
-        // plugged in arrive as events then.
+        // play. Started once the first picture is shown rather than before it (it takes a frame's
+        // time); pads already plugged in arrive as events then.
         padsTried_ = true;
         StartupPhase phase("game controllers started");
         padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -580,6 +581,16 @@ void SdlBackend::SetIcon(int size, const std::vector<uint8_t>& rgba) {
     SDL_FreeSurface(icon);
 }
 
+void SdlBackend::PreloadSoundLibrary() {
+#ifndef __EMSCRIPTEN__ // linked into the page
+    if (soundLibrary_.joinable()) return;
+    soundLibrary_ = std::thread([] {
+        std::string error; // said by the mixer when it opens its device and finds the same
+        (void)LoadSdlMixer(error);
+    });
+#endif
+}
+
 void SdlBackend::PrepareGpuInBackground(App& app) {
     SDL_Window* window = window_;
     SDL_GLContext context = static_cast<SDL_GLContext>(context_);
@@ -594,6 +605,7 @@ void SdlBackend::EndFrame(App& app) {
     if (Renderer* r = app.FindService<Renderer>(); r && r->preparingGpu()) return;
     StartupPhase phase("frame swapped");
     SDL_GL_SwapWindow(window_);
+    ++shownFrames_;
 }
 
 bool SdlBackend::SaveScreenshot(App& app, const std::filesystem::path& file, std::string& error) {

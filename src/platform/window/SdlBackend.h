@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     /// Has the App's Renderer build its GPU side on a thread of its own while the game starts
     /// (Renderer::PrepareGpuInBackground); frames present nothing until it is back.
     void PrepareGpuInBackground(App& app);
+    /// Loads SDL_mixer and the libraries it brings on a thread of its own while the game starts: the
+    /// sound device opened with the game scene then finds them loaded (or waits for the rest).
+    void PreloadSoundLibrary();
     /// Sleeps until an event arrives or a short time passes (the main loop while minimised).
     void WaitWhileHidden(App& app) override;
     /// The system sent the app to the background (true) or back: pauses as SDL's own event would, at
@@ -109,12 +113,14 @@ private:
     bool awaitingFrame_ = false;
     uint64_t frameWaitStart_ = 0; // SDL ticks when the window was shown
     bool padSubsystem_ = false, padsTried_ = false;
+    uint64_t shownFrames_ = 0;                  // frames presented so far
     std::vector<void*> pads_;                   // open SDL_GameController handles
     int32_t stickPad_ = -1;                     // joystick instance whose stick moved last
     std::unordered_map<int32_t, int> heldKeys_; // SDL keycode -> the InputButton its press went to
     // Vsync check: frames that came back much faster than the display's refresh mean it does not block.
     int fastFrames_ = 0, measuredFrames_ = 0;
     float refreshSeconds_ = 1.0f / 60.0f;
+    std::thread soundLibrary_; // PreloadSoundLibrary's loader
 };
 
 } // namespace engine
