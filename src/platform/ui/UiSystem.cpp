@@ -53,8 +53,10 @@ UiSystem::~UiSystem() {
 }
 
 void UiSystem::PrepareFontsInBackground() {
+#ifndef __EMSCRIPTEN__ // a page without threads rasterises them for its first frame
     if (fontThread_.joinable()) return;
     fontThread_ = std::thread([] { (void)FontAtlas::Shared().rgba(); });
+#endif
 }
 
 UiSystem& UiSystem::Get() {
@@ -263,6 +265,7 @@ uint32_t UiSystem::Upload(const Texture& t) const {
 }
 
 uint32_t UiSystem::AddTexture(Texture texture) {
+#ifndef __EMSCRIPTEN__ // a page without threads paints each picture when it is handed over
     if (store_ && texture.paint) {
         // Handed over when a draw list first names it; until then the painter runs beside the game.
         texture.painting = std::async(std::launch::async, std::move(texture.paint));
@@ -271,6 +274,7 @@ uint32_t UiSystem::AddTexture(Texture texture) {
         textures_.push_back(std::move(texture));
         return static_cast<uint32_t>(textures_.size());
     }
+#endif
     texture.handle = Upload(texture);
     textures_.push_back(std::move(texture));
     return static_cast<uint32_t>(textures_.size());
