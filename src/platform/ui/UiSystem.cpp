@@ -286,7 +286,7 @@ uint32_t UiSystem::CreateTexture(int width, int height, const uint8_t* rgba) {
                 "x" + std::to_string(height) + "); the image draws as a plain colour");
         return 0;
     }
-    Texture t{width, height, {}, nullptr, 0, nullptr};
+    Texture t{width, height, {}, nullptr, 0, nullptr, {}};
     t.owned.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
     return AddTexture(std::move(t));
 }
@@ -297,7 +297,7 @@ uint32_t UiSystem::CreateTexture(int width, int height, std::function<std::vecto
                 "x" + std::to_string(height) + "); the image draws as a plain colour");
         return 0;
     }
-    return AddTexture(Texture{width, height, {}, nullptr, 0, std::move(paint)});
+    return AddTexture(Texture{width, height, {}, nullptr, 0, std::move(paint), {}});
 }
 
 uint32_t UiSystem::FontTexture(const FontAtlas& atlas) {
@@ -305,7 +305,7 @@ uint32_t UiSystem::FontTexture(const FontAtlas& atlas) {
         if (a == &atlas) return id;
     }
     uint32_t id = 0;
-    if (atlas.valid()) id = AddTexture(Texture{atlas.width(), atlas.height(), {}, &atlas, 0, nullptr});
+    if (atlas.valid()) id = AddTexture(Texture{atlas.width(), atlas.height(), {}, &atlas, 0, nullptr, {}});
     fontTextures_.emplace_back(&atlas, id);
     return id;
 }
