@@ -379,8 +379,6 @@ int main(int argc, char** argv) {
         // Software GL compiles for hundreds of milliseconds before it can draw a frame; it does so
         // while the game scene is built. A picture asked for at once would wait for it anyway.
         if (shownWindow && cl->screenshot.empty()) backend.window()->PrepareGpuInBackground(app);
-        // The sound device opens as the game scene starts; its library loads meanwhile.
-        backend.window()->PreloadSoundLibrary();
 #endif
         // Painted beside the window's opening (a picture taken offscreen has no icon to show).
         if (windowIcon.valid()) backend.window()->SetIcon(kIconSize, windowIcon.get());

@@ -34,13 +34,19 @@ void LoadDriverLibraries() {
     const std::string folder = MesaDriverFolder(glx);
     if (!folder.empty()) (void)dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
 }
+
+void LoadAll() {
+    LoadDriverLibraries();
+    // Last, as the sound device opens only with the first level: with LoadSdlMixer's flags.
+    (void)dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+}
 #endif
 
 } // namespace
 
 DriverPreload::DriverPreload() {
 #ifndef __EMSCRIPTEN__ // the browser brings its own GL
-    thread_ = std::thread(LoadDriverLibraries);
+    thread_ = std::thread(LoadAll);
 #endif
 }
 

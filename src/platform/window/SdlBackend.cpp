@@ -217,7 +217,6 @@ void SdlBackend::WaitWhileHidden(App& app) {
 }
 
 SdlBackend::~SdlBackend() {
-    if (soundLibrary_.joinable()) soundLibrary_.join();
     for (void* pad : pads_)
         SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
     if (padSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -579,16 +578,6 @@ void SdlBackend::SetIcon(int size, const std::vector<uint8_t>& rgba) {
     if (!icon) return;
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
-}
-
-void SdlBackend::PreloadSoundLibrary() {
-#ifndef __EMSCRIPTEN__ // linked into the page
-    if (soundLibrary_.joinable()) return;
-    soundLibrary_ = std::thread([] {
-        std::string error; // said by the mixer when it opens its device and finds the same
-        (void)LoadSdlMixer(error);
-    });
-#endif
 }
 
 void SdlBackend::PrepareGpuInBackground(App& app) {

@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -56,9 +55,6 @@ public:
     /// Has the App's Renderer build its GPU side on a thread of its own while the game starts
     /// (Renderer::PrepareGpuInBackground); frames present nothing until it is back.
     void PrepareGpuInBackground(App& app);
-    /// Loads SDL_mixer and the libraries it brings on a thread of its own while the game starts: the
-    /// sound device opened with the game scene then finds them loaded (or waits for the rest).
-    void PreloadSoundLibrary();
     /// Sleeps until an event arrives or a short time passes (the main loop while minimised).
     void WaitWhileHidden(App& app) override;
     /// The system sent the app to the background (true) or back: pauses as SDL's own event would, at
@@ -120,7 +116,6 @@ private:
     // Vsync check: frames that came back much faster than the display's refresh mean it does not block.
     int fastFrames_ = 0, measuredFrames_ = 0;
     float refreshSeconds_ = 1.0f / 60.0f;
-    std::thread soundLibrary_; // PreloadSoundLibrary's loader
 };
 
 } // namespace engine
