@@ -230,6 +230,63 @@ TEST_F(PhysicsScene, ScaleAndEditsOfTheShapeAreFollowed) {
     EXPECT_EQ(TakeLog(), (Log{"gate+runner", "runner+gate"}));
 }
 
+// Nothing moves here: only shape fields change, and the step must still notice each of them.
+TEST_F(PhysicsScene, EditsOfVolumesThatStandStillAreFollowed) {
+    GameObject* gate = Box("gate", {0, 0, 0}, {1, 1, 1}, true);
+    Sphere("runner", {2, 0, 0}, 0.5f, false, Body::KINEMATIC);
+    Step();
+    EXPECT_TRUE(TakeLog().empty());
+    auto* box = gate->GetComponent<BoxCollider>();
+    box->size = {3.2f, 1, 1}; // reaches x = 1.6; the runner's near side is at 1.5
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"gate+runner", "runner+gate"}));
+    box->size = {1, 1, 1};
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"gate-runner", "runner-gate"}));
+    box->center = {1.2f, 0, 0}; // reaches x = 1.7
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"gate+runner", "runner+gate"}));
+
+    GameObject* floor = MeshFloor("floor", -3.0f, 0.5f);
+    Box("pad", {3, -3, 0}, {1, 1, 1}, true, Body::KINEMATIC);
+    Step();
+    EXPECT_TRUE(TakeLog().empty());
+    floor->GetComponent<MeshCollider>()->SetMesh({{-4, 0, -4}, {4, 0, -4}, {4, 0, 4}, {-4, 0, 4}},
+                                                 {0, 2, 1, 0, 3, 2});
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"floor+pad", "pad+floor"}));
+}
+
+// The broadphase finds new pairs one of two ways, chosen by how many volumes moved the step before. A
+// volume moved as a crowd stops must still meet what it reaches, however the steps around it search.
+TEST_F(PhysicsScene, VolumesMovedAsACrowdStartsOrStopsMeetWhatTheyReach) {
+    Box("pad", {0, 0, 0}, {1, 1, 1}, true);
+    Box("dock", {0, 0, 10}, {1, 1, 1}, true);
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 40; ++i)
+        crowd.push_back(
+            Sphere("crowd", {100.0f + 2.0f * static_cast<float>(i), 0, 50}, 0.4f, true, Body::KINEMATIC));
+    GameObject* first = Sphere("first", {0, 0, 30}, 0.4f, false, Body::KINEMATIC);
+    GameObject* last = Sphere("last", {5, 0, 30}, 0.4f, false, Body::KINEMATIC);
+    Step(2);
+    ASSERT_TRUE(TakeLog().empty());
+    auto moveCrowd = [&crowd] {
+        for (GameObject* c : crowd)
+            c->transform().SetPosition(c->transform().position() + glm::vec3(0, 0, 0.1f));
+    };
+    moveCrowd();
+    first->transform().SetPosition({0, 0, 10.5f}); // moved after the crowd in the same step
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"dock+first", "first+dock"}));
+    moveCrowd();
+    Step();
+    Step(); // the crowd stands still, but this step still searches as for a crowd
+    last->transform().SetPosition({0, 0, 0.5f});
+    physics.SyncTransforms(); // taken in before the step that goes back to the other search
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"pad+last", "last+pad"}));
+}
+
 TEST_F(PhysicsScene, TurningATriggerSolidKeepsItsContactWithATrigger) {
     GameObject* gate = Box("gate", {0, 0, 0}, {1, 1, 1}, true);
     GameObject* runner = Sphere("runner", {0, 0, 0}, 0.5f, true, Body::KINEMATIC);

@@ -35,6 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BoxCase{"Apart", Box({0, 0, 0}, {1, 1, 1}), Box({1.01f, 0, 0}, {1, 1, 1}), false},
         BoxCase{"SharingAFace", Box({0, 0, 0}, {1, 1, 1}), Box({1, 0, 0}, {1, 1, 1}), true},
+        // Unturned boxes have a short cut; each axis alone must still be able to keep them apart.
+        BoxCase{"UnturnedApartOnlyAlongY", Box({0, 0, 0}, {2, 1, 2}), Box({0.5f, 1.6f, 0.5f}, {1, 2, 1}),
+                false},
+        BoxCase{"UnturnedApartOnlyAlongZ", Box({0, 0, 0}, {2, 2, 1}), Box({0.5f, 0.5f, -2.1f}, {1, 1, 3}),
+                false},
+        BoxCase{"UnturnedCornersTouching", Box({0, 0, 0}, {2, 2, 2}), Box({1.5f, -1.5f, 1.5f}, {1, 1, 1}),
+                true},
         BoxCase{"OneInsideTheOther", Box({0, 0, 0}, {4, 4, 4}), Box({0.5f, 0, 0}, {0.2f, 0.2f, 0.2f}), true},
         // A diamond's corner reaches 0.707 m; its bounds overlap the cube at x = 1.2 but it does not.
         BoxCase{"DiamondShortOfAFace", Box({0, 0, 0}, {1, 1, 1}, {0, 0, 45}), Box({1.25f, 0, 0}, {1, 1, 1}),

@@ -55,6 +55,13 @@ bool SeparatedOnAxis(const glm::vec3& axis, const glm::vec3 v[3], const glm::vec
 } // namespace
 
 bool BoxesOverlap(const WorldBox& a, const WorldBox& b) {
+    // Most of the track is built unturned, and two unturned boxes overlap exactly when their extents
+    // do on each world axis: a sixtieth of the general test below.
+    const glm::mat3 unturned(1.0f);
+    if (a.axes == unturned && b.axes == unturned) {
+        const glm::vec3 gap = glm::abs(b.center - a.center) - (a.half + b.half);
+        return gap.x <= 0.0f && gap.y <= 0.0f && gap.z <= 0.0f;
+    }
     // Separating axis test over the 15 candidate axes, in a's frame (Gottschalk's OBB tree test).
     float r[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i) {

@@ -49,9 +49,6 @@ struct ProxyOwner {
     bool collidable = true;
     /// The body this stands for or moves with; parts of one body never touch each other.
     const void* bodyId = nullptr;
-    /// Switched off but kept in Bullet's world, so switching it on again allocates nothing: it is in
-    /// no pair and no ray sees it.
-    bool parked = false;
 };
 
 struct ColliderRecord : ProxyOwner {
@@ -81,7 +78,7 @@ struct ColliderRecord : ProxyOwner {
     /// collider of a dynamic body lives in the body's compound instead.
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
-    /// `object` is still in Bullet's world while the record is parked or being moved between bodies.
+    /// `object` is still in Bullet's world while the record is being moved between bodies.
     bool objectInBullet = false;
     BodyRecord* body = nullptr;
     bool inCompound = false;
@@ -197,6 +194,10 @@ struct PhysicsWorld::Impl {
     int proxiesSinceRebalance = 0;
     int proxiesSinceSettled = 0;
     int rebalanceAfterSteps = 0;
+    /// Volumes and bodies moved or added since the last step began (by game code, or by Bullet in that
+    /// step). From this many on, the broadphase finds new pairs tree against tree, once per step.
+    static constexpr int kTreeAgainstTreeFrom = 32;
+    int movesSinceStep = 0;
     bool dispatching = false;
     float lastStep = 0.02f;
 
@@ -205,6 +206,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics::ContactPair> gathered; // scratch for this step
     std::vector<physics::ContactPair> begins, ends;
     btManifoldArray manifolds;
+    btNodeStack rayStack; // kept, so a ray walks the trees without reaching the heap
     std::vector<Collider*> scratchColliders;
 
     // registration (PhysicsWorld.cpp)
@@ -214,7 +216,6 @@ struct PhysicsWorld::Impl {
     void RemoveBody(Rigidbody& rb);
     void ForgetParked(Collider& c);
     void ForgetParked(Rigidbody& rb);
-    void ParkObject(physics::ColliderRecord& r);
     void DropObject(physics::ColliderRecord& r);
     physics::BodyRecord* FindBody(const Collider& c) const;
     void Place(physics::ColliderRecord& r, physics::BodyRecord* body);
@@ -237,6 +238,8 @@ struct PhysicsWorld::Impl {
     /// A record from `spares` when there is one, else a new one.
     template <class Record>
     static std::unique_ptr<Record> NewRecord(std::vector<std::unique_ptr<Record>>& spares);
+    void ChoosePairSearch();
+    void NoteMove();
     void Step(float seconds);
     void WriteBackBodies();
     void SyncMovedByStep();

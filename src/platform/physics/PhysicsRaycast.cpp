@@ -38,7 +38,7 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         ProxyOwner* owner = OwnerOf(object);
-        if (!owner || !owner->collidable || owner->parked) return false;
+        if (!owner || !owner->collidable) return false;
         if (!(layerMask & (1u << owner->layer))) return false;
         if (!hitTriggers && owner->trigger) return false;
         if (owner->kind != ProxyOwner::Kind::COLLIDER) return true;
@@ -125,6 +125,26 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
     }
 };
 
+/// Hands each volume whose bounds meet a ray along a world axis to the per-volume test Bullet's own
+/// ray walk makes. Such a ray is its own bounding box, so the trees are walked with plain box tests,
+/// in the same order as Bullet's walk, instead of a ray-box slab test at every node.
+struct AxisRayWalk : btDbvt::ICollide {
+    ClosestHit* hit = nullptr;
+    btTransform from, to;
+    void Process(const btDbvtNode* leaf) override {
+        if (hit->m_closestHitFraction == 0) return; // the origin is on a surface: nothing is nearer
+        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (hit->needsCollision(proxy))
+            btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), *hit);
+    }
+};
+
+bool AlongAnAxis(const glm::vec3& d) {
+    return (d.x == 0.0f) + (d.y == 0.0f) + (d.z == 0.0f) >= 2;
+}
+
 bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -147,7 +167,19 @@ bool PhysicsWorld::Impl::Raycast(const glm::vec3& origin, const glm::vec3& direc
     callback.hitTriggers = hitTriggers;
     callback.origin = origin;
     callback.rayEnd = end;
-    world.rayTest(ToBt(origin), ToBt(end), callback);
+    if (AlongAnAxis(unit)) {
+        // A stack's ground ray, every frame: straight down.
+        AxisRayWalk walk;
+        walk.hit = &callback;
+        walk.from = btTransform(btQuaternion::getIdentity(), ToBt(origin));
+        walk.to = btTransform(btQuaternion::getIdentity(), ToBt(end));
+        const btDbvtVolume column =
+            btDbvtVolume::FromMM(ToBt(glm::min(origin, end)), ToBt(glm::max(origin, end)));
+        for (btDbvt& set : broadphase.m_sets)
+            set.collideTVNoStackAlloc(set.m_root, column, rayStack, walk);
+    } else {
+        world.rayTest(ToBt(origin), ToBt(end), callback);
+    }
     if (!callback.collider) return false;
     const float fraction = static_cast<float>(callback.m_closestHitFraction);
     outHit.distance = fraction * distance;

@@ -35,6 +35,8 @@ namespace {
 
 /// Bullet's usual margin, in metres; thin boxes get a smaller one so that the margin never eats the box.
 constexpr float DEFAULT_MARGIN = 0.04f;
+/// Solver passes per step (see the world's set-up).
+constexpr int kSolverIterations = 5;
 /// Half extents and radii are kept at least this large (metres): Bullet misbehaves on zero-size shapes.
 constexpr float MIN_EXTENT = 1e-4f;
 
@@ -71,6 +73,29 @@ template <class T> void CopyInto(std::vector<T*>& scratch, const std::vector<T*>
     scratch.assign(from.begin(), from.end());
 }
 
+/// Nothing a step reads from this collider changed since its last sync: not its pose, layer, trigger
+/// flag nor shape fields. Nearly every collider is so at nearly every step, so this is tested field
+/// by field before any of SyncCollider's work.
+bool Unchanged(const ColliderRecord& r) {
+    const Collider& c = *r.component;
+    if (r.transform->poseVersion() != r.poseVersion || c.isTrigger != r.trigger ||
+        r.owner->layer != r.layer || r.scaleChanged)
+        return false;
+    switch (r.shape) {
+    case ColliderShape::BOX: {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        return r.box && box.size == r.appliedSize && box.center == r.appliedCenter;
+    }
+    case ColliderShape::SPHERE: {
+        const auto& sphere = static_cast<const SphereCollider&>(c);
+        return r.sphere && sphere.radius == r.appliedRadius && sphere.center == r.appliedCenter;
+    }
+    case ColliderShape::MESH:
+        return static_cast<const MeshCollider&>(c).meshVersion() == r.appliedMeshVersion;
+    }
+    return false;
+}
+
 template <class T> void EraseValue(std::vector<T*>& v, T* value) {
     auto it = std::find(v.begin(), v.end(), value);
     if (it != v.end()) v.erase(it);
@@ -83,7 +108,7 @@ namespace physics {
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const ProxyOwner* a = OwnerOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const ProxyOwner* b = OwnerOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    if (!a || !b || !a->collidable || !b->collidable || a->parked || b->parked) return false;
+    if (!a || !b || !a->collidable || !b->collidable) return false;
     if (a->bodyId && a->bodyId == b->bodyId) return false; // parts of one body never touch each other
     if (!((*layerMasks)[static_cast<size_t>(a->layer)] & (1u << b->layer))) return false;
     if (!a->hasBody && !b->hasBody) return false;
@@ -115,11 +140,13 @@ PhysicsWorld::Impl::Impl(App& owner)
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(NearCallback);
     world.setGravity(ToBt(gravity));
+    // Bullet's ten solver passes are meant for tall stacks of resting bodies. Ours are a dozen pieces
+    // flung apart for a second or so, where five passes look the same and cost half.
+    world.getSolverInfo().m_numIterations = kSolverIterations;
     // Static volumes are re-bounded by hand when they move; Bullet need not redo all of them each step.
     world.setForceUpdateAllAabbs(false);
-    // Hundreds of volumes move every step: finding all new pairs once per step, tree against tree, costs
-    // about two thirds of re-testing each moved volume against both trees as it moves.
-    broadphase.m_deferedcollide = true;
+    // How the broadphase finds new pairs is chosen at each step from the moves of the one before.
+    broadphase.m_deferedcollide = false;
     // Room for a level's busiest moment (the end platform bursting into pieces), so the first one of a
     // run grows none of the step's lists.
     constexpr size_t kContactRoom = 512, kRecordRoom = 128;
@@ -315,24 +342,10 @@ BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) const {
     return nullptr;
 }
 
-void PhysicsWorld::Impl::ParkObject(ColliderRecord& r) {
-    r.inWorld = false;
-    r.objectInBullet = true;
-    r.parked = true;
-    btBroadphaseProxy* proxy = r.object->getBroadphaseHandle();
-    world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
-    // Asleep far from everything and apart from the other parked volumes: Bullet neither re-bounds it
-    // nor meets it in its trees, and the move back in makes the broadphase look for its pairs again.
-    r.object->forceActivationState(ISLAND_SLEEPING);
-    const btVector3 spot(1.0e7f + 4.0f * static_cast<float>(r.serial % 500000u), 1.0e7f, 1.0e7f);
-    broadphase.setAabb(proxy, spot, spot + btVector3(1, 1, 1), &dispatcher);
-}
-
 void PhysicsWorld::Impl::DropObject(ColliderRecord& r) {
     if (!r.objectInBullet) return;
     world.removeCollisionObject(r.object.get());
     r.objectInBullet = false;
-    r.parked = false;
 }
 
 void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& r) {
@@ -359,7 +372,6 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& r) {
         // Still in Bullet: forget the pairs found under its old flags and let the broadphase find them
         // again through the filter, as a fresh addition would.
         r.objectInBullet = false;
-        r.parked = false;
         world.getPairCache()->removeOverlappingPairsContainingProxy(r.object->getBroadphaseHandle(),
                                                                     &dispatcher);
         world.updateSingleAabb(r.object.get());
@@ -369,7 +381,14 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& r) {
     NoteProxyAdded();
 }
 
+void PhysicsWorld::Impl::NoteMove() {
+    // Past the mark, the rest of this step's moves and additions are left to one search, tree against
+    // tree, at the step (see ChoosePairSearch).
+    if (++movesSinceStep == kTreeAgainstTreeFrom) broadphase.m_deferedcollide = true;
+}
+
 void PhysicsWorld::Impl::NoteProxyAdded() {
+    NoteMove();
     // Bullet's tree grows one leaf at a time by proximity, so a level placed in track order (every
     // new volume beyond the last) makes it a chain as deep as it has leaves: each insertion, removal
     // and query then walks the whole chain, and a frame's cost grows with the square of the object
@@ -563,6 +582,7 @@ void PhysicsWorld::Impl::WriteBackBodies() {
         // The step that put a body to sleep may still have moved it once.
         if (asleep && b.sleepWritten) continue;
         b.sleepWritten = asleep;
+        NoteMove();
         Transform& t = b.component->transform();
         const btTransform& pose = b.rigid->getWorldTransform();
         t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
@@ -594,6 +614,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool force) {
     const Transform& t = *r.transform;
     const bool moved = force || t.poseVersion() != r.poseVersion;
     if (moved) {
+        NoteMove();
         r.poseVersion = t.poseVersion();
         const glm::vec3 scale = t.lossyScale();
         if (scale != r.appliedScale) {
@@ -665,7 +686,8 @@ void PhysicsWorld::Impl::SyncAll() {
             __builtin_prefetch(&ahead.owner->layer);
             ahead.transform->PrefetchPoseVersion();
         }
-        SyncCollider(*colliders[i], false);
+        ColliderRecord& r = *colliders[i];
+        if (!Unchanged(r)) SyncCollider(r, false);
     }
     if (attachmentsDirty) ResolveAttachments();
 }
@@ -750,7 +772,9 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     ColliderRecord* r = c.record_;
     if (!r) return;
-    if (r->inWorld) ParkObject(*r);
+    // Out of Bullet's world while switched off: Bullet walks every object it holds at every step, and
+    // a level keeps many pooled volumes switched off. Its blocks go back to the recycled ones, and the
+    // object and shape stay with the record, so switching it on again takes nothing from the heap.
     Unplace(*r);
     ForgetPairsOf(r);
     r->alive = false;
@@ -847,6 +871,7 @@ void PhysicsWorld::Impl::Step(float seconds) {
     FreeDead();
     lastStep = seconds;
     if (proxiesDirty) RefreshAllProxies();
+    ChoosePairSearch();
     SyncAll();
     // Volumes that rest for a few steps move to Bullet's tree of still volumes, one at a time in the
     // order they were added: after a batch of additions, balance that tree too once they have moved.
@@ -860,6 +885,21 @@ void PhysicsWorld::Impl::Step(float seconds) {
     SyncMovedByStep();
     GatherContacts();
     DispatchContacts();
+}
+
+void PhysicsWorld::Impl::ChoosePairSearch() {
+    // A played level moves a handful of volumes per step among a hundred still ones: then testing each
+    // moved volume against both trees as it moves costs far less than finding every pair again, tree
+    // against tree, at every step. A crowd on the move (hundreds of soldiers) is the other way round.
+    // Both find the same pairs.
+    const bool treeAgainstTree = movesSinceStep >= kTreeAgainstTreeFrom;
+    movesSinceStep = 0;
+    if (broadphase.m_deferedcollide && !treeAgainstTree) {
+        // Volumes moved since the last step have been left for the tree-against-tree search: run it
+        // once more, or their new pairs would never be found.
+        broadphase.calculateOverlappingPairs(&dispatcher);
+    }
+    broadphase.m_deferedcollide = treeAgainstTree;
 }
 
 // ---------------------------------------------------------------- PhysicsWorld
