@@ -4,11 +4,14 @@
 #include "platform/Log.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/window/SdlLibrary.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
 
 using namespace engine;
 
@@ -153,6 +156,28 @@ TEST(AudioDevice, WithTheDummyDriverAWindowedRunFallsBackToTheRecorder) {
     const AudioVoice v = mixer.Play(AudioClips::Get("coin"), AudioGroup::SFX);
     EXPECT_TRUE(mixer.IsPlaying(v));
     EXPECT_EQ(mixer.played().size(), 1u);
+}
+
+TEST(AudioDevice, AMixerMadeWhileItsLibraryLoadsOnAnotherThreadWaitsForIt) {
+    // A window loads SDL_mixer on a thread of its own while the game starts; the mixer made with
+    // the game scene may ask for it half-way and must neither load it twice nor play silent.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AppConfig config;
+    config.headless = false;
+    App app(config);
+    SetInfoEnabled(true);
+    bool loadedAhead = false;
+    std::string whyNot;
+    std::thread ahead([&] { loadedAhead = LoadSdlMixer(whyNot); });
+    testing::internal::CaptureStderr();
+    AudioMixer& mixer = app.Service<AudioMixer>();
+    const std::string message = testing::internal::GetCapturedStderr();
+    ahead.join();
+    ASSERT_TRUE(loadedAhead) << whyNot;
+    EXPECT_EQ(message.find("silent"), std::string::npos) << message;
+    EXPECT_NE(message.find("recorded"), std::string::npos) << message;
+    EXPECT_NE(SdlTable().Mix_OpenAudioDevice, nullptr);
+    EXPECT_FALSE(mixer.usesDevice());
 }
 
 TEST(AudioDevice, ADeviceRunMixesTheSynthesizedClips) {

@@ -10,8 +10,11 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -234,6 +237,40 @@ TEST_F(UiDrawing, PaintedTexturesArePaintedOnceWhenAStoreFirstNeedsThem) {
     ui().SetTextureStore(nullptr);
     EXPECT_EQ(ui().CreateTexture(2, 2, std::function<std::vector<uint8_t>()>()), 0u)
         << "no painter is refused";
+}
+
+TEST_F(UiDrawing, APicturePaintedBesideTheGameIsCompleteWhenTheFirstListNamesIt) {
+    // With a renderer there, pictures are painted on threads of their own while the scene starts;
+    // the first frame must still show each whole, never the plain white stand-in or half a picture.
+    RecordingStore store;
+    ui().SetTextureStore(&store);
+    std::atomic<bool> painted{false};
+    const auto slowPainter = [&painted](uint8_t value) {
+        return [&painted, value] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            painted = true;
+            return std::vector<uint8_t>(4 * 4 * 4, value);
+        };
+    };
+    const uint32_t first = ui().CreateTexture(4, 4, slowPainter(90));
+    const uint32_t unused = ui().CreateTexture(4, 4, slowPainter(40));
+    EXPECT_EQ(ui().TextureSize(first), glm::ivec2(4, 4));
+    AddImage("Picture", canvas, {0.5f, 0.5f}, {64, 64}).texture = first;
+
+    const UiDrawList& list = Build();
+    EXPECT_TRUE(painted);
+    ASSERT_EQ(store.sizes.size(), 1u) << "only the picture on screen is handed over";
+    EXPECT_EQ(store.firstPixel[0], 90);
+    EXPECT_EQ(list.commands[0].texture, 101u);
+    Build();
+    EXPECT_EQ(store.sizes.size(), 1u) << "handed over once";
+
+    ui().SetTextureStore(nullptr);
+    ui().SetTextureStore(&store);
+    ASSERT_EQ(store.sizes.size(), 3u) << "a new store takes both, the unused one too";
+    EXPECT_EQ(store.firstPixel[2], 40);
+    EXPECT_GT(unused, first);
+    ui().SetTextureStore(nullptr);
 }
 
 TEST_F(UiDrawing, ASlicedPanelKeepsItsCornersAtAnySize) {

@@ -8,6 +8,8 @@
 #include "platform/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace engine;
 
@@ -66,6 +68,20 @@ TEST(UiFontAtlas, BakesBothFacesWithTheSignsTheGameShows) {
         }
     }
     EXPECT_GT(ink, 100);
+}
+
+TEST(UiFontAtlas, RasterisedOnAnotherThreadItIsTheSamePictureForEveryCaller) {
+    // A window rasterises the atlas on a thread while the game boots; the first frame may ask for
+    // it before that thread is done and must get the whole picture, not a half-drawn one.
+    FontAtlas reference, shared;
+    ASSERT_TRUE(reference.Bake(FontAtlas::regularFontPath, FontAtlas::boldFontPath));
+    ASSERT_TRUE(shared.Bake(FontAtlas::regularFontPath, FontAtlas::boldFontPath));
+    const std::vector<uint8_t>* early = nullptr;
+    std::thread first([&] { early = &shared.rgba(); });
+    const std::vector<uint8_t>& mine = shared.rgba();
+    first.join();
+    EXPECT_EQ(early, &mine);
+    EXPECT_TRUE(mine == reference.rgba()) << "the picture differs from one rasterised alone";
 }
 
 TEST(UiFontAtlas, AMissingFontIsReportedAndTheOtherFaceStandsIn) {

@@ -19,6 +19,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/BrowserStorage.h"
+#include "platform/window/DriverPreload.h"
 #include "platform/window/SdlBackend.h"
 #include "ui/FpsCounter.h"
 
@@ -29,9 +30,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -257,6 +260,14 @@ int main(int argc, char** argv) {
             "or start it under a virtual display: xvfb-run -s '-screen 0 1280x1024x24' legion-rush\n");
         return 1;
     }
+    // A window is coming: its GL driver loads beside the game's own start (the save, the boot).
+    std::optional<engine::DriverPreload> driverPreload;
+    std::future<std::vector<uint8_t>> windowIcon;
+    constexpr int kIconSize = 64;
+    if (needsDisplay) {
+        driverPreload.emplace();
+        windowIcon = std::async(std::launch::async, DrawGameIcon, kIconSize);
+    }
     engine::AppConfig config;
     config.headless = cl->headless && !offscreenPictures;
     config.seed = cl->seed;
@@ -302,6 +313,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::SdlBackend> window;
     const bool shownWindow = !cl->headless;
     if (!cl->headless || offscreenPictures) {
+        // The glyphs are rasterised while SDL and the GL driver load; the first frame with text needs them.
+        app.Service<engine::UiSystem>().PrepareFontsInBackground();
         engine::WindowOptions options;
         options.width = cl->windowWidth;
         options.height = cl->windowHeight;
@@ -368,9 +381,8 @@ int main(int argc, char** argv) {
         // while the game scene is built. A picture asked for at once would wait for it anyway.
         if (shownWindow && cl->screenshot.empty()) backend.window()->PrepareGpuInBackground(app);
 #endif
-        // Painted while the renderer starts, not before the window opens.
-        constexpr int kIconSize = 64;
-        backend.window()->SetIcon(kIconSize, DrawGameIcon(kIconSize));
+        // Painted beside the window's opening (a picture taken offscreen has no icon to show).
+        if (windowIcon.valid()) backend.window()->SetIcon(kIconSize, windowIcon.get());
     }
 
     engine::StartupPhase bootPhase("game booted");

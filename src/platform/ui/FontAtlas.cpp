@@ -92,6 +92,7 @@ const FontAtlas& FontAtlas::Shared() {
 // Measuring and placing the glyphs is quick; rasterising them is what takes time, so it waits until
 // someone asks for the picture (a renderer). Headless runs lay text out without ever drawing it.
 bool FontAtlas::Bake(const std::filesystem::path& regular, const std::filesystem::path& bold) {
+    const std::lock_guard<std::mutex> lock(rasterMutex_);
     faces_[0].reset();
     faces_[1].reset();
     rgba_.clear();
@@ -175,6 +176,7 @@ bool FontAtlas::Bake(const std::filesystem::path& regular, const std::filesystem
 }
 
 const std::vector<uint8_t>& FontAtlas::rgba() const {
+    const std::lock_guard<std::mutex> lock(rasterMutex_);
     if (rasterised_ || !valid()) return rgba_;
     rasterised_ = true;
     StartupPhase phase("fonts rasterised");

@@ -4,12 +4,14 @@
 // shows (dashes, quotes, the euro, arrows, a star, a heart, a tick).
 //
 // The result never changes, so one shared atlas serves every App of the process (Shared()); the
-// costly rasterising waits for the first request for the picture.
+// costly rasterising waits for the first request for the picture. rgba() may be called from any
+// thread (a window starts it on one of its own while the game boots); later callers wait for it.
 // A font file that cannot be read is reported; the other face stands in for it, and with neither
 // the atlas is empty: text still lays out (with a plain advance per character) but draws nothing.
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -71,6 +73,7 @@ private:
     const Face* FaceFor(bool bold) const;
     std::unique_ptr<Face> faces_[2];
     int width_ = 0, height_ = 0;
+    mutable std::mutex rasterMutex_; // guards rgba_ and rasterised_
     mutable std::vector<uint8_t> rgba_;
     mutable bool rasterised_ = false;
 };

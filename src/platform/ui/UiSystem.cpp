@@ -48,7 +48,16 @@ UiSystem::UiSystem(App& app) : app_(app) {
     });
 }
 
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+    if (fontThread_.joinable()) fontThread_.join();
+}
+
+void UiSystem::PrepareFontsInBackground() {
+#ifndef __EMSCRIPTEN__ // a page without threads rasterises them for its first frame
+    if (fontThread_.joinable()) return;
+    fontThread_ = std::thread([] { (void)FontAtlas::Shared().rgba(); });
+#endif
+}
 
 UiSystem& UiSystem::Get() {
     return App::Get().Service<UiSystem>();
@@ -236,8 +245,8 @@ void UiSystem::BuildDrawList() {
 
 const uint8_t* UiSystem::Texture::pixels() const {
     if (font) return font->rgba().data();
-    if (paint) {
-        owned = paint();
+    if (painting.valid() || paint) {
+        owned = painting.valid() ? painting.get() : paint();
         paint = nullptr;
         if (owned.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
             Warning("a UI picture of " + std::to_string(width) + "x" + std::to_string(height) +
@@ -256,6 +265,16 @@ uint32_t UiSystem::Upload(const Texture& t) const {
 }
 
 uint32_t UiSystem::AddTexture(Texture texture) {
+#ifndef __EMSCRIPTEN__ // a page without threads paints each picture when it is handed over
+    if (store_ && texture.paint) {
+        // Handed over when a draw list first names it; until then the painter runs beside the game.
+        texture.painting = std::async(std::launch::async, std::move(texture.paint));
+        texture.paint = nullptr;
+        texture.handle = 0;
+        textures_.push_back(std::move(texture));
+        return static_cast<uint32_t>(textures_.size());
+    }
+#endif
     texture.handle = Upload(texture);
     textures_.push_back(std::move(texture));
     return static_cast<uint32_t>(textures_.size());
@@ -267,7 +286,7 @@ uint32_t UiSystem::CreateTexture(int width, int height, const uint8_t* rgba) {
                 "x" + std::to_string(height) + "); the image draws as a plain colour");
         return 0;
     }
-    Texture t{width, height, {}, nullptr, 0, nullptr};
+    Texture t{width, height, {}, nullptr, 0, nullptr, {}};
     t.owned.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
     return AddTexture(std::move(t));
 }
@@ -278,7 +297,7 @@ uint32_t UiSystem::CreateTexture(int width, int height, std::function<std::vecto
                 "x" + std::to_string(height) + "); the image draws as a plain colour");
         return 0;
     }
-    return AddTexture(Texture{width, height, {}, nullptr, 0, std::move(paint)});
+    return AddTexture(Texture{width, height, {}, nullptr, 0, std::move(paint), {}});
 }
 
 uint32_t UiSystem::FontTexture(const FontAtlas& atlas) {
@@ -286,7 +305,7 @@ uint32_t UiSystem::FontTexture(const FontAtlas& atlas) {
         if (a == &atlas) return id;
     }
     uint32_t id = 0;
-    if (atlas.valid()) id = AddTexture(Texture{atlas.width(), atlas.height(), {}, &atlas, 0, nullptr});
+    if (atlas.valid()) id = AddTexture(Texture{atlas.width(), atlas.height(), {}, &atlas, 0, nullptr, {}});
     fontTextures_.emplace_back(&atlas, id);
     return id;
 }
@@ -305,7 +324,9 @@ glm::ivec2 UiSystem::TextureSize(uint32_t texture) const {
 
 uint32_t UiSystem::StoreHandle(uint32_t texture) const {
     if (texture == 0 || texture > textures_.size()) return 0;
-    return textures_[texture - 1].handle;
+    const Texture& t = textures_[texture - 1];
+    if (t.painting.valid() && store_) t.handle = Upload(t);
+    return t.handle;
 }
 
 // --- pointer ---------------------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 //   kept across frames: a warm frame allocates nothing.
 // - Textures: CreateTexture hands out ids for Image::texture. Pixels are kept on the CPU and given to
 //   the renderer's UiTextureStore when it is set (at once, or later for textures made earlier); with
-//   no store (headless) the draw list names texture 0.
+//   no store (headless) the draw list names texture 0. A picture made by a painter while a store is
+//   set is painted on a thread of its own and handed over when a draw list first names it (waiting
+//   for the painter then), so the HUD's pictures are painted side by side while the scene starts.
 // - Pointer: in the INPUT phase, a press starts on the topmost raycast target under the pointer and
 //   a release over the same button clicks it. IsPointerOverUi answers whether a screen point is over
 //   any raycast target of an active widget; the game asks it before treating a press as a swipe.
@@ -35,6 +37,8 @@
 #include "platform/ui/UiFrame.h"
 
 #include <functional>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -57,6 +61,9 @@ public:
     const UiDrawList& drawList();
     /// Rebuilds the list now from the widgets as they are.
     void BuildDrawList();
+    /// Rasterises the shared font atlas on a thread of its own now, so that the first frame with
+    /// text finds it done (a window calls this as it opens; headless runs never need the picture).
+    void PrepareFontsInBackground();
     /// Where textures go; nullptr for none. Textures made before are handed over at once.
     /// The store must outlive this facility or be unset first.
     void SetTextureStore(UiTextureStore* store);
@@ -110,9 +117,11 @@ private:
         int width, height;
         mutable std::vector<uint8_t> owned;
         const FontAtlas* font; // the pixels are the atlas's, asked for only when a store needs them
-        uint32_t handle;
+        mutable uint32_t handle;
         // Draws `owned` when the pixels are first asked for; empty once done.
         mutable std::function<std::vector<uint8_t>()> paint;
+        // The painter at work on its own thread; its pixels go to the store on first use.
+        mutable std::future<std::vector<uint8_t>> painting;
         const uint8_t* pixels() const;
     };
     template <class Visit> void Walk(bool includeWorld, Visit&& visit);
@@ -143,6 +152,7 @@ private:
     std::vector<Texture> textures_;
     std::vector<std::pair<const FontAtlas*, uint32_t>> fontTextures_;
     UiTextureStore* store_ = nullptr;
+    std::thread fontThread_;
     WorldToScreenFn worldToScreen_;
     Ref<Button> pressed_;
     Ref<Button> focused_;

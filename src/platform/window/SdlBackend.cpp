@@ -512,10 +512,10 @@ void SdlBackend::HandlePad(App& app, const SDL_Event& e) {
 }
 
 void SdlBackend::PumpEvents(App& app) {
-    if (!padsTried_) {
+    if (!padsTried_ && shownFrames_ > 0) {
         // Game controllers are optional: without the subsystem the keyboard and the pointer still
-        // play. Started with the first frame rather than before the window opens; pads already
-        // plugged in arrive as events then.
+        // play. Started once the first picture is shown rather than before it (it takes a frame's
+        // time); pads already plugged in arrive as events then.
         padsTried_ = true;
         StartupPhase phase("game controllers started");
         padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -594,6 +594,7 @@ void SdlBackend::EndFrame(App& app) {
     if (Renderer* r = app.FindService<Renderer>(); r && r->preparingGpu()) return;
     StartupPhase phase("frame swapped");
     SDL_GL_SwapWindow(window_);
+    ++shownFrames_;
 }
 
 bool SdlBackend::SaveScreenshot(App& app, const std::filesystem::path& file, std::string& error) {

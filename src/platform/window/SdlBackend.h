@@ -109,6 +109,7 @@ private:
     bool awaitingFrame_ = false;
     uint64_t frameWaitStart_ = 0; // SDL ticks when the window was shown
     bool padSubsystem_ = false, padsTried_ = false;
+    uint64_t shownFrames_ = 0;                  // frames presented so far
     std::vector<void*> pads_;                   // open SDL_GameController handles
     int32_t stickPad_ = -1;                     // joystick instance whose stick moved last
     std::unordered_map<int32_t, int> heldKeys_; // SDL keycode -> the InputButton its press went to

@@ -3,6 +3,7 @@
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #endif
+#include <mutex>
 
 namespace engine {
 
@@ -14,6 +15,8 @@ struct LoadState {
     std::string error;
 };
 LoadState gSdl, gMixer;
+// Held while a library is being loaded: SDL_mixer may be loaded ahead on a thread of its own.
+std::recursive_mutex gLoading;
 
 #ifndef __EMSCRIPTEN__
 // Fills the table's entries of one library; false with the reason when the library or a function
@@ -54,6 +57,7 @@ bool SdlLoaded() {
 }
 
 bool LoadSdl(std::string& error) {
+    const std::lock_guard<std::recursive_mutex> lock(gLoading);
 #ifdef __EMSCRIPTEN__
     if (!gSdl.tried) {
         gSdl.tried = gSdl.ok = true;
@@ -70,6 +74,7 @@ bool LoadSdl(std::string& error) {
 }
 
 bool LoadSdlMixer(std::string& error) {
+    const std::lock_guard<std::recursive_mutex> lock(gLoading);
     if (!LoadSdl(error)) return false;
 #ifdef __EMSCRIPTEN__
     if (!gMixer.tried) {

@@ -95,6 +95,7 @@ struct SdlFunctions {
 SdlFunctions& SdlTable();
 
 /// Loads SDL once; false (with the reason in `error`) when it cannot be, and on every later call.
+/// Both loaders may be called from any thread; a second caller waits for a load under way.
 bool LoadSdl(std::string& error);
 /// Loads SDL_mixer (and SDL with it) once; false with the reason when it cannot be.
 bool LoadSdlMixer(std::string& error);
