@@ -15,6 +15,21 @@ struct Recorder {
     void Other(int v) { log->push_back(name + "-other" + std::to_string(v)); }
 };
 
+// Edits the list it is raised from: attaches `late`, detaches `victim` and, when asked, makes room.
+struct Mutator {
+    engine::Delegate<int>* event;
+    Recorder* late;
+    Recorder* victim;
+    std::vector<std::string>* log;
+    bool reserveMidRaise = false;
+    void Hit(int v) {
+        log->push_back("m" + std::to_string(v));
+        event->Attach<&Recorder::Hit>(late);
+        event->Detach<&Recorder::Hit>(victim);
+        if (reserveMidRaise) event->Reserve(16); // room asked for mid-raise must not disturb the walk
+    }
+};
+
 } // namespace
 
 TEST(Delegate, CallsInAttachmentOrderAndTwiceForAPairAttachedTwice) {
@@ -44,17 +59,6 @@ TEST(Delegate, DetachRemovesTheLastEqualPairOnly) {
 }
 
 TEST(Delegate, ARaiseWalksTheListAsItStoodWhenTheRaiseStarted) {
-    struct Mutator {
-        engine::Delegate<int>* event;
-        Recorder* late;
-        Recorder* victim;
-        std::vector<std::string>* log;
-        void Hit(int v) {
-            log->push_back("m" + std::to_string(v));
-            event->Attach<&Recorder::Hit>(late);
-            event->Detach<&Recorder::Hit>(victim);
-        }
-    };
     std::vector<std::string> log;
     Recorder late{"late", &log}, victim{"victim", &log};
     engine::Delegate<int> e;
@@ -136,18 +140,6 @@ TEST(Delegate, EditsInsideNestedRaisesLeaveEveryRaiseItsOwnListAndTheLastEditsSt
 }
 
 TEST(Delegate, RoomMadeAheadKeepsTheListAndARaiseThatEditsItStillWalksItsOwn) {
-    struct Mutator {
-        engine::Delegate<int>* event;
-        Recorder* late;
-        Recorder* victim;
-        std::vector<std::string>* log;
-        void Hit(int v) {
-            log->push_back("m" + std::to_string(v));
-            event->Attach<&Recorder::Hit>(late);
-            event->Detach<&Recorder::Hit>(victim);
-            event->Reserve(16); // room asked for mid-raise must not disturb the walk
-        }
-    };
     std::vector<std::string> log;
     Recorder late{"late", &log}, victim{"victim", &log};
     engine::Delegate<int> empty;
@@ -156,7 +148,7 @@ TEST(Delegate, RoomMadeAheadKeepsTheListAndARaiseThatEditsItStillWalksItsOwn) {
     empty.Raise(0); // nothing attached: nothing runs
 
     engine::Delegate<int> e;
-    Mutator m{&e, &late, &victim, &log};
+    Mutator m{&e, &late, &victim, &log, true};
     e.Attach<&Mutator::Hit>(&m);
     e.Attach<&Recorder::Hit>(&victim);
     e.Reserve(8); // the spare a raise's copy goes to is made here, beside the list
