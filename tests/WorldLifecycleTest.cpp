@@ -1,5 +1,6 @@
 #include "platform/App.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -165,6 +166,45 @@ TEST_F(WorldLifecycle, ALocalPoseEqualToTheCurrentOneLeavesTheVersion) {
     EXPECT_NE(part.poseVersion(), v);
     EXPECT_EQ(part.localScale(), glm::vec3(2.5f));
     EXPECT_NEAR(part.position().z, 3.0f, 1e-6f);
+}
+
+TEST_F(WorldLifecycle, WorldMatricesMatchTheFullProductOfTheChainToTheLastBit) {
+    // The game's outcomes hang on these numbers (a stack's ground ray starts at its world position),
+    // so a cheaper way of building the matrix must give exactly the product parent * T * R * S.
+    struct Pose {
+        glm::vec3 position, degrees, scale;
+    };
+    const Pose poses[] = {
+        {{0.0f, 0.7f, 12.25f}, {0, 180, 0}, {1, 1, 1}}, // a stack turned to face the track
+        {{-1.6f, 0.0f, 3.1f}, {12.5f, -33.0f, 7.0f}, {1.2f, 0.8f, 1.2f}},
+        {{0.37f, -2.0f, 1e3f}, {90, 45, -30}, {-1, 2, 0.5f}}, // mirrored and squashed
+        {{1e-3f, 5.5f, -0.01f}, {-170, 3, 200}, {0.3f, 0.3f, 0.3f}},
+    };
+    auto local = [](const Pose& p) {
+        return glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(EulerToQuat(p.degrees)) *
+               glm::scale(glm::mat4(1.0f), p.scale);
+    };
+    Transform* parent = nullptr;
+    glm::mat4 expected(1.0f);
+    for (const Pose& p : poses) {
+        Transform& t = app.world().CreateObject("link", parent)->transform();
+        t.SetLocalPose(p.position, EulerToQuat(p.degrees), p.scale);
+        expected = expected * local(p);
+        const glm::mat4& world = t.localToWorldMatrix();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_EQ(world[c][r], expected[c][r])
+                    << "depth " << (&p - poses) << ", column " << c << " row " << r;
+        EXPECT_EQ(t.position(), glm::vec3(expected[3]));
+        parent = &t;
+    }
+    // Moving the top reaches the bottom of the chain.
+    Transform& top = *parent->root();
+    top.SetLocalPosition({2.0f, 0.0f, 0.0f});
+    expected = local({{2.0f, 0.0f, 0.0f}, poses[0].degrees, poses[0].scale});
+    for (size_t i = 1; i < std::size(poses); ++i)
+        expected = expected * local(poses[i]);
+    EXPECT_EQ(parent->position(), glm::vec3(expected[3]));
 }
 
 TEST(EulerAngles, RoundTripThroughQuaternions) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 
@@ -40,21 +39,31 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
     return {wrap(x), wrap(y), wrap(z)};
 }
 
-const glm::mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
-        if (parent_) {
-            world_ = parent_->localToWorldMatrix() * local;
-            worldRotation_ = parent_->rotation() * localRotation_;
-        } else {
-            world_ = local;
-            worldRotation_ = localRotation_;
-        }
-        dirty_ = false;
-        inverseValid_ = false;
+void Transform::RecomputeWorld() const {
+    // Every pose is translation * rotation * scale, so every world matrix is affine (bottom row 0 0 0 1)
+    // and the product with the parent needs only its upper three rows. The sums run in the order a
+    // full 4x4 product takes them, and the terms it adds beyond these are exact zeros, so the result is
+    // the same to the last bit as parent * translate * rotate * scale: only the work is less.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
+    const glm::vec3& t = localPosition_;
+    if (parent_) {
+        const glm::mat4& pm = parent_->localToWorldMatrix();
+        const glm::vec3 a0(pm[0]), a1(pm[1]), a2(pm[2]), a3(pm[3]);
+        world_[0] = glm::vec4(a0 * c0.x + a1 * c0.y + a2 * c0.z, 0.0f);
+        world_[1] = glm::vec4(a0 * c1.x + a1 * c1.y + a2 * c1.z, 0.0f);
+        world_[2] = glm::vec4(a0 * c2.x + a1 * c2.y + a2 * c2.z, 0.0f);
+        world_[3] = glm::vec4(a0 * t.x + a1 * t.y + a2 * t.z + a3, 1.0f);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        world_[0] = glm::vec4(c0, 0.0f);
+        world_[1] = glm::vec4(c1, 0.0f);
+        world_[2] = glm::vec4(c2, 0.0f);
+        world_[3] = glm::vec4(t, 1.0f);
+        worldRotation_ = localRotation_;
     }
-    return world_;
+    dirty_ = false;
+    inverseValid_ = false;
 }
 
 const glm::mat4& Transform::worldToLocalMatrix() const {
@@ -64,15 +73,6 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
         inverseValid_ = true;
     }
     return worldInverse_;
-}
-
-glm::vec3 Transform::position() const {
-    return glm::vec3(localToWorldMatrix()[3]);
-}
-
-glm::quat Transform::rotation() const {
-    localToWorldMatrix();
-    return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {

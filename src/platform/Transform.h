@@ -26,9 +26,12 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     // World pose.
-    glm::vec3 position() const;
+    glm::vec3 position() const { return glm::vec3(localToWorldMatrix()[3]); }
     void SetPosition(const glm::vec3& world);
-    glm::quat rotation() const;
+    glm::quat rotation() const {
+        if (dirty_) RecomputeWorld();
+        return worldRotation_;
+    }
     void SetRotation(const glm::quat& world);
     glm::vec3 eulerAngles() const { return QuatToEuler(rotation()); }
     void SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
@@ -53,7 +56,10 @@ public:
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
 
-    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& localToWorldMatrix() const {
+        if (dirty_) RecomputeWorld();
+        return world_;
+    }
     /// The inverse of localToWorldMatrix, kept until the world pose changes: many children placed in
     /// world space under one parent in a frame share a single inversion.
     const glm::mat4& worldToLocalMatrix() const;
@@ -90,6 +96,9 @@ private:
     friend class GameObject;
     void MarkDirty();
     void NoteVersionSeen() const;
+    /// Rebuilds world_ and worldRotation_ from the local pose and the parent's (itself rebuilt first
+    /// when stale).
+    void RecomputeWorld() const;
     /// Nothing has read this pose since it last changed: neither its matrix nor its version. Then the
     /// same holds for every transform below it, so a further change need not walk down again.
     bool Stale() const { return dirty_ && !versionSeen_; }
