@@ -307,6 +307,25 @@ TEST_F(PlayerRun, SlotsTrailTheOneBeforeThemSidewaysByAThirdEachPhysicsStep) {
                     slots.GetStackPos(1)->localPosition().z); // only x moves
 }
 
+TEST_F(PlayerRun, TheSlotsSnapToTheGroundInDrawnFramesOnlyAndTheStacksFollowItEitherWay) {
+    // A floor whose top lies below the player's start height: a snap shows as a change of height.
+    BootOn(
+        R"({ "template": "Floor", "position": [0, -0.25, -8], "fields": { "TrackFloor": { "length": 100 } } })");
+    engine::Transform& manager = roster().positionManager->transform();
+    Frame();
+    EXPECT_NEAR(manager.position().y, -0.25f, 1e-5f);
+    app->SetDrawn(false);
+    manager.SetLocalPosition({0.0f, 0.5f, 0.0f});
+    StartRun();
+    Frame(20);
+    EXPECT_NEAR(manager.position().y, 0.5f, 1e-5f)
+        << "a run that draws nothing leaves the slots' height alone";
+    EXPECT_NEAR(Stacks()[0]->transform().position().y, 0.45f, 1e-4f) << "stacks still float above the floor";
+    app->SetDrawn(true);
+    Frame();
+    EXPECT_NEAR(manager.position().y, -0.25f, 1e-5f) << "the first drawn frame snaps the height again";
+}
+
 TEST_F(PlayerRun, AWallHitWhileBoostedKnocksBackThenResumesAtNormalSpeed) {
     BootOn(Floor(-8, 100));
     StartRun();

@@ -40,6 +40,10 @@ void FrontStackPositionManager::FixedUpdate() {
 }
 
 void FrontStackPositionManager::LateUpdate() {
+    // The manager's height is for the eye alone: the slots hang from the player root, not from here,
+    // and only the manager's x leads them. A run that draws nothing skips the ray; the first frame
+    // drawn snaps the height again before anything is shown.
+    if (!engine::App::Get().drawn()) return;
     const glm::vec3 p = transform().position();
     if (physics_->Raycast(p + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 50.0f, layerMask,
                           hit))
