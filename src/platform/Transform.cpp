@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -39,6 +42,19 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
     return {wrap(x), wrap(y), wrap(z)};
 }
 
+namespace {
+
+#if defined(__SSE2__)
+/// a0 * b.x + a1 * b.y + a2 * b.z (+ a3) for one column, four lanes at once: the same multiplies and
+/// additions in the same order as the scalar form, so the same bits.
+inline __m128 Column(__m128 a0, __m128 a1, __m128 a2, const glm::vec3& b) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(b.x)), _mm_mul_ps(a1, _mm_set1_ps(b.y))),
+                      _mm_mul_ps(a2, _mm_set1_ps(b.z)));
+}
+#endif
+
+} // namespace
+
 void Transform::RecomputeWorld() const {
     // Every pose is translation * rotation * scale, so every world matrix is affine (bottom row 0 0 0 1)
     // and the product with the parent needs only its upper three rows. The sums run in the order a
@@ -49,11 +65,22 @@ void Transform::RecomputeWorld() const {
     const glm::vec3& t = localPosition_;
     if (parent_) {
         const glm::mat4& pm = parent_->localToWorldMatrix();
+#if defined(__SSE2__)
+        // The parent's columns carry 0 in w (1 in the last). The full product ends each w sum on + 0,
+        // which makes it +0, so the rotation columns clear that lane rather than keep a -0.
+        const __m128 keepXyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        const __m128 a0 = _mm_loadu_ps(&pm[0][0]), a1 = _mm_loadu_ps(&pm[1][0]), a2 = _mm_loadu_ps(&pm[2][0]);
+        _mm_storeu_ps(&world_[0][0], _mm_and_ps(Column(a0, a1, a2, c0), keepXyz));
+        _mm_storeu_ps(&world_[1][0], _mm_and_ps(Column(a0, a1, a2, c1), keepXyz));
+        _mm_storeu_ps(&world_[2][0], _mm_and_ps(Column(a0, a1, a2, c2), keepXyz));
+        _mm_storeu_ps(&world_[3][0], _mm_add_ps(Column(a0, a1, a2, t), _mm_loadu_ps(&pm[3][0])));
+#else
         const glm::vec3 a0(pm[0]), a1(pm[1]), a2(pm[2]), a3(pm[3]);
         world_[0] = glm::vec4(a0 * c0.x + a1 * c0.y + a2 * c0.z, 0.0f);
         world_[1] = glm::vec4(a0 * c1.x + a1 * c1.y + a2 * c1.z, 0.0f);
         world_[2] = glm::vec4(a0 * c2.x + a1 * c2.y + a2 * c2.z, 0.0f);
         world_[3] = glm::vec4(a0 * t.x + a1 * t.y + a2 * t.z + a3, 1.0f);
+#endif
         worldRotation_ = parent_->worldRotation_ * localRotation_;
     } else {
         world_[0] = glm::vec4(c0, 0.0f);
