@@ -207,6 +207,46 @@ TEST_F(WorldLifecycle, WorldMatricesMatchTheFullProductOfTheChainToTheLastBit) {
     EXPECT_EQ(parent->position(), glm::vec3(expected[3]));
 }
 
+TEST_F(WorldLifecycle, PlacingInWorldSpaceUnderParentsThatTurnOrNotMatchesTheInverseMatrix) {
+    // Parents that only move take a shortcut for both the world matrix and SetPosition; it has to give
+    // what the full matrices give, and has to be left as soon as anything up the chain turns or scales.
+    Transform& top = app.world().CreateObject("top")->transform();
+    Transform& middle = app.world().CreateObject("middle", &top)->transform();
+    Transform& leaf = app.world().CreateObject("leaf", &middle)->transform();
+    top.SetLocalPosition({0.3f, 0.0f, 117.4f});
+    middle.SetLocalPosition({-1.6f, 0.0f, -0.85f});
+    leaf.SetLocalRotation(EulerToQuat({0, 180, 0}));
+    struct Step {
+        const char* what;
+        glm::quat topRotation;
+        glm::vec3 middleScale;
+    };
+    const Step steps[] = {
+        {"only moved", glm::quat(1, 0, 0, 0), glm::vec3(1)},
+        {"top turned", EulerToQuat({0, 30, 0}), glm::vec3(1)},
+        {"top straight again", glm::quat(1, 0, 0, 0), glm::vec3(1)},
+        {"middle scaled", glm::quat(1, 0, 0, 0), glm::vec3(2, 1, 0.5f)},
+        {"plain again", glm::quat(1, 0, 0, 0), glm::vec3(1)},
+    };
+    auto local = [](const Transform& t) {
+        return glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+               glm::scale(glm::mat4(1.0f), t.localScale());
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        top.SetLocalRotation(step.topRotation);
+        middle.SetLocalScale(step.middleScale);
+        const glm::vec3 target{1.0f / 3.0f, 0.7f, 118.123f};
+        leaf.SetPosition(target);
+        const glm::mat4 middleWorld = local(top) * local(middle);
+        EXPECT_EQ(leaf.localPosition(), glm::vec3(glm::inverse(middleWorld) * glm::vec4(target, 1.0f)));
+        const glm::mat4 leafWorld = middleWorld * local(leaf);
+        EXPECT_EQ(leaf.position(), glm::vec3(leafWorld[3]));
+        EXPECT_EQ(leaf.localToWorldMatrix()[0], leafWorld[0]);
+        EXPECT_EQ(leaf.rotation(), step.topRotation * leaf.localRotation());
+    }
+}
+
 TEST(EulerAngles, RoundTripThroughQuaternions) {
     const glm::vec3 cases[] = {{10, 20, 30}, {0, 270, 0}, {45, 0, 300}, {350, 10, 5}};
     for (const glm::vec3& e : cases) {

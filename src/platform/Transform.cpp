@@ -63,8 +63,22 @@ void Transform::RecomputeWorld() const {
     const glm::mat3 r = glm::mat3_cast(localRotation_);
     const glm::vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
     const glm::vec3& t = localPosition_;
-    if (parent_) {
-        const glm::mat4& pm = parent_->localToWorldMatrix();
+    const bool plainLocal =
+        localRotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && localScale_ == glm::vec3(1.0f);
+    const glm::mat4* parentMatrix = parent_ ? &parent_->localToWorldMatrix() : nullptr;
+    if (parentMatrix && parent_->worldIsTranslation_) {
+        // Under a parent that only moves (the player, a formation slot), its identity columns add
+        // nothing but exact zeros: each column is this pose's own, the origin is shifted, and the
+        // rotation is this one's (the parent's is the identity).
+        world_[0] = glm::vec4(c0, 0.0f);
+        world_[1] = glm::vec4(c1, 0.0f);
+        world_[2] = glm::vec4(c2, 0.0f);
+        world_[3] = glm::vec4(t + glm::vec3((*parentMatrix)[3]), 1.0f);
+        worldRotation_ = localRotation_;
+        worldIsTranslation_ = plainLocal;
+    } else if (parentMatrix) {
+        const glm::mat4& pm = *parentMatrix;
+        worldIsTranslation_ = false;
 #if defined(__SSE2__)
         // The parent's columns carry 0 in w (1 in the last). The full product ends each w sum on + 0,
         // which makes it +0, so the rotation columns clear that lane rather than keep a -0.
@@ -88,6 +102,7 @@ void Transform::RecomputeWorld() const {
         world_[2] = glm::vec4(c2, 0.0f);
         world_[3] = glm::vec4(t, 1.0f);
         worldRotation_ = localRotation_;
+        worldIsTranslation_ = plainLocal;
     }
     dirty_ = false;
     inverseValid_ = false;
@@ -107,10 +122,17 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    if (parent_)
-        SetLocalPosition(glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)));
-    else
+    if (!parent_) {
         SetLocalPosition(world);
+        return;
+    }
+    parent_->localToWorldMatrix();
+    // The inverse of a pure translation is exactly the opposite shift, and applying it adds only
+    // exact zeros beyond the subtraction: the same local position without inverting a matrix.
+    if (parent_->worldIsTranslation_)
+        SetLocalPosition(world - glm::vec3(parent_->world_[3]));
+    else
+        SetLocalPosition(glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)));
 }
 
 void Transform::SetRotation(const glm::quat& world) {

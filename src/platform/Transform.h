@@ -116,6 +116,8 @@ private:
     mutable bool dirty_ = true;
     mutable bool inverseValid_ = false; // worldInverse_ belongs to the current world_
     mutable bool versionSeen_ = false;
+    /// world_ is a pure translation: rotation identity and scale one all the way up the chain.
+    mutable bool worldIsTranslation_ = true;
     uint64_t poseVersion_ = 0;
 };
 
