@@ -109,6 +109,10 @@ TEST_F(WorldLifecycle, ReparentingKeepsTheWorldPose) {
     EXPECT_NEAR(b->transform().position().x, 5.0f, 1e-5f);
     EXPECT_NEAR(b->transform().position().z, 0.0f, 1e-5f);
     EXPECT_NEAR(b->transform().localPosition().z, 4.0f, 1e-4f); // (4,-2,-3) seen from a turned 90 degrees
+    // Its own turn, made for it by the re-parenting, undoes a's in the matrix too.
+    EXPECT_NEAR(b->transform().localToWorldMatrix()[0].x, 1.0f, 1e-5f);
+    b->transform().SetLocalPose(b->transform().localPosition(), glm::quat(1, 0, 0, 0), glm::vec3(2.0f));
+    EXPECT_NEAR(b->transform().localToWorldMatrix()[0].z, -2.0f, 1e-5f); // a's turn, b's scale
     // Forward of a 90-degree turn about y is +x.
     EXPECT_NEAR(a->transform().forward().x, 1.0f, 1e-5f);
 }

@@ -60,11 +60,16 @@ void Transform::RecomputeWorld() const {
     // and the product with the parent needs only its upper three rows. The sums run in the order a
     // full 4x4 product takes them, and the terms it adds beyond these are exact zeros, so the result is
     // the same to the last bit as parent * translate * rotate * scale: only the work is less.
-    const glm::mat3 r = glm::mat3_cast(localRotation_);
-    const glm::vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
+    if (!linearValid_) {
+        // Most moves only translate: the rotation and scale columns wait here until those change.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        linear_ = glm::mat3(r[0] * localScale_.x, r[1] * localScale_.y, r[2] * localScale_.z);
+        plainLocal_ = localRotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && localScale_ == glm::vec3(1.0f);
+        linearValid_ = true;
+    }
+    const glm::vec3 &c0 = linear_[0], &c1 = linear_[1], &c2 = linear_[2];
     const glm::vec3& t = localPosition_;
-    const bool plainLocal =
-        localRotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && localScale_ == glm::vec3(1.0f);
+    const bool plainLocal = plainLocal_;
     const glm::mat4* parentMatrix = parent_ ? &parent_->localToWorldMatrix() : nullptr;
     if (parentMatrix && parent_->worldIsTranslation_) {
         // Under a parent that only moves (the player, a formation slot), its identity columns add
@@ -156,12 +161,14 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
 void Transform::SetLocalRotation(const glm::quat& q) {
     if (q == localRotation_) return; // a pose rewritten as it stands has not moved: nothing below goes stale
     localRotation_ = q;
+    linearValid_ = false;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
     if (s == localScale_) return; // a pose rewritten as it stands has not moved: nothing below goes stale
     localScale_ = s;
+    linearValid_ = false;
     MarkDirty();
 }
 
@@ -170,6 +177,7 @@ void Transform::SetLocalPose(const glm::vec3& position, const glm::quat& rotatio
     localPosition_ = position;
     localRotation_ = rotation;
     localScale_ = scale;
+    linearValid_ = false;
     MarkDirty();
 }
 
@@ -225,6 +233,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
         localScale_ =
             worldScale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps + glm::vec3(1e-12f));
+        linearValid_ = false;
     }
     MarkDirty();
     owner_->OnHierarchyActiveMaybeChanged(wasActive);

@@ -118,6 +118,11 @@ private:
     mutable bool versionSeen_ = false;
     /// world_ is a pure translation: rotation identity and scale one all the way up the chain.
     mutable bool worldIsTranslation_ = true;
+    /// The local rotation times the local scale, kept while neither changes (linearValid_), and
+    /// whether that is the identity (plainLocal_).
+    mutable glm::mat3 linear_{1.0f};
+    mutable bool linearValid_ = false;
+    mutable bool plainLocal_ = true;
     uint64_t poseVersion_ = 0;
 };
 
