@@ -38,6 +38,8 @@ namespace {
 constexpr float DEFAULT_MARGIN = 0.04f;
 /// Solver passes per step (see the world's set-up).
 constexpr int kSolverIterations = 5;
+/// How far ahead a moving volume's broadphase bounds reach, in its own half sizes (Bullet's default 0).
+constexpr float kMovePrediction = 1.0f;
 /// Half extents and radii are kept at least this large (metres): Bullet misbehaves on zero-size shapes.
 constexpr float MIN_EXTENT = 1e-4f;
 
@@ -148,6 +150,11 @@ PhysicsWorld::Impl::Impl(App& owner)
     world.setForceUpdateAllAabbs(false);
     // How the broadphase finds new pairs is chosen at each step from the moves of the one before.
     broadphase.m_deferedcollide = false;
+    // A volume that moves is given bounds in the tree reaching half its size further the way it went,
+    // so one running down the track is re-filed and searched for new pairs every few steps, not at
+    // every one (it was most of the sync). The looser bounds only add candidate pairs: triggers are
+    // tested exactly and solid contacts come from Bullet's contact points, so the contacts are the same.
+    broadphase.m_prediction = kMovePrediction;
     // Room for a level's busiest moment (the end platform bursting into pieces), so the first one of a
     // run grows none of the step's lists.
     constexpr size_t kContactRoom = 512, kRecordRoom = 128;
