@@ -897,7 +897,16 @@ void PhysicsWorld::Impl::Step(float seconds) {
         rebalanceAfterSteps = 4;
         proxiesSinceSettled = 0;
     }
-    world.stepSimulation(seconds, 0, seconds);
+    const bool anyDynamic = std::any_of(bodies.begin(), bodies.end(),
+                                        [](const std::unique_ptr<BodyRecord>& b) { return b->inWorld; });
+    if (anyDynamic) {
+        world.stepSimulation(seconds, 0, seconds);
+    } else {
+        // Nothing in the world moves by itself (most of a level, and all of it where shed pieces do not
+        // fly): Bullet's step would only re-bound the volumes we re-bounded as they moved and run a
+        // solver with nothing to solve. Finding the broadphase pairs is all there is to do.
+        broadphase.calculateOverlappingPairs(&dispatcher);
+    }
     if (rebalanceAfterSteps > 0 && --rebalanceAfterSteps == 0) Rebalance();
     WriteBackBodies();
     SyncMovedByStep();
