@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -76,6 +77,10 @@ template <class T> void CopyInto(std::vector<T*>& scratch, const std::vector<T*>
     scratch.assign(from.begin(), from.end());
 }
 
+template <class T> bool SameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 /// Nothing a step reads from this collider changed since its last sync: not its pose, layer, trigger
 /// flag nor shape fields. Nearly every collider is so at nearly every step, so this is tested field
 /// by field before any of SyncCollider's work.
@@ -84,14 +89,17 @@ bool Unchanged(const ColliderRecord& r) {
     if (r.transform->poseVersion() != r.poseVersion || c.isTrigger != r.trigger ||
         r.owner->layer != r.layer || r.scaleChanged)
         return false;
+    // Compared as bytes, not as floats: the applied values are copies, and a word compare has no
+    // branch per component. (A size rewritten from 0 to -0 only makes the sync look once more.)
     switch (r.shape) {
     case ColliderShape::BOX: {
         const auto& box = static_cast<const BoxCollider&>(c);
-        return r.box && box.size == r.appliedSize && box.center == r.appliedCenter;
+        return r.box && SameBytes(box.size, r.appliedSize) && SameBytes(box.center, r.appliedCenter);
     }
     case ColliderShape::SPHERE: {
         const auto& sphere = static_cast<const SphereCollider&>(c);
-        return r.sphere && sphere.radius == r.appliedRadius && sphere.center == r.appliedCenter;
+        return r.sphere && SameBytes(sphere.radius, r.appliedRadius) &&
+               SameBytes(sphere.center, r.appliedCenter);
     }
     case ColliderShape::MESH:
         return static_cast<const MeshCollider&>(c).meshVersion() == r.appliedMeshVersion;
