@@ -174,6 +174,7 @@ PhysicsWorld::Impl::Impl(App& owner)
     spareBodies.reserve(kRecordRoom);
     scratchRecords.reserve(kRecordRoom);
     movedByStep.reserve(kContactRoom);
+    rayIndex.entries.reserve(kContactRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -370,6 +371,7 @@ BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) const {
 
 void PhysicsWorld::Impl::DropObject(ColliderRecord& r) {
     if (!r.objectInBullet) return;
+    rayIndex.Touched(r);
     world.removeCollisionObject(r.object.get());
     r.objectInBullet = false;
 }
@@ -394,6 +396,7 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& r) {
     r.object->forceActivationState(pushesBodies ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r.object->setWorldTransform(r.worldTransform);
     r.inWorld = true;
+    rayIndex.Touched(r);
     if (r.objectInBullet) {
         // Still in Bullet: forget the pairs found under its old flags and let the broadphase find them
         // again through the filter, as a fresh addition would.
@@ -454,6 +457,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& r, BodyRecord* body) {
 
 void PhysicsWorld::Impl::Unplace(ColliderRecord& r) {
     if (r.inWorld) {
+        rayIndex.Touched(r);
         world.removeCollisionObject(r.object.get());
         r.inWorld = false;
     }
@@ -496,6 +500,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
         b.rigid->setAngularVelocity(ToBt(b.component->angularVelocity_));
     }
     if (b.inWorld) {
+        rayIndex.Touched(b);
         world.removeRigidBody(b.rigid.get());
         b.inWorld = false;
     }
@@ -521,6 +526,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     b.dynamic = true;
     b.bodyId = &b;
     ApplyBodyProperties(b);
+    rayIndex.Touched(b);
     world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     NoteProxyAdded();
     b.inWorld = true;
@@ -676,6 +682,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool force) {
         else if (r.inWorld) {
             r.object->setWorldTransform(r.worldTransform);
             world.updateSingleAabb(r.object.get());
+            rayIndex.Touched(r);
         }
         return;
     }
@@ -684,6 +691,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool force) {
     if (r.inWorld) {
         r.object->setWorldTransform(r.worldTransform);
         world.updateSingleAabb(r.object.get());
+        rayIndex.Touched(r);
     }
 }
 
@@ -720,6 +728,7 @@ void PhysicsWorld::Impl::SyncAll() {
 
 void PhysicsWorld::Impl::RefreshAllProxies() {
     proxiesDirty = false;
+    rayIndex.stale = true;
     // Re-adding makes the broadphase find each object's pairs again through the filter.
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderRecord& r = *colliders[i];
@@ -879,7 +888,10 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     CopyInto(scratchRecords, b->attached);
     for (ColliderRecord* r : scratchRecords)
         Replace(*r, FindBody(*r->component));
-    if (b->inWorld) world.removeRigidBody(b->rigid.get());
+    if (b->inWorld) {
+        rayIndex.Touched(*b);
+        world.removeRigidBody(b->rigid.get());
+    }
     b->inWorld = false;
     // Kept for the component's next OnEnable, with its Bullet body and shapes.
     rb.parked_ = b;
