@@ -158,11 +158,6 @@ PhysicsWorld::Impl::Impl(App& owner)
     world.setForceUpdateAllAabbs(false);
     // How the broadphase finds new pairs is chosen at each step from the moves of the one before.
     broadphase.m_deferedcollide = false;
-    // A volume that moves is given bounds in the tree reaching half its size further the way it went,
-    // so one running down the track is re-filed and searched for new pairs every few steps, not at
-    // every one (it was most of the sync). The looser bounds only add candidate pairs: triggers are
-    // tested exactly and solid contacts come from Bullet's contact points, so the contacts are the same.
-    broadphase.m_prediction = kMovePrediction;
     // Room for a level's busiest moment (the end platform bursting into pieces), so the first one of a
     // run grows none of the step's lists.
     constexpr size_t kContactRoom = 512, kRecordRoom = 128;
@@ -947,6 +942,12 @@ void PhysicsWorld::Impl::ChoosePairSearch() {
         broadphase.calculateOverlappingPairs(&dispatcher);
     }
     broadphase.m_deferedcollide = treeAgainstTree;
+    // Among a handful of movers, one is given bounds in the tree reaching half its size further the
+    // way it went, so one running down the track is re-filed and searched for new pairs every few
+    // steps, not at every one (that was most of the sync). In a crowd the looser bounds would only
+    // make many more candidate pairs to test. They add nothing else: triggers are tested exactly and
+    // solid contacts come from Bullet's contact points, so the contacts are the same either way.
+    broadphase.m_prediction = treeAgainstTree ? 0.0f : kMovePrediction;
 }
 
 // ---------------------------------------------------------------- PhysicsWorld
