@@ -85,10 +85,9 @@ TEST_F(SoldierStack, TheShownTierIsDrawnWithItsOwnModel) {
 
 TEST_F(SoldierStack, AStackBuiltUndrawnShowsItsTierModelsOnceDrawn) {
     // A headless run never makes soldier models; a frame drawn after all must find every tier's own.
-    engine::App& app = engine::App::Get();
-    app.SetDrawn(false);
-    engine::GameObject* made = app.Service<engine::Resources>().Instantiate("SoliderStack");
-    app.SetDrawn(true);
+    app->SetDrawn(false);
+    engine::GameObject* made = app->Service<engine::Resources>().Instantiate("SoliderStack");
+    app->SetDrawn(true);
     ASSERT_NE(made, nullptr);
     const SoliderStack& s = *made->GetComponent<SoliderStack>();
     for (size_t tier = 0; tier < s.typeSolider.size(); ++tier) {
