@@ -389,7 +389,11 @@ uint32_t GlRenderer::BeginBlended(const SceneDrawList& scene, const RenderSettin
     const uint32_t program = Program(ShaderProgramKind::BLENDED);
     if (!program) return 0;
     gl::UseProgram(program);
-    gl::UniformMatrix4fv(U(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
+    gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
+    const glm::mat4 identity(1.0f);
+    gl::UniformMatrix4fv(U(program, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(identity));
+    gl::Uniform1f(U(program, "uFogged"), 1.0f);
+    gl::Uniform2f(U(program, "uUvScale"), 1.0f, 1.0f);
     gl::Uniform3fv(U(program, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
     gl::Uniform3fv(U(program, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
     gl::Uniform2f(U(program, "uFogRange"), settings.fogStart,
@@ -472,6 +476,12 @@ void GlRenderer::DrawSky(const SceneDrawList& scene, const RenderSettings& setti
     const uint32_t program = BeginBlended(scene, settings);
     if (!program) return;
     const glm::mat4 inv = glm::inverse(scene.viewProjection);
+    // The triangle's corners are already in clip space; this puts them on the far plane.
+    glm::mat4 toFarPlane(1.0f);
+    toFarPlane[2][2] = 0.0f;
+    toFarPlane[3][2] = 1.0f;
+    gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(toFarPlane));
+    gl::Uniform1f(U(program, "uFogged"), 0.0f);
     gl::Uniform1f(U(program, "uSky"), 1.0f);
     gl::UniformMatrix4fv(U(program, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
     gl::Uniform3fv(U(program, "uSkyTop"), 1, glm::value_ptr(settings.skyTopColor));
@@ -488,7 +498,14 @@ void GlRenderer::DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const 
     const uint32_t program = BeginBlended(scene, settings);
     if (!program) return;
     gl::Uniform1f(U(program, "uUi"), 1.0f);
-    gl::Uniform2f(U(program, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    gl::Uniform1f(U(program, "uFogged"), 0.0f);
+    // Pixels from the bottom left to clip space, on the near plane so the depth test always passes.
+    glm::mat4 fromPixels(1.0f);
+    fromPixels[0][0] = 2.0f / static_cast<float>(width);
+    fromPixels[1][1] = 2.0f / static_cast<float>(height);
+    fromPixels[2][2] = 0.0f;
+    fromPixels[3] = glm::vec4(-1.0f, -1.0f, -1.0f, 1.0f);
+    gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(fromPixels));
     const GLint uvScale = U(program, "uUvScale");
     uiVertices_.resize(ui.vertices.size());
     for (size_t i = 0; i < uiVertices_.size(); ++i) {
