@@ -37,31 +37,25 @@ void Attribute(GLuint location, GLint components, GLenum type, bool normalized, 
 
 } // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
+bool GlRenderer::LoadFunctions(std::string& error) {
+    const char* missing = nullptr;
+    if (gl::Load(missing)) return true;
+    error = std::string("the OpenGL context lacks ") + missing + " (OpenGL 3.3 or OpenGL ES 3.0 is needed)";
+    return false;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, unsigned pipelines, bool loadFunctions) {
     std::unique_ptr<GlRenderer> r(new GlRenderer());
-    if (!r->Init(error)) return nullptr;
+    if (!r->Init(error, pipelines, loadFunctions)) return nullptr;
     return r;
 }
 
-bool GlRenderer::Init(std::string& error) {
-    const char* missing = nullptr;
-    if (!gl::Load(missing)) {
-        error =
-            std::string("the OpenGL context lacks ") + missing + " (OpenGL 3.3 or OpenGL ES 3.0 is needed)";
-        return false;
-    }
+bool GlRenderer::Init(std::string& error, unsigned pipelines, bool loadFunctions) {
+    if (loadFunctions && !LoadFunctions(error)) return false;
     description_ = std::string(reinterpret_cast<const char*>(gl::GetString(GL_VERSION))) + " on " +
                    reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-    // The programs of every frame; the map-shadow ones wait until shadows are first drawn. Compiling
-    // them all first and asking for the results afterwards lets a driver work on them in parallel.
-    for (ShaderProgramKind kind : {ShaderProgramKind::LIT, ShaderProgramKind::BLENDED})
-        pendingPrograms_[static_cast<int>(kind)] = StartShaderProgram(kind);
-    for (ShaderProgramKind kind : {ShaderProgramKind::LIT, ShaderProgramKind::BLENDED}) {
-        if (!Program(kind)) {
-            error = programErrors_[static_cast<int>(kind)];
-            return false;
-        }
-    }
+    // The programs of every frame asked for; the map-shadow ones wait until shadows are first drawn.
+    if (!BuildPrograms(pipelines, error)) return false;
 
     InitBuffers(shadowCasters_);
     Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(glm::vec3), 0);
@@ -92,6 +86,26 @@ bool GlRenderer::Init(std::string& error) {
     if (gl::GetError() != GL_NO_ERROR) {
         error = "OpenGL reported an error while setting up the renderer";
         return false;
+    }
+    return true;
+}
+
+bool GlRenderer::BuildPrograms(unsigned pipelines, std::string& error) {
+    std::vector<ShaderProgramKind> kinds;
+    if (pipelines & LIT_PIPELINE) kinds.push_back(ShaderProgramKind::LIT);
+    if (pipelines & BLENDED_PIPELINE) kinds.push_back(ShaderProgramKind::BLENDED);
+    // Compiling them all first and asking for the results afterwards lets a driver work on them in
+    // parallel.
+    for (ShaderProgramKind kind : kinds) {
+        const int i = static_cast<int>(kind);
+        if (!programs_[i] && !programFailed_[i] && !pendingPrograms_[i].program)
+            pendingPrograms_[i] = StartShaderProgram(kind);
+    }
+    for (ShaderProgramKind kind : kinds) {
+        if (!Program(kind)) {
+            error = programErrors_[static_cast<int>(kind)];
+            return false;
+        }
     }
     return true;
 }
@@ -546,8 +560,11 @@ void GlRenderer::Finish() const {
     gl::Finish();
 }
 
-void GlRenderer::WarmUp(int width, int height, bool keepFrame) {
-    StartupPhase phase("pipelines compiled");
+void GlRenderer::WarmUp(int width, int height, bool keepFrame, unsigned pipelines) {
+    StartupPhase phase(pipelines == EVERY_PIPELINE     ? "pipelines compiled"
+                       : pipelines == LIT_PIPELINE     ? "lit pipeline compiled"
+                       : pipelines == BLENDED_PIPELINE ? "blended pipeline compiled"
+                                                       : nullptr);
     // A corner of the screen in clip space (the identity view), one primitive per pass and kind.
     SceneDrawList scene;
     scene.hasCamera = true;
@@ -562,14 +579,16 @@ void GlRenderer::WarmUp(int width, int height, bool keepFrame) {
         scene.particles.vertices.push_back({p, {0, 0}, {255, 255, 255, 255}});
     scene.particles.indices = {0, 1, 2, 3, 4, 5};
     scene.particles.alphaIndexCount = 3;
-    for (ScenePassKind kind :
-         {ScenePassKind::OPAQUE, ScenePassKind::BLOB_SHADOWS, ScenePassKind::SKY, ScenePassKind::PARTICLES})
-        scene.AddPass(kind, 1);
+    if (pipelines & LIT_PIPELINE) scene.AddPass(ScenePassKind::OPAQUE, 1);
     UiDrawList ui;
-    for (const glm::vec2& p : {glm::vec2(0, 0), glm::vec2(2, 0), glm::vec2(0, 2)})
-        ui.vertices.push_back({p, {0, 0}, 0xFFFFFFFFu});
-    ui.indices = {0, 1, 2};
-    ui.commands.push_back({0, 0, 3});
+    if (pipelines & BLENDED_PIPELINE) {
+        for (ScenePassKind kind : {ScenePassKind::BLOB_SHADOWS, ScenePassKind::SKY, ScenePassKind::PARTICLES})
+            scene.AddPass(kind, 1);
+        for (const glm::vec2& p : {glm::vec2(0, 0), glm::vec2(2, 0), glm::vec2(0, 2)})
+            ui.vertices.push_back({p, {0, 0}, 0xFFFFFFFFu});
+        ui.indices = {0, 1, 2};
+        ui.commands.push_back({0, 0, 3});
+    }
     RenderStats stats;
     Draw(RenderSettings{}, scene, ui, width, height, keepFrame, stats);
     gl::Finish();

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/window/SdlCalls.h" // last: SDL calls go through the loaded library
 
@@ -583,9 +584,25 @@ void SdlBackend::SetIcon(int size, const std::vector<uint8_t>& rgba) {
 void SdlBackend::PrepareGpuInBackground(App& app) {
     SDL_Window* window = window_;
     SDL_GLContext context = static_cast<SDL_GLContext>(context_);
-    app.Service<Renderer>().PrepareGpuInBackground([window, context](bool current) {
-        return SDL_GL_MakeCurrent(window, current ? context : nullptr) == 0;
-    });
+    // The helper's context is made on its own thread, with the attributes the window's was made
+    // with (still set), so that it draws into the same pixel format; it shares nothing with it.
+    // Only one helper thread uses it, so the context it holds needs no guard.
+    auto opened = std::make_shared<SDL_GLContext>(nullptr);
+    app.Service<Renderer>().PrepareGpuInBackground(
+        [window, context](bool current) { return SDL_GL_MakeCurrent(window, current ? context : nullptr) == 0; },
+        [window, opened](bool open) {
+            if (open) {
+                SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+                *opened = SDL_GL_CreateContext(window); // and current on this thread
+                return *opened != nullptr;
+            }
+            if (*opened) {
+                SDL_GL_MakeCurrent(window, nullptr);
+                SDL_GL_DeleteContext(*opened);
+                *opened = nullptr;
+            }
+            return true;
+        });
 }
 
 void SdlBackend::EndFrame(App& app) {
