@@ -113,11 +113,13 @@ void Renderer::PrepareGpuInBackground(ContextSwitch use, HelperContext helper) {
             });
         }
         if (preparedContext_(true)) {
-            const unsigned first = helping.joinable() ? GlRenderer::BLENDED_PIPELINE : GlRenderer::EVERY_PIPELINE;
+            const unsigned first =
+                helping.joinable() ? GlRenderer::BLENDED_PIPELINE : GlRenderer::EVERY_PIPELINE;
             preparedGpu_ = GlRenderer::Create(preparedError_, first, false);
             if (preparedGpu_ && helping.joinable()) {
                 preparedGpu_->WarmUp(w, h, keep, first);
-                if (!preparedGpu_->BuildPrograms(GlRenderer::LIT_PIPELINE, preparedError_)) preparedGpu_.reset();
+                if (!preparedGpu_->BuildPrograms(GlRenderer::LIT_PIPELINE, preparedError_))
+                    preparedGpu_.reset();
                 StartupPhase phase("helper awaited");
                 helping.join();
             }

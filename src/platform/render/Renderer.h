@@ -112,7 +112,7 @@ private:
     std::thread preparing_;
     std::atomic<bool> prepared_{false};
     ContextSwitch preparedContext_;
-    HelperContext helperContext_; // used by the helper thread only, and dropped with it
+    HelperContext helperContext_;             // used by the helper thread only, and dropped with it
     std::unique_ptr<GlRenderer> preparedGpu_; // written by the thread, read after joining it
     std::string preparedError_;
     bool uiWired_ = false;
