@@ -113,17 +113,20 @@ void Renderer::PrepareGpuInBackground(ContextSwitch use, HelperContext helper) {
             });
         }
         if (preparedContext_(true)) {
-            const unsigned first =
-                helping.joinable() ? GlRenderer::BLENDED_PIPELINE : GlRenderer::EVERY_PIPELINE;
+            const bool helped = helping.joinable();
+            const unsigned first = helped ? GlRenderer::BLENDED_PIPELINE : GlRenderer::EVERY_PIPELINE;
             preparedGpu_ = GlRenderer::Create(preparedError_, first, false);
-            if (preparedGpu_ && helping.joinable()) {
-                preparedGpu_->WarmUp(w, h, keep, first);
+            if (preparedGpu_) preparedGpu_->WarmUp(w, h, keep, first);
+            if (preparedGpu_ && helped) {
                 if (!preparedGpu_->BuildPrograms(GlRenderer::LIT_PIPELINE, preparedError_))
                     preparedGpu_.reset();
-                StartupPhase phase("helper awaited");
-                helping.join();
+                {
+                    StartupPhase phase("helper awaited");
+                    helping.join();
+                }
+                // Mostly read from the driver's cache now (compiled here when the helper failed).
+                if (preparedGpu_) preparedGpu_->WarmUp(w, h, keep, GlRenderer::LIT_PIPELINE);
             }
-            if (preparedGpu_) preparedGpu_->WarmUp(w, h, keep);
             preparedContext_(false);
         } else {
             preparedError_ = "the OpenGL context could not be made current on the renderer's start-up thread";
