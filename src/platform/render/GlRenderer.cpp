@@ -73,11 +73,6 @@ bool GlRenderer::Init(std::string& error, unsigned pipelines, bool loadFunctions
         Attribute(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, true, sizeof(ParticleVertex),
                   offsetof(ParticleVertex, rgba));
     }
-    // One triangle over the whole screen, in clip space.
-    const ParticleVertex sky[3] = {{{-1, -1, 0}, {0, 0}, {255, 255, 255, 255}},
-                                   {{3, -1, 0}, {0, 0}, {255, 255, 255, 255}},
-                                   {{-1, 3, 0}, {0, 0}, {255, 255, 255, 255}}};
-    Upload(sky_, sky, sizeof(sky), {0, 1, 2});
     gl::BindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -404,8 +399,6 @@ uint32_t GlRenderer::BeginBlended(const SceneDrawList& scene, const RenderSettin
     if (!program) return 0;
     gl::UseProgram(program);
     gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
-    const glm::mat4 identity(1.0f);
-    gl::UniformMatrix4fv(U(program, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(identity));
     gl::Uniform1f(U(program, "uFogged"), 1.0f);
     gl::Uniform2f(U(program, "uUvScale"), 1.0f, 1.0f);
     gl::Uniform3fv(U(program, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
@@ -489,18 +482,22 @@ void GlRenderer::DrawSky(const SceneDrawList& scene, const RenderSettings& setti
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
     const uint32_t program = BeginBlended(scene, settings);
     if (!program) return;
+    // One triangle over the whole screen: its corners in clip space, each with the view ray through
+    // it to the far plane.
     const glm::mat4 inv = glm::inverse(scene.viewProjection);
-    // The triangle's corners are already in clip space; this puts them on the far plane.
-    glm::mat4 toFarPlane(1.0f);
-    toFarPlane[2][2] = 0.0f;
-    toFarPlane[3][2] = 1.0f;
+    for (ParticleVertex& v : skyVertices_) {
+        const glm::vec4 far = inv * glm::vec4(v.corner, 1.0f, 1.0f);
+        v.position = glm::vec3(far) / far.w - scene.cameraPosition;
+    }
+    Upload(sky_, skyVertices_.data(), sizeof(skyVertices_), skyIndices_);
+    // Every position to the far plane's centre, where the corners are added.
+    glm::mat4 toFarPlane(0.0f);
+    toFarPlane[3] = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
     gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(toFarPlane));
     gl::Uniform1f(U(program, "uFogged"), 0.0f);
     gl::Uniform1f(U(program, "uSky"), 1.0f);
-    gl::UniformMatrix4fv(U(program, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
     gl::Uniform3fv(U(program, "uSkyTop"), 1, glm::value_ptr(settings.skyTopColor));
     gl::Uniform3fv(U(program, "uSkyHorizon"), 1, glm::value_ptr(settings.skyHorizonColor));
-    gl::BindVertexArray(sky_.vao);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     EndBlended();

@@ -102,6 +102,11 @@ private:
     StreamBuffers shadowCasters_, opaque_, blobs_, sky_, ui_, particles_;
     // The blobs and the UI in the blended program's layout; capacity kept.
     std::vector<ParticleVertex> blobVertices_, uiVertices_;
+    // The sky's triangle over the whole screen: corners in clip space, the view rays filled per frame.
+    std::array<ParticleVertex, 3> skyVertices_{{{{}, {-1, -1}, {255, 255, 255, 255}},
+                                                {{}, {3, -1}, {255, 255, 255, 255}},
+                                                {{}, {-1, 3}, {255, 255, 255, 255}}}};
+    const std::vector<uint32_t> skyIndices_{0, 1, 2};
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneWidth_ = 0, sceneHeight_ = 0;
     uint32_t frameTarget_ = 0; // sceneFbo_ or the window's framebuffer (0)

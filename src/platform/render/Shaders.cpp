@@ -107,23 +107,24 @@ void main() {}
 // the particles and the UI. One program, one vertex layout and one blend state (premultiplied alpha)
 // serve them all, because software GL compiles a whole pipeline for every program, layout and state
 // it meets, and each costs tens of milliseconds on the first frame. Uniforms pick the look of a draw:
-//   uSky 1: the gradient; aPosition.xy is a corner of one triangle over the screen at the far plane,
-//       drawn after the meshes so only pixels that nothing covers pay for it.
+//   uSky 1: the gradient; aCorner is a corner of one triangle over the screen at the far plane,
+//       drawn after the meshes so only pixels that nothing covers pay for it, and aPosition the view
+//       ray through it.
 //   uUi 1: a UI picture times the vertex colour; aPosition.xy in pixels from the bottom left, aCorner
 //       the picture's coordinates, drawn at the near plane so the depth test always passes.
 //   otherwise a soft disc (billboards, shadows on the ground), brightest in the middle from uInner:
 //   uFade 0 mixes its colour into the fog (smoke), 1 fades it out (light and shadow do not survive
 //   fog); uCover 0 adds its light without covering what lies behind (fire).
-// Neither stage branches: uClip takes each kind's positions to clip space, and the looks are weighed
-// by uSky and uUi. Software GL runs a branch on every lane with masks, which made this program's
-// pipeline take three times as long to compile as a straight one, for the handful of extra
-// instructions a pixel now pays.
+// Neither stage branches: uClip takes each kind's positions to clip space (the sky's corners are
+// added to a far-plane point), and the looks are weighed by uSky and uUi. Software GL runs a branch on every
+// lane with masks, which made this program's pipeline take three times as long to compile as a straight one,
+// for the handful of extra instructions a pixel now pays.
 const char* BLENDED_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 10) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uClip;
-uniform mat4 uInvViewProj;
+uniform float uSky;
 uniform vec3 uCameraPos;
 uniform vec2 uFogRange;
 uniform float uFogged; // 0 for the sky and the UI
@@ -136,11 +137,10 @@ void main() {
     vCorner = aCorner * uUvScale;
     vColor = aColor;
     // The sky's view ray is linear across the screen, so it can be interpolated and normalised per
-    // pixel; other draws pass the identity here and never look at it.
-    vec4 far = uInvViewProj * vec4(aPosition.xy, 1.0, 1.0);
-    vDir = far.xyz / far.w - uCameraPos;
+    // pixel; other draws never look at it.
+    vDir = aPosition;
     vFog = uFogged * smoothstep(uFogRange.x, uFogRange.y, distance(aPosition, uCameraPos));
-    gl_Position = uClip * vec4(aPosition, 1.0);
+    gl_Position = uClip * vec4(aPosition, 1.0) + uSky * vec4(aCorner, 0.0, 0.0);
 }
 )";
 
