@@ -91,7 +91,9 @@ std::vector<uint8_t> DrawFrames(Build build, int& width, int& height) {
             },
             [](bool) { return false; });
     }
-    if (build != Build::ON_FIRST_FRAME) EXPECT_TRUE(renderer.preparingGpu());
+    if (build != Build::ON_FIRST_FRAME) {
+        EXPECT_TRUE(renderer.preparingGpu());
+    }
     BuildScene(app);
     const uint8_t orange[4] = {255, 128, 0, 255};
     const uint32_t picture = renderer.CreateTexture(1, 1, orange);
