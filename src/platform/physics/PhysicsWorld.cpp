@@ -124,11 +124,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 namespace {
 // Bullet's pools hold 4096 contact manifolds and pair algorithms by default, and writing their free
 // lists touches some 5 MB at start-up, most of a headless start. A level keeps far fewer pairs in
-// contact at once; past the pools Bullet takes memory from the heap as it needs it.
+// contact at once (at most about 105 in 50 bot-played levels, at the end platform's burst); past the
+// pools Bullet takes memory from the heap as it needs it. 256 of each touch about 250 KB.
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     return info;
 }
 } // namespace
