@@ -168,6 +168,44 @@ TEST_F(SceneGatherTest, FarModelsTakeOverBeyondTheirDistance) {
     }
 }
 
+namespace {
+int gRecipeCalls = 0;
+MeshHandle CountedModel(int which) {
+    ++gRecipeCalls;
+    return which == 0 ? MeshBuilder::Sphere(0.5f, 12) : MeshBuilder::Box();
+}
+} // namespace
+
+// A run that draws nothing leaves recipe models unmade; the first frame drawn after that makes them,
+// near and far, so nothing is missing from it. A drawn run makes them at once, never in a frame.
+TEST_F(SceneGatherTest, RecipeModelsAreMadeWhenFirstDrawn) {
+    struct Case {
+        const char* name;
+        bool drawnWhenBuilt;
+        int callsAtBuild;
+    };
+    const Case cases[] = {{"drawn run", true, 2}, {"undrawn run, then drawn", false, 0}};
+    for (const Case& c : cases) {
+        gRecipeCalls = 0;
+        app.SetDrawn(c.drawnWhenBuilt);
+        GameObject* o = app.world().CreateObject("recipe");
+        o->transform().SetPosition({0, 0, 30});
+        auto& r = o->AddComponent<MeshRenderer>(MeshRecipe{&CountedModel, 0}, MeshRecipe{&CountedModel, 1});
+        r.farMeshDistance = 18.0f;
+        EXPECT_EQ(gRecipeCalls, c.callsAtBuild) << c.name;
+        EXPECT_EQ(r.mesh != nullptr, c.drawnWhenBuilt) << c.name;
+        app.SetDrawn(true);
+        Gather();
+        Gather();
+        EXPECT_EQ(gRecipeCalls, 2) << c.name << ": each recipe is made once";
+        ASSERT_NE(r.mesh, nullptr) << c.name;
+        ASSERT_NE(ItemOf(r), nullptr) << c.name;
+        EXPECT_EQ(ItemOf(r)->mesh, r.farMesh.get()) << c.name << ": 30 units off, the far model";
+        EXPECT_EQ(r.mesh, MeshBuilder::Sphere(0.5f, 12)) << c.name;
+        o->SetActive(false);
+    }
+}
+
 TEST_F(SceneGatherTest, BlobsLieUnderTheBottomOfTheirCasters) {
     settings.shadowMode = ShadowMode::BLOB;
     struct Case {

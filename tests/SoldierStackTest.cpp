@@ -1,5 +1,6 @@
 #include "content/SoldierModels.h"
 #include "core/MainGameManager.h"
+#include "platform/Resources.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/MainPlayer.h"
 #include "player/TriggerResult.h"
@@ -79,6 +80,23 @@ TEST_F(SoldierStack, TheShownTierIsDrawnWithItsOwnModel) {
         EXPECT_EQ(look->mesh, SoldierModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
         EXPECT_EQ(look->farMesh, SoldierFarModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
         ASSERT_TRUE(look->mesh && !look->mesh->indices.empty());
+    }
+}
+
+TEST_F(SoldierStack, AStackBuiltUndrawnShowsItsTierModelsOnceDrawn) {
+    // A headless run never makes soldier models; a frame drawn after all must find every tier's own.
+    app->SetDrawn(false);
+    engine::GameObject* made = app->Service<engine::Resources>().Instantiate("SoliderStack");
+    app->SetDrawn(true);
+    ASSERT_NE(made, nullptr);
+    const SoliderStack& s = *made->GetComponent<SoliderStack>();
+    for (size_t tier = 0; tier < s.typeSolider.size(); ++tier) {
+        auto* look = s.typeSolider[tier]->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->mesh, nullptr) << "tier " << tier << " made while nothing was drawn";
+        look->MakeMeshes();
+        EXPECT_EQ(look->mesh, SoldierModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
+        EXPECT_EQ(look->farMesh, SoldierFarModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
     }
 }
 

@@ -135,6 +135,8 @@ void NoteProcessStart() {
         gTiming.startMs = NowMs() - CpuMs();
     }
     engine::SetStartupTimingOrigin(gTiming.startMs);
+    // Loading, linking and static initialisers: the part of a start that main cannot shorten.
+    engine::NoteStartupPhase("program loaded", NowMs() - gTiming.startMs);
 }
 
 void NoteFrameShown(engine::App& app) {

@@ -44,7 +44,9 @@ glm::vec4 Rgb(int hex) {
     return {((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f, 1.0f};
 }
 
-GameObject* Paint(World& w, Transform& parent, const char* name, engine::MeshHandle mesh, const glm::vec3& at,
+/// `mesh` is a MeshHandle, or a MeshRecipe for a model made only if drawn.
+template <class MeshOrRecipe>
+GameObject* Paint(World& w, Transform& parent, const char* name, MeshOrRecipe mesh, const glm::vec3& at,
                   const glm::vec4& color, bool unlit = false) {
     GameObject* o = w.CreateObject(name, &parent);
     o->transform().SetLocalPosition(at);
@@ -182,7 +184,7 @@ GameObject* BuildProjectile(World& w, Transform& parent, POOL_TYPE pool) {
     body.isKinematic = true;
     body.useGravity = false;
     auto& bullet = static_cast<FlyingBullet&>(AddBulletKind(*o, pool));
-    GameObject* model = Paint(w, o->transform(), "Model", ProjectileModel(pool), glm::vec3(0.0f),
+    GameObject* model = Paint(w, o->transform(), "Model", ProjectileModelRecipe(pool), glm::vec3(0.0f),
                               glm::vec4(1.0f), ProjectileGlows(pool));
     model->GetComponent<engine::MeshRenderer>()->castShadows = false;
     bullet.rotateStone = model;

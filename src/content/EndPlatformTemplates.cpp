@@ -103,13 +103,33 @@ GameObject* BuildFloorPiece(World& w, Transform& parent) {
     return o;
 }
 
+// The block's models, made only if drawn (see engine::MeshRecipe).
+glm::vec3 PieceSize() {
+    return {kBlockSize.x / kPiecesAcross, kBlockSize.y / kPiecesHigh, kBlockSize.z};
+}
+engine::MeshHandle BlockModel(int) {
+    return mb::RoundedBox(kBlockSize, 0.12f);
+}
+engine::MeshHandle PieceModel(int) {
+    return mb::RoundedBox(PieceSize() * 0.94f, 0.06f);
+}
+engine::MeshHandle CoinsModel(int) {
+    const glm::vec4 gold{1.0f, 0.82f, 0.2f, 1.0f};
+    const engine::MeshPart coinParts[] = {
+        {mb::Cylinder(0.2f, 0.07f, 12), At({-0.18f, 0.035f, 0.05f}), gold},
+        {mb::Cylinder(0.2f, 0.07f, 12), At({-0.16f, 0.105f, 0.02f}), gold},
+        {mb::Cylinder(0.2f, 0.07f, 12), At({0.2f, 0.035f, -0.08f}), gold},
+    };
+    return mb::Merge(coinParts);
+}
+
 GameObject* BuildEndTarget(World& w, Transform& parent) {
     GameObject* o = w.CreateObject("EndTarget", &parent);
     o->layer = layers::TRACK;
     auto& target = o->AddComponent<EndTarget>();
     auto& shape = o->AddComponent<engine::BoxCollider>();
     shape.size = kBlockSize;
-    o->AddComponent<engine::MeshRenderer>(mb::RoundedBox(kBlockSize, 0.12f),
+    o->AddComponent<engine::MeshRenderer>(engine::MeshRecipe{&BlockModel},
                                           glm::vec4(0.4f, 0.62f, 1.0f, 1.0f));
 
     target.targetValueText = &WorldLabel(
@@ -118,25 +138,19 @@ GameObject* BuildEndTarget(World& w, Transform& parent) {
 
     GameObject* coins = w.CreateObject("Money", &o->transform());
     coins->transform().SetLocalPosition({0.0f, kBlockSize.y * 0.5f, 0.0f});
-    const glm::vec4 gold{1.0f, 0.82f, 0.2f, 1.0f};
-    const engine::MeshPart coinParts[] = {
-        {mb::Cylinder(0.2f, 0.07f, 12), At({-0.18f, 0.035f, 0.05f}), gold},
-        {mb::Cylinder(0.2f, 0.07f, 12), At({-0.16f, 0.105f, 0.02f}), gold},
-        {mb::Cylinder(0.2f, 0.07f, 12), At({0.2f, 0.035f, -0.08f}), gold},
-    };
-    coins->AddComponent<engine::MeshRenderer>(mb::Merge(coinParts));
+    coins->AddComponent<engine::MeshRenderer>(engine::MeshRecipe{&CoinsModel});
     target.money = coins;
 
     // The fragments fill the block's volume; they stay hidden and still until it breaks.
-    const glm::vec3 pieceSize{kBlockSize.x / kPiecesAcross, kBlockSize.y / kPiecesHigh, kBlockSize.z};
-    engine::MeshHandle pieceMesh = mb::RoundedBox(pieceSize * 0.94f, 0.06f);
+    const glm::vec3 pieceSize = PieceSize();
     for (int yi = 0; yi < kPiecesHigh; ++yi) {
         for (int xi = 0; xi < kPiecesAcross; ++xi) {
             GameObject* piece = w.CreateObject("Piece", &o->transform());
             piece->layer = layers::DEBRIS;
             piece->transform().SetLocalPosition({(xi + 0.5f) * pieceSize.x - kBlockSize.x * 0.5f,
                                                  (yi + 0.5f) * pieceSize.y - kBlockSize.y * 0.5f, 0.0f});
-            piece->AddComponent<engine::MeshRenderer>(pieceMesh, glm::vec4(0.4f, 0.62f, 1.0f, 1.0f));
+            piece->AddComponent<engine::MeshRenderer>(engine::MeshRecipe{&PieceModel},
+                                                      glm::vec4(0.4f, 0.62f, 1.0f, 1.0f));
             piece->AddComponent<engine::BoxCollider>().size = pieceSize * 0.94f;
             auto& body = piece->AddComponent<engine::Rigidbody>();
             body.isKinematic = true;
@@ -173,32 +187,20 @@ struct ChestLook {
     float scale;
 };
 
+engine::MeshHandle ChestBodyModel(int index);
+engine::MeshHandle ChestLidModel(int index);
+
 GameObject* BuildChest(World& w, Transform& parent, int index, const ChestLook& look) {
     GameObject* o = w.CreateObject("Chest" + std::to_string(index), &parent);
     auto& chest = o->AddComponent<Chest>();
     // Turned about: the hinge is on the far side, so the lid swings up and away from the camera.
     o->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     o->transform().SetLocalScale(glm::vec3(look.scale));
-    // The model's origin is 1 unit above its base, where the stand places it.
-    const engine::MeshPart bodyParts[] = {
-        {mb::RoundedBox({1.4f, 0.8f, 1.0f}, 0.08f), At({0.0f, -0.6f, 0.0f}), look.body},
-        {mb::Box({1.44f, 0.12f, 1.04f}), At({0.0f, -0.92f, 0.0f}), look.band},
-        {mb::Box({0.16f, 0.82f, 1.04f}), At({-0.45f, -0.6f, 0.0f}), look.band},
-        {mb::Box({0.16f, 0.82f, 1.04f}), At({0.45f, -0.6f, 0.0f}), look.band},
-        {mb::Box({1.3f, 0.04f, 0.9f}), At({0.0f, -0.2f, 0.0f}), {1.0f, 0.85f, 0.3f, 1.0f}}, // the treasure
-    };
-    o->AddComponent<engine::MeshRenderer>(mb::Merge(bodyParts));
+    o->AddComponent<engine::MeshRenderer>(engine::MeshRecipe{&ChestBodyModel, index});
     // The lid's pivot is its hinge on the back top edge.
     GameObject* lid = w.CreateObject("Cover", &o->transform());
     lid->transform().SetLocalPosition({0.0f, -0.2f, -0.5f});
-    const engine::MeshPart lidParts[] = {
-        {mb::RoundedBox({1.44f, 0.34f, 1.04f}, 0.1f), At({0.0f, 0.17f, 0.5f}), look.lid},
-        {mb::Box({0.16f, 0.36f, 1.06f}), At({-0.45f, 0.17f, 0.5f}), look.band},
-        {mb::Box({0.16f, 0.36f, 1.06f}), At({0.45f, 0.17f, 0.5f}), look.band},
-        {mb::RoundedBox({0.26f, 0.3f, 0.08f}, 0.04f), At({0.0f, 0.04f, 1.04f}), look.band}, // the lock
-        {mb::Sphere(0.08f, 8), At({0.0f, 0.06f, 1.1f}), look.gem},
-    };
-    lid->AddComponent<engine::MeshRenderer>(mb::Merge(lidParts));
+    lid->AddComponent<engine::MeshRenderer>(engine::MeshRecipe{&ChestLidModel, index});
     chest.chestCover = lid;
     chest.openChestSound = &o->AddComponent<engine::AudioSource>(engine::AudioClips::Get("chestOpen"));
     return o;
@@ -220,6 +222,32 @@ const ChestLook kChestLooks[5] = {
     {{0.85f, 0.2f, 0.25f, 1}, {1.0f, 0.8f, 0.25f, 1}, {0.9f, 0.25f, 0.3f, 1}, {0.3f, 0.9f, 1.0f, 1}, 1.05f},
     {{0.45f, 0.2f, 0.7f, 1}, {1.0f, 0.85f, 0.3f, 1}, {0.5f, 0.25f, 0.78f, 1}, {1.0f, 0.3f, 0.5f, 1}, 1.12f},
 };
+
+// The chests' models, made only if drawn (see engine::MeshRecipe). The model's origin is 1 unit above
+// its base, where the stand places it; the lid's is its hinge on the back top edge.
+engine::MeshHandle ChestBodyModel(int index) {
+    const ChestLook& look = kChestLooks[index];
+    const engine::MeshPart bodyParts[] = {
+        {mb::RoundedBox({1.4f, 0.8f, 1.0f}, 0.08f), At({0.0f, -0.6f, 0.0f}), look.body},
+        {mb::Box({1.44f, 0.12f, 1.04f}), At({0.0f, -0.92f, 0.0f}), look.band},
+        {mb::Box({0.16f, 0.82f, 1.04f}), At({-0.45f, -0.6f, 0.0f}), look.band},
+        {mb::Box({0.16f, 0.82f, 1.04f}), At({0.45f, -0.6f, 0.0f}), look.band},
+        {mb::Box({1.3f, 0.04f, 0.9f}), At({0.0f, -0.2f, 0.0f}), {1.0f, 0.85f, 0.3f, 1.0f}}, // the treasure
+    };
+    return mb::Merge(bodyParts);
+}
+
+engine::MeshHandle ChestLidModel(int index) {
+    const ChestLook& look = kChestLooks[index];
+    const engine::MeshPart lidParts[] = {
+        {mb::RoundedBox({1.44f, 0.34f, 1.04f}, 0.1f), At({0.0f, 0.17f, 0.5f}), look.lid},
+        {mb::Box({0.16f, 0.36f, 1.06f}), At({-0.45f, 0.17f, 0.5f}), look.band},
+        {mb::Box({0.16f, 0.36f, 1.06f}), At({0.45f, 0.17f, 0.5f}), look.band},
+        {mb::RoundedBox({0.26f, 0.3f, 0.08f}, 0.04f), At({0.0f, 0.04f, 1.04f}), look.band}, // the lock
+        {mb::Sphere(0.08f, 8), At({0.0f, 0.06f, 1.1f}), look.gem},
+    };
+    return mb::Merge(lidParts);
+}
 
 } // namespace
 

@@ -134,6 +134,10 @@ engine::MeshHandle ProjectileModel(POOL_TYPE pool) {
     return cache[static_cast<size_t>(i)];
 }
 
+engine::MeshRecipe ProjectileModelRecipe(POOL_TYPE pool) {
+    return {[](int p) { return ProjectileModel(static_cast<POOL_TYPE>(p)); }, static_cast<int>(pool)};
+}
+
 bool ProjectileGlows(POOL_TYPE pool) {
     switch (pool) {
     case POOL_TYPE::RIFFLE:

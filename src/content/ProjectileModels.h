@@ -6,6 +6,8 @@
 
 /// The model of the projectile of `pool`, built once and shared.
 engine::MeshHandle ProjectileModel(POOL_TYPE pool);
+/// The same as a recipe, for renderers that make it only if drawn (see engine::MeshRenderer).
+engine::MeshRecipe ProjectileModelRecipe(POOL_TYPE pool);
 /// Bright tracers and bolts skip lighting so they glow.
 bool ProjectileGlows(POOL_TYPE pool);
 /// Display name of a projectile ("stone", "rocket").

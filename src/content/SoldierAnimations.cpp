@@ -79,51 +79,65 @@ void State(engine::Animator& a, const char* name, int layer, std::shared_ptr<con
 
 } // namespace
 
-void SetUpSoldierAnimator(engine::Animator& a) {
-    const auto still = Clip("still", 1.0f, true, {});
-    // Layer 0: the body. Unconditional idle first, so it is the fallback.
-    State(a, "idle", 0, still);
-    State(a, "fall", 0,
-          Clip("fall", 0.55f, false,
-               {{"Rig",
-                 {Pose(0.0f, {0, 0, 0}, {0, 0, 0}), Pose(0.15f, {0, 0.12f, 0.1f}, {-20, 0, 6}),
-                  Pose(0.55f, {0, 0.15f, 0.55f}, {-86, 0, 10})}}}),
-          "", "fall", "", true);
-    State(a, "happy", 0,
-          Clip("happy", 0.6f, true,
-               {{"Rig",
-                 {Pose(0.0f, {0, 0, 0}, {0, 0, -8}), Pose(0.3f, {0, 0.4f, 0}, {-6, 0, 8}),
-                  Pose(0.6f, {0, 0, 0}, {0, 0, -8})}}}),
-          "", "happy", "", true);
-    const std::vector<const char*> rifles = {kMuzzleFlashPaths[0], kMuzzleFlashPaths[1], kMuzzleFlashPaths[2],
-                                             kMuzzleFlashPaths[3]};
-    State(a, "fireShot", 0, Kick("fireShot", 0.2f, 0.06f, 6.0f, rifles, true), "fire", "shot");
-    State(a, "rpgShot", 0, Kick("rpgShot", 0.5f, 0.2f, 14.0f, {kMuzzleFlashPaths[4]}, false), "rpg", "shot");
-    State(a, "minigunShot", 0, Kick("minigunShot", 0.1f, 0.03f, 2.0f, {kMuzzleFlashPaths[5]}, false),
-          "minigun", "shot");
-    State(a, "pistolShot", 0, Kick("pistolShot", 0.16f, 0.03f, 4.0f, {kMuzzleFlashPaths[6]}, false), "pistol",
-          "shot");
-    State(a, "fireAim", 0, still, "fire");
-    State(a, "rpgAim", 0, Clip("rpgAim", 1.0f, true, {{"Rig", {Pose(0.0f, {0, -0.03f, 0}, {-3, 0, 0})}}}),
-          "rpg");
-    // The heavy gun shudders while it spins.
-    State(a, "minigunAim", 0,
-          Clip("minigunAim", 0.12f, true,
-               {{"Rig",
-                 {Pose(0.0f, {0.012f, 0, 0.01f}, {0, 0, 0}), Pose(0.06f, {-0.012f, 0.008f, 0}, {1, 0, 0}),
-                  Pose(0.12f, {0.012f, 0, 0.01f}, {0, 0, 0})}}}),
-          "minigun");
-    State(a, "pistolAim", 0, still, "pistol");
+namespace {
 
-    // Layer 1: the throw, one release per clip second, played at "throwSpeed".
-    State(a, "throw", 1,
-          Clip("throw", 1.0f, true,
-               {{"Rig",
-                 {Pose(0.0f, {0, 0, 0}, {0, 0, 0}), Pose(0.32f, {0, 0.02f, 0.08f}, {-20, -24, 0}),
-                  Pose(0.52f, {0, 0, -0.1f}, {24, 14, 0}), Pose(0.7f, {0, 0, -0.05f}, {12, 6, 0}),
-                  Pose(1.0f, {0, 0, 0}, {0, 0, 0})}}},
-               {{0.52f, "Shoot"}}),
-          "throw", "", "throwSpeed");
+/// Every clip of the soldier: immutable, so the rigs of all stacks share one set, made once.
+struct SoldierClips {
+    std::shared_ptr<const AnimationClip> still, fall, happy, fireShot, rpgShot, minigunShot, pistolShot,
+        rpgAim, minigunAim, throwing;
+    SoldierClips() {
+        still = Clip("still", 1.0f, true, {});
+        fall = Clip("fall", 0.55f, false,
+                    {{"Rig",
+                      {Pose(0.0f, {0, 0, 0}, {0, 0, 0}), Pose(0.15f, {0, 0.12f, 0.1f}, {-20, 0, 6}),
+                       Pose(0.55f, {0, 0.15f, 0.55f}, {-86, 0, 10})}}});
+        happy = Clip("happy", 0.6f, true,
+                     {{"Rig",
+                       {Pose(0.0f, {0, 0, 0}, {0, 0, -8}), Pose(0.3f, {0, 0.4f, 0}, {-6, 0, 8}),
+                        Pose(0.6f, {0, 0, 0}, {0, 0, -8})}}});
+        const std::vector<const char*> rifles = {kMuzzleFlashPaths[0], kMuzzleFlashPaths[1],
+                                                 kMuzzleFlashPaths[2], kMuzzleFlashPaths[3]};
+        fireShot = Kick("fireShot", 0.2f, 0.06f, 6.0f, rifles, true);
+        rpgShot = Kick("rpgShot", 0.5f, 0.2f, 14.0f, {kMuzzleFlashPaths[4]}, false);
+        minigunShot = Kick("minigunShot", 0.1f, 0.03f, 2.0f, {kMuzzleFlashPaths[5]}, false);
+        pistolShot = Kick("pistolShot", 0.16f, 0.03f, 4.0f, {kMuzzleFlashPaths[6]}, false);
+        rpgAim = Clip("rpgAim", 1.0f, true, {{"Rig", {Pose(0.0f, {0, -0.03f, 0}, {-3, 0, 0})}}});
+        // The heavy gun shudders while it spins.
+        minigunAim =
+            Clip("minigunAim", 0.12f, true,
+                 {{"Rig",
+                   {Pose(0.0f, {0.012f, 0, 0.01f}, {0, 0, 0}), Pose(0.06f, {-0.012f, 0.008f, 0}, {1, 0, 0}),
+                    Pose(0.12f, {0.012f, 0, 0.01f}, {0, 0, 0})}}});
+        // One release per clip second, played at "throwSpeed".
+        throwing = Clip("throw", 1.0f, true,
+                        {{"Rig",
+                          {Pose(0.0f, {0, 0, 0}, {0, 0, 0}), Pose(0.32f, {0, 0.02f, 0.08f}, {-20, -24, 0}),
+                           Pose(0.52f, {0, 0, -0.1f}, {24, 14, 0}), Pose(0.7f, {0, 0, -0.05f}, {12, 6, 0}),
+                           Pose(1.0f, {0, 0, 0}, {0, 0, 0})}}},
+                        {{0.52f, "Shoot"}});
+    }
+};
+
+} // namespace
+
+void SetUpSoldierAnimator(engine::Animator& a) {
+    static const SoldierClips clips;
+    const SoldierClips& c = clips;
+    // Layer 0: the body. Unconditional idle first, so it is the fallback.
+    State(a, "idle", 0, c.still);
+    State(a, "fall", 0, c.fall, "", "fall", "", true);
+    State(a, "happy", 0, c.happy, "", "happy", "", true);
+    State(a, "fireShot", 0, c.fireShot, "fire", "shot");
+    State(a, "rpgShot", 0, c.rpgShot, "rpg", "shot");
+    State(a, "minigunShot", 0, c.minigunShot, "minigun", "shot");
+    State(a, "pistolShot", 0, c.pistolShot, "pistol", "shot");
+    State(a, "fireAim", 0, c.still, "fire");
+    State(a, "rpgAim", 0, c.rpgAim, "rpg");
+    State(a, "minigunAim", 0, c.minigunAim, "minigun");
+    State(a, "pistolAim", 0, c.still, "pistol");
+
+    // Layer 1: the throw.
+    State(a, "throw", 1, c.throwing, "throw", "", "throwSpeed");
 
     // Every parameter the soldier sets, at the value it reads as before it is set: the animator's
     // lists then already hold them when a stack made ahead for the merge table first arms.

@@ -254,6 +254,14 @@ engine::MeshHandle SoldierModel(SOLIDER_TYPE tier) {
     return cache[static_cast<size_t>(i)];
 }
 
+engine::MeshRecipe SoldierModelRecipe(SOLIDER_TYPE tier) {
+    return {[](int t) { return SoldierModel(static_cast<SOLIDER_TYPE>(t)); }, static_cast<int>(tier)};
+}
+
+engine::MeshRecipe SoldierFarModelRecipe(SOLIDER_TYPE tier) {
+    return {[](int t) { return SoldierFarModel(static_cast<SOLIDER_TYPE>(t)); }, static_cast<int>(tier)};
+}
+
 glm::vec4 TierColor(SOLIDER_TYPE tier) {
     static const int colors[kTierCount] = {0x9c6b3c, 0xb03a2e, 0x2f8f46, 0xc9a227, 0xaeb6bf,
                                            0x6b7b3a, 0x243f73, 0x3d4a2f, 0x1c1c22, 0xc2853a,

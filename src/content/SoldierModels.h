@@ -9,5 +9,8 @@
 engine::MeshHandle SoldierModel(SOLIDER_TYPE tier);
 /// A low-detail stand-in of the same soldier for when it is far from the camera.
 engine::MeshHandle SoldierFarModel(SOLIDER_TYPE tier);
+/// The two as recipes, for renderers that make them only if drawn (see engine::MeshRenderer).
+engine::MeshRecipe SoldierModelRecipe(SOLIDER_TYPE tier);
+engine::MeshRecipe SoldierFarModelRecipe(SOLIDER_TYPE tier);
 /// The display colour of a tier (labels, effects).
 glm::vec4 TierColor(SOLIDER_TYPE tier);

@@ -70,11 +70,11 @@ void BuildWeapons(World& w, GameObject& rig, Solider& s) {
 
     // The nocked arrow and the loaded bolt: shown while armed, gone for a moment after each shot.
     GameObject* arrow = Point(w, r, "Arrow", {0.31f, 0.6f, -0.34f});
-    arrow->AddComponent<engine::MeshRenderer>(ProjectileModel(POOL_TYPE::ARROW)).castShadows = false;
+    arrow->AddComponent<engine::MeshRenderer>(ProjectileModelRecipe(POOL_TYPE::ARROW)).castShadows = false;
     arrow->transform().SetLocalEulerAngles({0, 180, 0}); // tip forward: the model faces -z
     s.arrow = arrow;
     GameObject* bolt = Point(w, r, "CrossBow", {0.31f, 0.68f, -0.5f});
-    bolt->AddComponent<engine::MeshRenderer>(ProjectileModel(POOL_TYPE::CROSSBOW)).castShadows = false;
+    bolt->AddComponent<engine::MeshRenderer>(ProjectileModelRecipe(POOL_TYPE::CROSSBOW)).castShadows = false;
     bolt->transform().SetLocalEulerAngles({0, 180, 0});
     s.crossBow = bolt;
 
@@ -127,8 +127,9 @@ GameObject* BuildStack(World& w, Transform& parent) {
     GameObject* rig = w.CreateObject("Rig", &soldierObject->transform());
     for (int tier = 0; tier < kTierCount; ++tier) {
         GameObject* model = w.CreateObject("Tier" + std::to_string(tier), &rig->transform());
-        auto& look = model->AddComponent<engine::MeshRenderer>(SoldierModel(static_cast<SOLIDER_TYPE>(tier)));
-        look.farMesh = SoldierFarModel(static_cast<SOLIDER_TYPE>(tier));
+        const auto type = static_cast<SOLIDER_TYPE>(tier);
+        auto& look =
+            model->AddComponent<engine::MeshRenderer>(SoldierModelRecipe(type), SoldierFarModelRecipe(type));
         look.farMeshDistance = 26.0f; // past the stretch the player steers through
         model->SetActive(tier == 0);
         stack.typeSolider.emplace_back(model);

@@ -49,7 +49,9 @@ glm::mat4 At(const glm::vec3& p, const glm::vec3& eulerDegrees = glm::vec3(0.0f)
     return glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(engine::EulerToQuat(eulerDegrees));
 }
 
-GameObject* Look(World& w, Transform& parent, MeshHandle mesh, bool shadows = true) {
+/// `mesh` is a MeshHandle, or a MeshRecipe for a model made only if drawn.
+template <class MeshOrRecipe>
+GameObject* Look(World& w, Transform& parent, MeshOrRecipe mesh, bool shadows = true) {
     GameObject* o = w.CreateObject("Look", &parent);
     auto& r = o->AddComponent<engine::MeshRenderer>(std::move(mesh));
     r.castShadows = shadows;
@@ -79,6 +81,19 @@ MeshHandle GateFrame(const glm::vec4& color) {
         {mb::Box({kGateWidth, 0.02f, 0.7f}), At({0, 0.012f, 0}), pad},
     };
     return mb::Merge(parts);
+}
+
+/// The frames of the three kinds of gate, made once each and only if drawn.
+enum GateKind { RAISING_GATE, LOWERING_GATE, COUNTING_GATE, GATE_KINDS };
+engine::MeshRecipe GateFrameRecipe(GateKind kind) {
+    return {[](int k) {
+                static MeshHandle made[GATE_KINDS];
+                const glm::vec4 colors[GATE_KINDS] = {kGreen, kRed, glm::vec4(0.2f, 0.75f, 0.9f, 1.0f)};
+                MeshHandle& m = made[k];
+                if (!m) m = GateFrame(colors[k]);
+                return m;
+            },
+            kind};
 }
 
 /// The sign hung in the gate: a glassy panel in the gate's colour with a big bold value on it.
@@ -122,8 +137,7 @@ GameObject* BuildStackGate(World& w, Transform& parent) {
     GameObject* o = GateRoot(w, parent, "StackGate");
     auto& gate = o->AddComponent<StackGate>();
     Volume(*o, {kGateWidth, 2.0f, 0.4f}, {0.0f, 1.0f, 0.0f});
-    static const MeshHandle frame = GateFrame(kGreen);
-    Look(w, o->transform(), frame, false);
+    Look(w, o->transform(), GateFrameRecipe(RAISING_GATE), false);
     gate.addLevelText = &GateSign(w, o->transform(), true, 1.85f, 90.0f);
     return o;
 }
@@ -132,8 +146,7 @@ GameObject* BuildDecStackGate(World& w, Transform& parent) {
     GameObject* o = GateRoot(w, parent, "DecStackGate");
     auto& gate = o->AddComponent<DecStackGate>();
     Volume(*o, {kGateWidth, 2.0f, 0.4f}, {0.0f, 1.0f, 0.0f});
-    static const MeshHandle frame = GateFrame(kRed);
-    Look(w, o->transform(), frame, false);
+    Look(w, o->transform(), GateFrameRecipe(LOWERING_GATE), false);
     gate.valueText = &GateSign(w, o->transform(), false, 1.85f, 90.0f);
     gate.decSound = Sound(*o, "slump");
     return o;
@@ -147,8 +160,7 @@ GameObject* BuildAddedStackGate(World& w, Transform& parent) {
     Volume(*o, glm::vec3(kGateWidth, 2.0f, 0.4f) * inv, glm::vec3(0.0f, 1.0f, 0.0f) * inv);
     GameObject* model = w.CreateObject("Model", &o->transform());
     model->transform().SetLocalScale(glm::vec3(inv));
-    static const MeshHandle frame = GateFrame(glm::vec4(0.2f, 0.75f, 0.9f, 1.0f));
-    Look(w, model->transform(), frame, false);
+    Look(w, model->transform(), GateFrameRecipe(COUNTING_GATE), false);
     gate.addLevelText = &GateSign(w, model->transform(), true, 2.0f, 70.0f);
 
     // The count of stacks still needed: a bar that fills under the bonus.

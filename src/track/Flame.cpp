@@ -166,7 +166,9 @@ void Flame::Awake() {
     }
     engine::World& w = gameObject().world();
     GameObject* model = w.CreateObject(stand == 1 ? "Brazier" : "Torch", &transform());
-    auto& r = model->AddComponent<engine::MeshRenderer>(stand == 1 ? BrazierModel() : TorchModel());
+    // Made only if drawn: a headless run never builds the stand's model.
+    const engine::MeshRecipe look{[](int brazier) { return brazier ? BrazierModel() : TorchModel(); }, stand};
+    auto& r = model->AddComponent<engine::MeshRenderer>(look);
     r.castShadows = true;
     const float fire = size * (stand == 1 ? 1.8f : 1.0f);
     GameObject* base = w.CreateObject("Fire", &transform());

@@ -16,6 +16,13 @@ namespace engine {
 
 using MeshHandle = std::shared_ptr<const Mesh>;
 
+/// A mesh made on request, `make(which)`: models that a run may never draw (see MeshRenderer's
+/// constructor). `make` must answer the same mesh for the same `which` every time.
+struct MeshRecipe {
+    MeshHandle (*make)(int which) = nullptr;
+    int which = 0;
+};
+
 /// One piece of a merged model: a mesh, where it sits in the model and the colour it is painted.
 struct MeshPart {
     MeshHandle mesh;

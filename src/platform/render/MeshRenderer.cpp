@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/App.h"
+
 namespace engine {
 
 namespace {
@@ -8,6 +10,19 @@ std::vector<MeshRenderer*>& Registry() {
     return all;
 }
 } // namespace
+
+MeshRenderer::MeshRenderer(MeshRecipe near, MeshRecipe far, const glm::vec4& color)
+    : nearRecipe_(near), farRecipe_(far) {
+    material.color = color;
+    if (!App::Exists() || App::Get().drawn()) MakeFromRecipes();
+}
+
+void MeshRenderer::MakeFromRecipes() {
+    if (nearRecipe_.make) mesh = nearRecipe_.make(nearRecipe_.which);
+    if (farRecipe_.make) farMesh = farRecipe_.make(farRecipe_.which);
+    nearRecipe_ = {};
+    farRecipe_ = {};
+}
 
 const std::vector<MeshRenderer*>& MeshRenderer::EnabledRenderers() {
     return Registry();

@@ -24,6 +24,19 @@ public:
     explicit MeshRenderer(MeshHandle m, const glm::vec4& color = glm::vec4(1.0f)) : mesh(std::move(m)) {
         material.color = color;
     }
+    /// Drawn as `near(which)` within farMeshDistance and `far(which)` past it (no far mesh when `far`
+    /// has no `make`). In a run that draws its frames they are made at once, as meshes handed over
+    /// ready; in one that draws none (App::drawn() false, a headless run) they are made only if the
+    /// renderer is ever drawn, so models nobody sees cost neither the time nor the memory.
+    MeshRenderer(MeshRecipe near, MeshRecipe far, const glm::vec4& color = glm::vec4(1.0f));
+    explicit MeshRenderer(MeshRecipe near, const glm::vec4& color = glm::vec4(1.0f))
+        : MeshRenderer(near, MeshRecipe{}, color) {}
+
+    /// Makes `mesh` and `farMesh` from the recipes given at construction if that has not happened yet;
+    /// the renderer calls it before it draws. Nothing to do for a renderer given its meshes.
+    void MakeMeshes() {
+        if (nearRecipe_.make || farRecipe_.make) MakeFromRecipes();
+    }
 
     /// Shared geometry; an empty handle draws nothing.
     MeshHandle mesh;
@@ -47,6 +60,8 @@ protected:
     void OnDisable() override;
 
 private:
+    void MakeFromRecipes();
+    MeshRecipe nearRecipe_, farRecipe_;
     int32_t slot_ = -1;
 };
 

@@ -121,7 +121,8 @@ void GatherScene(const Camera* camera, const RenderSettings& settings, SceneDraw
         out.shadowMapSize, SHADOW_CASTER_REACH);
 
     int blobCount = 0;
-    for (const MeshRenderer* r : MeshRenderer::EnabledRenderers()) {
+    for (MeshRenderer* r : MeshRenderer::EnabledRenderers()) {
+        r->MakeMeshes(); // models left unmade while no frame was drawn
         if (!r->mesh || r->mesh->indices.empty()) continue;
         const glm::mat4& model = r->transform().localToWorldMatrix();
         // Far away, the simpler mesh: a soldier 30 units off is a few pixels tall.
