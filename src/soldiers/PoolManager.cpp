@@ -22,6 +22,10 @@ void PoolManager::OnDisable() {
 void PoolManager::LevelLoadedFunc() {
     CombatStats::Clear();
     warming_ = true;
+}
+
+void PoolManager::KeepPhysicsSpares() {
+    // After the copies: each registered its collider and body once, which takes from what is kept.
     engine::physics::KeepSpareBulletBlocks();
     // The end platform's blocks burst into pieces whose colliders and bodies first register then.
     constexpr size_t kSparePhysicsRecords = 64;
@@ -89,5 +93,6 @@ int PoolManager::WarmStep(int most) {
         }
     }
     warming_ = false;
+    KeepPhysicsSpares();
     return made;
 }

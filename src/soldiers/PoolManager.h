@@ -55,5 +55,7 @@ protected:
 private:
     PoolCell* GetPoolCell(POOL_TYPE items);
     engine::GameObject* MakeCopy(PoolCell& cell);
+    /// Room kept in the physics facility for the level's first new colliders and bodies, once warm.
+    void KeepPhysicsSpares();
     bool warming_ = false;
 };
