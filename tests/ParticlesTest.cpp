@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace engine;
 
@@ -232,6 +233,30 @@ TEST_F(ParticlesTest, ComponentRunsOnTheScaledClockAndCleansUp) {
 }
 
 } // namespace
+
+TEST_F(ParticlesTest, StorageStaysFlatWhileTheSameEmittersComeAndGoInShiftingOrder) {
+    // A level's effects of several sizes, made and released in a different order every load: the
+    // storage kept for recycled slots must settle at what one load needs, not climb towards every slot
+    // holding the largest size.
+    const int sizes[] = {96, 2, 48, 24, 96, 32, 64, 2, 48};
+    constexpr int kCount = static_cast<int>(std::size(sizes));
+    size_t oneLoad = 0;
+    for (int size : sizes)
+        oneLoad += static_cast<size_t>(size);
+    for (int load = 0; load < 40; ++load) {
+        ParticleEmitterId ids[kCount];
+        for (int i = 0; i < kCount; ++i) {
+            ParticleEmitterDef d = Fixed(0.5f);
+            d.maxParticles = sizes[(i + load) % kCount];
+            ids[i] = Place(d);
+        }
+        for (int i = 0; i < kCount; ++i)
+            fx.ReleaseEmitter(ids[(i * 4 + load) % kCount]); // 4 and 9 share no factor: each once
+        fx.Step(0.0f);
+        ASSERT_EQ(fx.emitterCount(), 0);
+        ASSERT_EQ(fx.reservedParticles(), oneLoad) << "storage grew at load " << load;
+    }
+}
 
 TEST_F(ParticlesTest, ARunNeverDrawnEmitsNothingAndLeavesNoEmitterBehind) {
     ParticleEmitterDef d = Fixed(2.0f);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -106,7 +107,8 @@ void LevelTracker::Close() {
         return;
     }
     if (sink_) sink_->Write(*current_);
-    closed_.push_back(*current_);
+    if (closed_.size() >= kKeptRows) closed_.erase(closed_.begin());
+    closed_.push_back(std::move(*current_));
     current_.reset();
 }
 

@@ -60,7 +60,10 @@ public:
     void SetSink(ReportWriter* sink) { sink_ = sink; }
     /// Closes the open row, if any (at the end of the run).
     void Finish();
-    /// The rows closed so far (for tests).
+    /// Rows the tracker keeps in memory: the report file has them all, and a run of thousands of
+    /// levels must not grow by a row a level.
+    static constexpr size_t kKeptRows = 32;
+    /// The last rows closed, oldest first, at most kKeptRows of them (for tests).
     const std::vector<LevelRecord>& closed() const { return closed_; }
 
 private:

@@ -3,6 +3,7 @@
 #include "app/SceneCensus.h"
 #include "core/EventManager.h"
 #include "core/LevelLoader.h"
+#include "platform/FileIo.h"
 #include "platform/Log.h"
 #include "platform/StartupTiming.h"
 
@@ -10,9 +11,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LR_ASAN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LR_ASAN_ALLOCATOR 1
+#endif
+#endif
+#if defined(LR_ASAN_ALLOCATOR)
+// The sanitizer allocator's public figures (<sanitizer/allocator_interface.h>, which g++ does not
+// ship; the runtime has them all the same).
+extern "C" {
+size_t __sanitizer_get_current_allocated_bytes();
+size_t __sanitizer_get_heap_size();
+size_t __sanitizer_get_free_bytes();
+size_t __sanitizer_get_unmapped_bytes();
+}
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -47,6 +68,31 @@ struct LevelStats {
 };
 LevelStats gLevels;
 
+/// What the allocator holds, bytes: live is what the program has asked for and not freed, heap what
+/// the allocator has taken from the system for it, free what of that it holds for reuse (ASan keeps
+/// no such figure and answers 1), unmapped what it has handed back. Live growing is ours; heap growing
+/// with live flat is the allocator's caches or (under ASan) its quarantine; resident growing with both
+/// flat is bookkeeping outside the heap (the sanitizer's shadow, stack depot and tables).
+struct HeapFigures {
+    size_t live = 0, heap = 0, free = 0, unmapped = 0;
+};
+
+HeapFigures TakeHeapFigures() {
+    HeapFigures f;
+#if defined(LR_ASAN_ALLOCATOR)
+    f.live = __sanitizer_get_current_allocated_bytes();
+    f.heap = __sanitizer_get_heap_size();
+    f.free = __sanitizer_get_free_bytes();
+    f.unmapped = __sanitizer_get_unmapped_bytes();
+#elif defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    f.live = m.uordblks + m.hblkhd;
+    f.heap = m.arena + m.hblkhd;
+    f.free = m.fordblks;
+#endif
+    return f;
+}
+
 void WriteLevelLine() {
     if (!gLevels.file || !engine::App::Exists()) return;
     engine::App& app = *gLevels.app;
@@ -54,13 +100,17 @@ void WriteLevelLine() {
     if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true); loader && loader->IsAlive())
         level = engine::Printable(loader->loadedTemplate());
     const SceneCensus census = TakeSceneCensus(app.world());
-    std::fprintf(gLevels.file,
-                 "load %llu level %s frame %llu liveObjects %zu residentKB %llu levelObjects %zu endRows %d "
-                 "pooledObjects %zu pooledBusy %zu keptObjects %zu\n",
-                 static_cast<unsigned long long>(gLevels.loads), level.c_str(),
-                 static_cast<unsigned long long>(app.time().frameCount), census.liveObjects,
-                 static_cast<unsigned long long>(ResidentKilobytes()), census.levelObjects, census.endRows,
-                 census.pooledObjects, census.pooledBusy, census.keptObjects());
+    const HeapFigures heap = TakeHeapFigures();
+    std::fprintf(
+        gLevels.file,
+        "load %llu level %s frame %llu liveObjects %zu residentKB %llu levelObjects %zu endRows %d "
+        "pooledObjects %zu pooledBusy %zu keptObjects %zu heapLiveBytes %zu heapBytes %zu heapFreeBytes %zu "
+        "heapUnmappedBytes %zu\n",
+        static_cast<unsigned long long>(gLevels.loads), level.c_str(),
+        static_cast<unsigned long long>(app.time().frameCount), census.liveObjects,
+        static_cast<unsigned long long>(ResidentKilobytes()), census.levelObjects, census.endRows,
+        census.pooledObjects, census.pooledBusy, census.keptObjects(), heap.live, heap.heap, heap.free,
+        heap.unmapped);
     std::fflush(gLevels.file); // a run that is killed keeps its lines
 }
 
@@ -125,8 +175,9 @@ void StartLevelStats(engine::App& app) {
 }
 
 uint64_t ResidentKilobytes() {
-    std::ifstream statm("/proc/self/statm");
+    // A descriptor, not a stream: this is read at every level load (see platform/FileIo.h).
+    const std::optional<std::string> statm = engine::ReadWholeFile("/proc/self/statm", 256);
     unsigned long long size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return 0;
+    if (!statm || std::sscanf(statm->c_str(), "%llu %llu", &size, &resident) != 2) return 0;
     return resident * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) / 1024;
 }

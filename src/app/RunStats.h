@@ -11,7 +11,9 @@
 //                      is gone): the load's number, the level's template, the frame, the scene's
 //                      live objects and the process's resident memory in KB, then those objects by
 //                      keeper (SceneCensus): the level's tree and its end rows, the pools' copies and
-//                      how many are switched on, and the rest. scripts/soak reads it.
+//                      how many are switched on, and the rest; last the allocator's own figures in
+//                      bytes (live, heap, free, unmapped: ASan's allocator in a sanitizer build,
+//                      malloc's otherwise). scripts/soak reads it.
 #include "platform/App.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "platform/PublisherSdk.h"
 
+#include "platform/FileIo.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
@@ -7,7 +8,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 
 namespace engine {
 
@@ -40,14 +40,12 @@ void PublisherSdk::Append(const char* event, int64_t level, const std::string& c
     std::strftime(stamp, sizeof(stamp), "%Y-%m-%dT%H:%M:%SZ", &utc);
     Json line = {{"event", event}, {"level", level}, {"time", stamp}};
     if (!customText.empty()) line["custom"] = customText;
-    std::ofstream out(logFile_, std::ios::app);
-    if (!out) {
+    // A descriptor, not a stream, for a file opened twice a level: see platform/FileIo.h.
+    if (!AppendToFile(logFile_, line.dump() + '\n')) {
         Warning("cannot append to " + logFile_.string() + "; analytics for this run are not recorded");
         logFile_.clear();
         return;
     }
-    out << line.dump() << '\n';
-    out.close();
     PersistBrowserStorage();
 }
 

@@ -1,12 +1,11 @@
 #include "platform/Resources.h"
 
+#include "platform/FileIo.h"
 #include "platform/Log.h"
 #include "platform/NumberFormat.h"
 
 #include <cxxabi.h>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <typeindex>
 #include <unordered_map>
 
@@ -326,19 +325,20 @@ GameObject* Resources::BuildFromFile(const std::string& name, const std::filesys
     std::error_code ec;
     const bool regular = std::filesystem::is_regular_file(file, ec);
     const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!regular || !in) {
+    auto cannotOpen = [&] {
         Warning(label + ": cannot open the file for " + Quote(name) + "; an empty level stands in its place");
         return emptyRoot(fallbackRoot);
-    }
+    };
+    if (!regular) return cannotOpen();
     if (ec || size > kMaxFileBytes) {
         Warning(label + ": the file is larger than " + std::to_string(kMaxFileBytes >> 20) +
                 " MiB, far beyond any level; an empty level stands in its place");
         return emptyRoot(fallbackRoot);
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    // Read on a descriptor, not a stream: see platform/FileIo.h (a level file is read at every load).
+    const std::optional<std::string> bytes = ReadWholeFile(file, static_cast<size_t>(kMaxFileBytes));
+    if (!bytes) return cannotOpen();
+    const std::string& text = *bytes;
     std::string error;
     std::optional<Json> parsed = ParseJsonText(text, error);
     if (!parsed) {

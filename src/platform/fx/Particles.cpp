@@ -75,17 +75,20 @@ const Particles::Emitter* Particles::Find(ParticleEmitterId id) const {
 }
 
 ParticleEmitterId Particles::CreateEmitter(const ParticleEmitterDef& def) {
+    const ParticleEmitterDef sane = Sanitised(def);
+    const size_t need = static_cast<size_t>(sane.maxParticles);
     uint32_t slot;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        if (emitters_.size() >= SLOT_MASK) {
-            Warning("particles: too many emitters; this one will show nothing");
-            return {};
-        }
+    if (const std::optional<uint32_t> fit = TakeFittingSlot(need)) {
+        slot = *fit;
+    } else if (emitters_.size() < SLOT_MASK) {
         emitters_.emplace_back();
         slot = static_cast<uint32_t>(emitters_.size() - 1);
+    } else if (!freeSlots_.empty()) {
+        slot = freeSlots_.back(); // every slot made: grow the storage of the last one freed
+        freeSlots_.pop_back();
+    } else {
+        Warning("particles: too many emitters; this one will show nothing");
+        return {};
     }
     Emitter& e = emitters_[slot];
     const uint32_t generation = e.generation;
@@ -94,10 +97,34 @@ ParticleEmitterId Particles::CreateEmitter(const ParticleEmitterDef& def) {
     e.generation = generation;
     e.particles = std::move(storage);
     e.particles.clear();
-    e.def = Sanitised(def);
-    e.particles.reserve(static_cast<size_t>(e.def.maxParticles));
+    e.def = sane;
+    e.particles.reserve(need);
     e.inUse = true;
     return ParticleEmitterId{generation << SLOT_BITS | (slot + 1)};
+}
+
+std::optional<uint32_t> Particles::TakeFittingSlot(size_t need) {
+    size_t best = freeSlots_.size();
+    size_t bestCapacity = 0;
+    // From the back: among slots of equal storage the one freed last, as a plain free list would.
+    for (size_t i = freeSlots_.size(); i-- > 0;) {
+        const size_t capacity = emitters_[freeSlots_[i]].particles.capacity();
+        if (capacity < need || (best != freeSlots_.size() && capacity >= bestCapacity)) continue;
+        best = i;
+        bestCapacity = capacity;
+        if (capacity == need) break;
+    }
+    if (best == freeSlots_.size()) return std::nullopt;
+    const uint32_t slot = freeSlots_[best];
+    freeSlots_.erase(freeSlots_.begin() + static_cast<std::ptrdiff_t>(best));
+    return slot;
+}
+
+size_t Particles::reservedParticles() const {
+    size_t total = 0;
+    for (const Emitter& e : emitters_)
+        total += e.particles.capacity();
+    return total;
 }
 
 void Particles::ReleaseEmitter(ParticleEmitterId id) {

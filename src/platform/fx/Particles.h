@@ -22,7 +22,10 @@
 //   will be drawn, see SetDrawn), and the particles' own random generator (seeded from the App's
 //   seed) leaves the game's random numbers untouched.
 // - Memory: each emitter's particles live in storage sized by maxParticles when the emitter is made;
-//   released emitters are recycled, storage kept. Stepping and building the draw list allocate nothing
+//   released emitters are recycled, storage kept, and a new emitter takes the free slot whose storage
+//   fits it most closely (a new slot when none is big enough), so storage never ratchets up to the
+//   largest emitter as the mix of emitters shifts: it stays at what the busiest moment of each size
+//   needed. Stepping and building the draw list allocate nothing
 //   once warm (the draw list keeps its capacity).
 // - Handles carry a generation: a released or stale id is ignored by every call.
 #include "platform/App.h"
@@ -30,6 +33,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -77,6 +81,8 @@ public:
     int liveParticles() const;
     /// Emitters made and not yet recycled (a released emitter counts until its last particle dies).
     int emitterCount() const;
+    /// Particles the storage of every slot, used or free, has room for (memory held, for soak checks).
+    size_t reservedParticles() const;
 
     /// Off for a run none of whose frames will ever be drawn (headless, with no picture to take):
     /// emitters are still made, set and released as usual, but none emits, so stepping costs nothing and
@@ -119,6 +125,8 @@ private:
 
     Emitter* Find(ParticleEmitterId id);
     void Recycle(uint32_t slot);
+    /// Removes from the free list and answers the free slot with the least storage that holds `need`.
+    std::optional<uint32_t> TakeFittingSlot(size_t need);
     const Emitter* Find(ParticleEmitterId id) const;
     static ParticleEmitterDef Sanitised(const ParticleEmitterDef& def);
     void Spawn(Emitter& e, const glm::vec3& at, float ageOffset);

@@ -1,0 +1,48 @@
+#include "platform/FileIo.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+/// Closes the descriptor when the scope ends, whichever way it ends.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+} // namespace
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes) {
+    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (d.fd < 0) return std::nullopt;
+    std::string bytes;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t n = ::read(d.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) return std::nullopt;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+bool AppendToFile(const std::filesystem::path& file, std::string_view text) {
+    Descriptor d{::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)};
+    if (d.fd < 0) return false;
+    while (!text.empty()) {
+        const ssize_t n = ::write(d.fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+} // namespace engine
