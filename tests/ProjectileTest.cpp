@@ -117,6 +117,27 @@ TEST_F(Projectiles, PoolsReuseIdleCopiesGrowAtTheEndAndFallBackToPoolZero) {
     EXPECT_LE(stones.itemList.size(), stonesBefore + 1);
 }
 
+TEST_F(Projectiles, HitsAreCountedByTheKindOfTargetAndEachLoadCountsAgainFromZero) {
+    engine::GameObject* o = app->world().CreateObject("targets");
+    o->SetActive(false); // counted as they are, never woken
+    const engine::Component& target = o->AddComponent<StandartTarget>();
+    const engine::Component& box = o->AddComponent<engine::BoxCollider>();
+    CombatStats::Clear();
+    for (const engine::Component* hit : std::vector<const engine::Component*>{&target, &box, &target})
+        CombatStats::CountHit(*hit);
+    EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 2);
+    EXPECT_EQ(CombatStats::HitsOn("BoxCollider"), 1);
+    EXPECT_EQ(CombatStats::HitsOn("Bricks"), 0);
+    ASSERT_FALSE(CombatStats::hits.empty());
+    EXPECT_EQ(CombatStats::hits.front().kind(), "StandartTarget");
+
+    // The next level's load: the kinds met so far stay listed, but none keeps its old count.
+    CombatStats::Clear();
+    CombatStats::CountHit(box);
+    EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 0);
+    EXPECT_EQ(CombatStats::HitsOn("BoxCollider"), 1);
+}
+
 TEST_F(Projectiles, PoolsWarmAFewCopiesAFrameAfterALoadAndAShotBeforeThenStillGetsACopy) {
     PoolManager& pools = *PoolManager::ins;
     const auto sizes = [&] {
@@ -165,25 +186,4 @@ TEST_F(Projectiles, PoolsWarmAFewCopiesAFrameAfterALoadAndAShotBeforeThenStillGe
     for (const PoolCell& cell : pools.poolCellList)
         for (const auto& ref : cell.itemList)
             EXPECT_FALSE(ref->activeSelf()) << "warm copies are switched off";
-}
-
-TEST_F(Projectiles, HitsAreCountedByTheKindOfTargetAndEachLoadCountsAgainFromZero) {
-    engine::GameObject* o = app->world().CreateObject("targets");
-    o->SetActive(false); // counted as they are, never woken
-    const engine::Component& target = o->AddComponent<StandartTarget>();
-    const engine::Component& box = o->AddComponent<engine::BoxCollider>();
-    CombatStats::Clear();
-    for (const engine::Component* hit : std::vector<const engine::Component*>{&target, &box, &target})
-        CombatStats::CountHit(*hit);
-    EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 2);
-    EXPECT_EQ(CombatStats::HitsOn("BoxCollider"), 1);
-    EXPECT_EQ(CombatStats::HitsOn("Bricks"), 0);
-    ASSERT_FALSE(CombatStats::hits.empty());
-    EXPECT_EQ(CombatStats::hits.front().kind(), "StandartTarget");
-
-    // The next level's load: the kinds met so far stay listed, but none keeps its old count.
-    CombatStats::Clear();
-    CombatStats::CountHit(box);
-    EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 0);
-    EXPECT_EQ(CombatStats::HitsOn("BoxCollider"), 1);
 }
