@@ -2,7 +2,9 @@
 // finger taps to play and steers the formation, the merge table and the fight run their course, and
 // the finger presses NEXT (or RETRY) on the panel that ends each level. Reports the time and the heap
 // allocations (malloc included) of a warm frame, that is every frame of a level after its first few,
-// and, apart from those, the allocations of each level load (the frame that loads and a few after).
+// and, apart from those, the allocations of each level load (the frame that loads, a few after, and
+// any further frames in which the stack and projectile pools are still being filled for the level:
+// that is load work spread over frames, done while the start panel shows and the run begins).
 // The frame that writes the save at the level's end is reported on a line of its own ("save write")
 // and is the only played frame left out of the warm ones. Target: 0 allocations per warm frame.
 #include "app/GameStateDump.h"
@@ -12,6 +14,7 @@
 #include "core/MainGameManager.h"
 #include "platform/GameObject.h"
 #include "platform/PrefsStore.h"
+#include "soldiers/PoolManager.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -61,9 +64,10 @@ public:
     void Frame(bool settling) {
         const Phase was = Now();
         const uint64_t writes = store_.writeCount();
+        const bool filling = PoolsFilling();
         const uint64_t before = bench::AllocationCount();
         // LR_ALLOC_TRACE: backtraces of what a warm frame allocates (support/AllocationCounter.h).
-        const bool traced = !settling && !loaded_ && sinceLoad_ >= kLoadFrames;
+        const bool traced = !settling && !loaded_ && sinceLoad_ >= kLoadFrames && !filling;
         bench::TraceAllocations(traced);
         const auto start = std::chrono::steady_clock::now();
         app_.Frame(kFrame);
@@ -77,7 +81,7 @@ public:
             if (std::getenv("LR_ALLOC_TRACE"))
                 std::fprintf(stderr, "=== level load %lld\n", (long long)tally.loads);
         }
-        if (settling || sinceLoad_++ < kLoadFrames) {
+        if (settling || sinceLoad_++ < kLoadFrames || filling) {
             tally.loadAllocs += allocs;
             return;
         }
@@ -129,6 +133,10 @@ private:
     struct Phase {
         bool start, merge, end;
     };
+    static bool PoolsFilling() {
+        return (MainGameManager::ins && MainGameManager::ins->MissingPooledStacks() > 0) ||
+               (PoolManager::ins && PoolManager::ins->Warming());
+    }
     static Phase Now() { return {GameStatus::LevelStart(), GameStatus::MergeArea(), GameStatus::LevelEnd()}; }
     bool Panel(const char* name) { return DumpGameState(app_)["interface"]["panels"].value(name, false); }
     bool Ended() {

@@ -296,6 +296,7 @@ TEST_F(MergeTableTest, MergedAndStartStacksComeFromStacksMadeAtTheLoadAndEveryLo
 
     EventManager::RestartLevel.Raise();
     Frame(2);
+    ASSERT_TRUE(SettlePools());
     EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled);
     const size_t objects = app->world().objectCount();
     // More start stacks than the pool holds: the rest are cloned as before.
@@ -311,6 +312,47 @@ TEST_F(MergeTableTest, MergedAndStartStacksComeFromStacksMadeAtTheLoadAndEveryLo
     Frame(120);
     EventManager::RestartLevel.Raise();
     Frame(2);
+    ASSERT_TRUE(SettlePools());
     EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled);
+    EXPECT_EQ(app->world().objectCount(), objects) << "a load leaves the scene as the previous load found it";
+}
+
+TEST_F(MergeTableTest, StacksAreMadeAFewAFrameAfterALoadAndATakeBeforeTheFillEndsStillGetsOne) {
+    MainGameManager& gm = *MainGameManager::ins;
+    const int pooled = gm.PooledStackCount();
+    const size_t objects = app->world().objectCount();
+    Formation(std::vector<int>(static_cast<size_t>(pooled) + 1, 2)); // every pooled stack taken
+    ASSERT_EQ(gm.PooledStackCount(), 0);
+    Frame(60);
+
+    EventManager::RestartLevel.Raise();
+    Frame(2);
+    ASSERT_GT(gm.MissingPooledStacks(), 1) << "the load leaves the stacks to the frames after it";
+    EXPECT_LT(gm.PooledStackCount(), pooled);
+    // Drain what is made so far: the next take finds the pool empty but still filling, and clones.
+    std::vector<engine::Ref<engine::GameObject>> taken;
+    while (gm.PooledStackCount() > 0)
+        taken.emplace_back(gm.CreateSolider());
+    const int missing = gm.MissingPooledStacks();
+    engine::GameObject* cloned = gm.CreateSolider();
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_NE(cloned->GetComponent<SoliderStack>(), nullptr);
+    EXPECT_TRUE(cloned->activeInHierarchy());
+    EXPECT_EQ(gm.MissingPooledStacks(), missing - 1) << "the clone stands in for a stack the fill would make";
+    taken.emplace_back(cloned);
+    ASSERT_TRUE(SettlePools());
+    EXPECT_EQ(gm.PooledStackCount() + static_cast<int>(taken.size()), pooled)
+        << "as many stacks as a full pool";
+    for (const auto& ref : taken)
+        app->world().Destroy(ref.Get());
+
+    // A quick retry while the fill still runs: the next load sets the size again, nothing doubled.
+    EventManager::RestartLevel.Raise();
+    Frame(2);
+    ASSERT_GT(gm.MissingPooledStacks(), 0);
+    EventManager::RestartLevel.Raise();
+    Frame(2);
+    ASSERT_TRUE(SettlePools());
+    EXPECT_EQ(gm.PooledStackCount(), pooled);
     EXPECT_EQ(app->world().objectCount(), objects) << "a load leaves the scene as the previous load found it";
 }

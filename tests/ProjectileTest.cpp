@@ -9,6 +9,7 @@
 #include "track/FireGate.h"
 #include "track/StandartTarget.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -135,4 +136,54 @@ TEST_F(Projectiles, HitsAreCountedByTheKindOfTargetAndEachLoadCountsAgainFromZer
     CombatStats::CountHit(box);
     EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 0);
     EXPECT_EQ(CombatStats::HitsOn("BoxCollider"), 1);
+}
+
+TEST_F(Projectiles, PoolsWarmAFewCopiesAFrameAfterALoadAndAShotBeforeThenStillGetsACopy) {
+    PoolManager& pools = *PoolManager::ins;
+    const auto sizes = [&] {
+        std::vector<size_t> out;
+        for (const PoolCell& cell : pools.poolCellList)
+            out.push_back(cell.itemList.size());
+        return out;
+    };
+    // Every pool short of copies after the next load: the load itself makes none.
+    const std::vector<size_t> before = sizes();
+    pools.warmCount = static_cast<int>(*std::max_element(before.begin(), before.end())) + 3;
+    const std::vector<size_t> warmed(before.size(), static_cast<size_t>(pools.warmCount));
+    EventManager::RestartLevel.Raise();
+    Frame(2);
+    ASSERT_TRUE(pools.Warming());
+    EXPECT_NE(sizes(), warmed);
+
+    // The last pool is warmed last: every copy it holds taken, the next shot still gets one at once.
+    const auto lastType = static_cast<POOL_TYPE>(pools.poolCellList.size() - 1);
+    PoolCell& last = pools.poolCellList.back();
+    ASSERT_LT(last.itemList.size(), warmed.back());
+    std::vector<engine::GameObject*> taken;
+    for (size_t i = last.itemList.size(); i > 0; --i)
+        taken.push_back(pools.GetPoolItem(lastType));
+    const size_t held = last.itemList.size();
+    engine::GameObject* shot = pools.GetPoolItem(lastType);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(shot->activeSelf());
+    EXPECT_EQ(last.itemList.size(), held + 1);
+    taken.push_back(shot);
+    for (engine::GameObject* shot : taken)
+        shot->SetActive(false);
+    ASSERT_TRUE(SettlePools());
+    EXPECT_EQ(sizes(), warmed) << "copies made for shots count towards the warm size";
+
+    // A quick retry while the pools still warm: each ends at the warm size, nothing doubled.
+    pools.warmCount += 2;
+    const std::vector<size_t> rewarmed(pools.poolCellList.size(), static_cast<size_t>(pools.warmCount));
+    EventManager::RestartLevel.Raise();
+    Frame(2);
+    ASSERT_TRUE(pools.Warming());
+    EventManager::RestartLevel.Raise();
+    Frame(2);
+    ASSERT_TRUE(SettlePools());
+    EXPECT_EQ(sizes(), rewarmed);
+    for (const PoolCell& cell : pools.poolCellList)
+        for (const auto& ref : cell.itemList)
+            EXPECT_FALSE(ref->activeSelf()) << "warm copies are switched off";
 }

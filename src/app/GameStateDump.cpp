@@ -18,6 +18,7 @@
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
 #include "soldiers/CombatStats.h"
+#include "soldiers/PoolManager.h"
 #include "soldiers/Solider.h"
 #include "soldiers/SoliderStack.h"
 #include "track/FireGate.h"
@@ -106,9 +107,12 @@ engine::Json DumpGameState(engine::App& app) {
                             {"pooled", census.pooledObjects},
                             {"pooledBusy", census.pooledBusy},
                             {"kept", census.keptObjects()}};
-    // Soldier stacks made at the load for the merge table and start stacks, not taken yet.
+    // Soldier stacks made after the load for the merge table and start stacks, not taken yet.
     out["pooledStacks"] =
         MainGameManager::ins ? engine::Json(MainGameManager::ins->PooledStackCount()) : engine::Json(nullptr);
+    // Whether the pools are still being filled for this level, a few copies a frame after its load.
+    out["poolsFilling"] = (MainGameManager::ins && MainGameManager::ins->MissingPooledStacks() > 0) ||
+                          (PoolManager::ins && PoolManager::ins->Warming());
     // Whether this run's progress reaches the disk (false for a read-only or locked store).
     if (engine::PrefsStore* store = app.FindService<engine::PrefsStore>())
         out["saveWritable"] = store->isWritable();

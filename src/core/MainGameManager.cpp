@@ -28,6 +28,13 @@ void MainGameManager::Awake() {
     if (!cam) cam = engine::Camera::main();
 }
 
+void MainGameManager::Update() {
+    // One stack (some fifty objects) a frame keeps the frames after a load smooth; the first merge is
+    // seconds away, and a stack wanted sooner is cloned.
+    constexpr int kStacksPerFrame = 1;
+    if (stackPool_.Missing() > 0) stackPool_.FillStep(kStacksPerFrame);
+}
+
 void MainGameManager::OnEnable() {
     EventManager::LevelStart.Attach<&MainGameManager::LevelStartFunc>(this);
     EventManager::LevelLoaded.Attach<&MainGameManager::LevelLoadedFunc>(this);
@@ -63,7 +70,7 @@ void MainGameManager::FillStackPool() {
     }
     if (MainPlayer* p = player.Get(); p && p->triggerResult)
         stacks += static_cast<int>(p->GetSoliderStack().size());
-    stackPool_.Fill(stacks);
+    stackPool_.Resize(stacks);
 }
 
 void MainGameManager::LevelStartFunc() {

@@ -63,6 +63,10 @@ public:
     engine::GameObject* CreateSolider();
     /// Stacks made ahead and not taken yet (dumps, tests).
     int PooledStackCount() const { return stackPool_.Count(); }
+    /// Stacks the pool has still to make after the last load, one a frame.
+    int MissingPooledStacks() const { return stackPool_.Missing(); }
+    /// Makes every stack still missing now (tests, benchmarks that need the pool full).
+    void FinishStackPool() { stackPool_.FillStep(SoliderStackPool::kMaxStacks); }
     /// A tiny shake of the main camera for every projectile hit; a running shake is completed first.
     void SoftCamShake();
     /// The shared hit sound, from its start.
@@ -72,6 +76,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -81,7 +86,8 @@ private:
     void ChangeMoney(float delta);
     void ChangeDiamonds(int delta);
     /// Fills the stack pool for the level just loaded: one stack for every stack that can reach the
-    /// merge table (each merge makes one), with room for start stacks bought before the run.
+    /// merge table (each merge makes one), with room for start stacks bought before the run. Only the
+    /// size is set here: the stacks are made by Update, a few a frame.
     void FillStackPool();
     SoliderStackPool stackPool_;
 };

@@ -9,6 +9,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "soldiers/CombatStats.h"
 
+#include <limits>
+
 void PoolManager::OnEnable() {
     EventManager::LevelLoaded.Attach<&PoolManager::LevelLoadedFunc>(this);
 }
@@ -19,7 +21,11 @@ void PoolManager::OnDisable() {
 
 void PoolManager::LevelLoadedFunc() {
     CombatStats::Clear();
-    Warm();
+    warming_ = true;
+}
+
+void PoolManager::KeepPhysicsSpares() {
+    // After the copies: each registered its collider and body once, which takes from what is kept.
     engine::physics::KeepSpareBulletBlocks();
     // The end platform's blocks burst into pieces whose colliders and bodies first register then.
     constexpr size_t kSparePhysicsRecords = 64;
@@ -64,12 +70,29 @@ const std::string& PoolManager::CratePoolItem(POOL_TYPE items) {
     return cell ? cell->prefabs : none;
 }
 
+void PoolManager::Update() {
+    // Each copy is switched on and off once (its physics registered and dropped): a few a frame keep the
+    // frames after a load smooth, and the pools are warm well before the first fight.
+    constexpr int kCopiesPerFrame = 6;
+    if (warming_) WarmStep(kCopiesPerFrame);
+}
+
 void PoolManager::Warm() {
+    WarmStep(std::numeric_limits<int>::max());
+}
+
+int PoolManager::WarmStep(int most) {
+    int made = 0;
     for (PoolCell& cell : poolCellList) {
         while (static_cast<int>(cell.itemList.size()) < warmCount) {
+            if (made >= most) return made;
             engine::GameObject* copy = MakeCopy(cell);
-            if (!copy) break;
+            if (!copy) break; // no such template: said by Instantiate, once for this load
             copy->SetActive(false);
+            ++made;
         }
     }
+    warming_ = false;
+    KeepPhysicsSpares();
+    return made;
 }

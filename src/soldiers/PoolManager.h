@@ -1,7 +1,8 @@
 #pragma once
 // The projectile pools, one per POOL_TYPE in enum order, reached as PoolManager::ins. Copies are made
 // from each pool's template under the manager, switched off when idle and never destroyed, so firing
-// allocates nothing once the pools are warm. Pools are warmed when a level loads.
+// allocates nothing once the pools are warm. Pools are warmed in the frames after a level loads, a few
+// copies a frame, so the load itself does not wait for them; a shot fired before then gets a new copy.
 #include "core/GameTypes.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -34,12 +35,17 @@ public:
     engine::GameObject* GetPoolItem(POOL_TYPE items);
     /// The pool's template name itself; no copy is made.
     const std::string& CratePoolItem(POOL_TYPE items);
-    /// Tops every pool up to `warmCount` copies (switched off).
+    /// Tops every pool up to `warmCount` copies (switched off), all at once.
     void Warm();
+    /// Makes at most `most` of the copies still missing, pool by pool; answers how many it made.
+    int WarmStep(int most);
+    /// Copies still to be made after the last load.
+    bool Warming() const { return warming_; }
     void LevelLoadedFunc();
 
 protected:
     void Awake() override { ins = this; }
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override {
@@ -49,4 +55,7 @@ protected:
 private:
     PoolCell* GetPoolCell(POOL_TYPE items);
     engine::GameObject* MakeCopy(PoolCell& cell);
+    /// Room kept in the physics facility for the level's first new colliders and bodies, once warm.
+    void KeepPhysicsSpares();
+    bool warming_ = false;
 };

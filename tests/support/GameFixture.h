@@ -9,6 +9,7 @@
 #include "platform/App.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "soldiers/PoolManager.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,19 @@ protected:
         for (int i = 0; i < 10 && !levelReady(); ++i)
             Frame();
         ASSERT_TRUE(levelReady()) << "the game did not reach its first level";
+        // The pools fill a few copies a frame after a load; scenarios start from full ones.
+        MainGameManager::ins->FinishStackPool();
+        if (PoolManager::ins) PoolManager::ins->Warm();
+    }
+    bool poolsFilling() const {
+        return MainGameManager::ins->MissingPooledStacks() > 0 ||
+               (PoolManager::ins && PoolManager::ins->Warming());
+    }
+    /// Runs frames until the pools have filled after a load, as the game does; false if they never do.
+    bool SettlePools(int maxFrames = 120) {
+        for (int i = 0; i < maxFrames && poolsFilling(); ++i)
+            Frame();
+        return !poolsFilling();
     }
     bool levelReady() const { return MainGameManager::ins && MainGameManager::ins->level; }
 
