@@ -1,6 +1,7 @@
 // The bot playing whole levels headlessly through the pointer, --levels stopping the run, and the
 // report it leaves.
 #include "app/Autoplay.h"
+#include "app/GameStateDump.h"
 #include "app/HudLookup.h"
 #include "app/LevelReport.h"
 #include "app/PlaySession.h"
@@ -8,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "support/GameFixture.h"
+#include "track/BreakableWall.h"
 
 #include <fstream>
 #include <sstream>
@@ -36,6 +38,18 @@ constexpr const char* kSpikedLevel = R"({ "objects": [
   { "template": "EndPlatform", "position": [0, 0, 26] }
 ] })";
 
+// Two walls between the table and the end platform: the attacker shoots bricks and planks loose, then
+// breaks blocks into fragments.
+constexpr const char* kWalledLevel = R"({ "objects": [
+  { "template": "Floor", "position": [0, 0, -8], "fields": { "TrackFloor": { "length": 52 } } },
+  { "template": "FreeStack", "position": [1.2, 0.7, 4] },
+  { "template": "StackGate", "position": [-1.1, 0, 9], "fields": { "StackGate": { "addLevelCount": 1 } } },
+  { "template": "MergeTable", "position": [0, 0, 16] },
+  { "template": "Planks", "position": [0, 0, 24] },
+  { "template": "Bricks", "position": [0, 0, 32] },
+  { "template": "EndPlatform", "position": [0, 0, 44] }
+] })";
+
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream ss;
@@ -45,11 +59,12 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 class AutoplaySession : public GameFixture {
 protected:
-    void BootShortLevels(uint64_t seed, const char* level = kShortLevel) {
+    void BootShortLevels(uint64_t seed, const char* level = kShortLevel, bool drawn = true) {
         std::filesystem::create_directories(assets.path() / "levels");
         for (int i = 0; i < 2; ++i)
             std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json")) << level;
         MakeApp(seed);
+        app->SetDrawn(drawn);
         app->SetAssetsDir(assets.path());
         Boot();
     }
@@ -126,6 +141,42 @@ TEST_F(AutoplaySession, TheSameSeedPlaysTheSameRun) {
     Play(2);
     EXPECT_EQ(Rows(), first);
     ASSERT_EQ(first.size(), 2u);
+}
+
+// A run that draws no frame leaves shed pieces out of the physics world; everything the game decides
+// must come out as in a drawn run of the same seed: the report, the save, the objects alive at the end.
+TEST_F(AutoplaySession, ARunThatDrawsNothingDecidesAllAsADrawnRunDoes) {
+    struct Run {
+        std::vector<std::string> rows;
+        nlohmann::json state;
+        int shed = 0;
+    };
+    auto play = [this](bool drawn) {
+        BootShortLevels(6, kWalledLevel, drawn);
+        Run run;
+        Play(2);
+        app->world().ForEachObject([&](engine::GameObject& o) {
+            if (auto* wall = o.GetComponent<BreakableWall>()) run.shed += wall->ShedCount();
+        });
+        run.rows = Rows();
+        run.state = DumpGameState(*app);
+        session.reset();
+        app.reset();
+        GameStatus::ResetForNewProcess();
+        std::filesystem::remove_all(data.path());
+        std::filesystem::create_directories(data.path());
+        return run;
+    };
+    const Run drawn = play(true);
+    const Run undrawn = play(false);
+    ASSERT_EQ(drawn.rows.size(), 2u);
+    EXPECT_EQ(undrawn.rows, drawn.rows);
+    EXPECT_GT(drawn.shed, 0) << "the attacker shot no piece loose: the level tests nothing";
+    EXPECT_EQ(undrawn.shed, drawn.shed);
+    // What only a drawn run shows (the rig's poses) is not in the dump; all of it must agree.
+    EXPECT_EQ(undrawn.state.dump(1), drawn.state.dump(1));
+    for (const std::string& row : drawn.rows)
+        EXPECT_TRUE(row.ends_with(",block")) << row << ": no block was broken into fragments";
 }
 
 /// The parts of two looks at the track that the plans are made from, side by side.

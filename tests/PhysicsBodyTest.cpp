@@ -210,6 +210,39 @@ TEST_F(PhysicsScene, ABodyAsleepOnAFloorThatIsSwitchedOffFalls) {
     EXPECT_LT(brick->transform().position().y, 0.3f);
 }
 
+// While no body in the world is dynamic the step leaves Bullet's own step out, trusting that every
+// move was taken in as it was made. A kinematic shelf moved then must be where a crate dropped later
+// meets it, and the pairs must come and go the same across the switch between the two kinds of step.
+TEST_F(PhysicsScene, StepsWithNoDynamicBodyKeepEveryMoveForBodiesThatComeLater) {
+    Box("gate", {0, 0, 6}, {2, 2, 0.5f}, true);
+    GameObject* shelf = Box("shelf", {0, 0, 0}, {2, 0.2f, 2}, false, Body::KINEMATIC);
+    auto* shelfBody = shelf->GetComponent<Rigidbody>();
+    for (int i = 1; i <= 12; ++i) { // slides 6 m, some of it moved by hand and some by MovePosition
+        if (i % 2)
+            shelf->transform().SetPosition({0, 0, 0.5f * static_cast<float>(i)});
+        else
+            shelfBody->MovePosition({0, 0, 0.5f * static_cast<float>(i)});
+        Step();
+    }
+    EXPECT_EQ(TakeLog(), (Log{"gate+shelf", "shelf+gate"}));
+
+    GameObject* crate = Box("crate", {0, 1.5f, 6}, {0.5f, 0.5f, 0.5f}, false, Body::DYNAMIC);
+    crate->GetComponent<Rigidbody>()->useGravity = true;
+    Step(120);
+    EXPECT_NEAR(crate->transform().position().y, 0.35f, 0.03f) << "the crate fell through the moved shelf";
+    EXPECT_EQ(TakeLog(), (Log{"gate+crate", "crate+gate", "shelf+crate", "crate+shelf"}));
+
+    app.world().Destroy(crate);
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{}));
+    shelf->transform().SetPosition({0, 0, 9});
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"gate-shelf", "shelf-gate"}));
+    shelf->transform().SetPosition({0, 0, 6});
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"gate+shelf", "shelf+gate"}));
+}
+
 TEST_F(PhysicsScene, VolumesCarriedByAMovingBodyMeetTriggersInTheStepTheyArrive) {
     // A dynamic carrier slides towards a zone with two passengers: a trigger of its own and a child
     // with a kinematic body of its own. Each passenger's contact must begin in the very step the

@@ -54,6 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
                 Box({1.45f, 0, 0.3f}, {1, 1, 1}, {0, 45, 0}), false},
         BoxCase{"CrossedEdgesIn", Box({0, 0, 0}, {1, 1, 1}, {45, 0, 45}),
                 Box({1.35f, 0, 0.3f}, {1, 1, 1}, {0, 45, 0}), true},
+        // Turned pairs settled by the balls inside and around the boxes: a stack deep in a turned zone,
+        // and a cube just above a wide thin plate, whose bigger half sizes would wrongly let them meet.
+        BoxCase{"TurnedCubeDeepInATurnedZone", Box({0, 0, 0}, {6, 3, 6}, {0, 30, 0}),
+                Box({1, 0.5f, 1}, {0.8f, 0.8f, 0.8f}, {0, 10, 0}), true},
+        BoxCase{"TurnedCubeJustAboveAPlate", Box({0, 0, 0}, {4, 0.2f, 4}, {0, 45, 0}),
+                Box({0, 0.35f, 0}, {0.2f, 0.2f, 0.2f}, {0, 45, 0}), false},
+        BoxCase{"TurnedCubeSittingInAPlate", Box({0, 0, 0}, {4, 0.2f, 4}, {0, 45, 0}),
+                Box({0, 0.15f, 0}, {0.2f, 0.2f, 0.2f}, {0, 45, 0}), true},
         BoxCase{"LongPlankAcrossAPost", Box({0, 0, 0}, {10, 0.1f, 0.1f}, {0, 30, 0}),
                 Box({3.2f, 0, -1.8f}, {0.3f, 3, 0.3f}), true}),
     [](const ::testing::TestParamInfo<BoxCase>& param) { return param.param.name; });

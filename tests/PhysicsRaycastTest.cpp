@@ -165,3 +165,60 @@ TEST_F(PhysicsRays, TheNearerOfTwoBoxesWinsWhicheverCameFirst) {
         EXPECT_NEAR(hit.point.y, 4.5f, 1e-4f);
     }
 }
+
+// Rays straight down on one mask, as the stacks cast them every frame, walk a list of that mask's
+// volumes kept between casts. Every change on those layers must reach the next cast: a move, a
+// layer or trigger change, a volume switched off, added or destroyed, and a dynamic body falling.
+TEST_F(PhysicsRays, GroundRaysOfOneMaskSeeEveryChangeOnItsLayers) {
+    auto top = [this](float z, uint32_t mask, bool triggers = true) {
+        return physics.Raycast({0, 20, z}, {0, -1, 0}, 50, mask, hit, triggers) ? hit.point.y : -1.0f;
+    };
+    const uint32_t mask = Bit(4);
+    EXPECT_NEAR(top(5, mask), 2.0f, 1e-3f);
+    EXPECT_NEAR(top(10, mask), 2.0f, 1e-3f) << "the zone";
+
+    crate->transform().SetPosition({0, 1, 20});
+    Step();
+    EXPECT_EQ(top(5, mask), -1.0f) << "the crate left";
+    EXPECT_NEAR(top(20, mask), 2.0f, 1e-3f);
+    crate->transform().SetPosition({0, 4, 20});
+    physics.SyncTransforms();
+    EXPECT_NEAR(top(20, mask), 5.0f, 1e-3f) << "moved and synced without a step";
+
+    crate->layer = 5;
+    Step();
+    EXPECT_EQ(top(20, mask), -1.0f) << "off the mask's layers";
+    EXPECT_NEAR(top(20, Bit(5)), 5.0f, 1e-3f);
+    crate->layer = 4;
+    Step();
+    EXPECT_NEAR(top(20, mask), 5.0f, 1e-3f) << "back on them";
+
+    auto* volume = crate->GetComponent<Collider>();
+    volume->SetEnabled(false);
+    EXPECT_EQ(top(20, mask), -1.0f) << "switched off";
+    volume->SetEnabled(true);
+    EXPECT_NEAR(top(20, mask), 5.0f, 1e-3f) << "switched on again";
+
+    GameObject* shelf = Box("shelf", {0, 6.5f, 20}, {1, 1, 1}, false);
+    shelf->layer = 4;
+    Step();
+    EXPECT_NEAR(top(20, mask), 7.0f, 1e-3f) << "a nearer volume added";
+    app.world().Destroy(shelf);
+    Step();
+    EXPECT_NEAR(top(20, mask), 5.0f, 1e-3f) << "and destroyed";
+
+    EXPECT_EQ(top(10, mask, false), -1.0f);
+    zone->GetComponent<Collider>()->isTrigger = false;
+    Step();
+    EXPECT_NEAR(top(10, mask, false), 2.0f, 1e-3f) << "the zone turned solid";
+
+    GameObject* ball = Sphere("ball", {0, 12, 30}, 0.5f, false, Body::DYNAMIC);
+    ball->layer = 4;
+    ball->GetComponent<Rigidbody>()->useGravity = true;
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        const float expected = ball->transform().position().y + 0.5f;
+        ASSERT_GT(expected, 1.0f);
+        EXPECT_NEAR(top(30, mask), expected, 2e-3f) << "the falling ball, step " << i;
+    }
+}

@@ -11,6 +11,7 @@
 #include "platform/window/SdlBackend.h"
 #include "support/OffscreenWindow.h"
 
+#include <SDL.h>
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -65,9 +66,13 @@ void AddUiQuad(Renderer& renderer, uint32_t texture, const glm::vec2& from, cons
     ui.commands.push_back({texture, firstIndex, 6});
 }
 
-/// Three frames of the scene at a fixed step, the last read back; the GPU side is built the usual
-/// way or on the start-up thread.
-std::vector<uint8_t> DrawFrames(bool inBackground, int& width, int& height) {
+/// How the GPU side is built: on the first frame, on the start-up thread with the window's helper
+/// context beside it, or with a helper whose context cannot be opened (the start-up thread then
+/// compiles the helper's share itself).
+enum class Build { ON_FIRST_FRAME, IN_BACKGROUND, HELPER_FAILS };
+
+/// Three frames of the scene at a fixed step, the last read back.
+std::vector<uint8_t> DrawFrames(Build build, int& width, int& height) {
     SetInfoEnabled(false);
     AppConfig config;
     config.headless = false;
@@ -76,8 +81,17 @@ std::vector<uint8_t> DrawFrames(bool inBackground, int& width, int& height) {
     if (!backend) return {};
     Renderer& renderer = app.Service<Renderer>();
     renderer.SetKeepFrame(true);
-    if (inBackground) {
-        backend->PrepareGpuInBackground(app);
+    if (build == Build::IN_BACKGROUND) backend->PrepareGpuInBackground(app);
+    if (build == Build::HELPER_FAILS) {
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        SDL_GLContext context = SDL_GL_GetCurrentContext();
+        renderer.PrepareGpuInBackground(
+            [window, context](bool current) {
+                return SDL_GL_MakeCurrent(window, current ? context : nullptr) == 0;
+            },
+            [](bool) { return false; });
+    }
+    if (build != Build::ON_FIRST_FRAME) {
         EXPECT_TRUE(renderer.preparingGpu());
     }
     BuildScene(app);
@@ -106,17 +120,22 @@ class RenderUiTextures : public OffscreenWindow {};
 } // namespace
 
 TEST(RenderStartup, AGpuBuiltInTheBackgroundDrawsTheSamePictureAsOneBuiltOnTheFirstFrame) {
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const std::vector<uint8_t> usual = DrawFrames(false, w1, h1);
-    const std::vector<uint8_t> background = DrawFrames(true, w2, h2);
+    int w1 = 0, h1 = 0;
+    const std::vector<uint8_t> usual = DrawFrames(Build::ON_FIRST_FRAME, w1, h1);
     ASSERT_FALSE(usual.empty());
-    ASSERT_EQ(usual.size(), background.size());
-    EXPECT_EQ(w1, w2);
-    EXPECT_EQ(h1, h2);
-    size_t differ = 0;
-    for (size_t i = 0; i < usual.size(); ++i)
-        differ += usual[i] != background[i];
-    EXPECT_EQ(differ, 0u) << "the warm-up's own strokes must not show, nor any state it left behind";
+    for (Build build : {Build::IN_BACKGROUND, Build::HELPER_FAILS}) {
+        const char* name = build == Build::IN_BACKGROUND ? "with its helper" : "with a helper that fails";
+        int w2 = 0, h2 = 0;
+        const std::vector<uint8_t> background = DrawFrames(build, w2, h2);
+        ASSERT_EQ(usual.size(), background.size()) << name;
+        EXPECT_EQ(w1, w2) << name;
+        EXPECT_EQ(h1, h2) << name;
+        size_t differ = 0;
+        for (size_t i = 0; i < usual.size(); ++i)
+            differ += usual[i] != background[i];
+        EXPECT_EQ(differ, 0u) << name
+                              << ": the warm-up's own strokes must not show, nor any state it left behind";
+    }
 }
 
 TEST(RenderStartup, FramesWithoutACameraWaitAndTheWindowMayCloseWhileTheGpuIsBuilt) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "player/MainPlayer.h"
 #include "soldiers/SoliderStackResult.h"
+#include "track/ShedPiece.h"
 
 #include <cmath>
 
@@ -51,13 +52,19 @@ void EndTarget::Break() {
     }
     EventManager::ShowMoneyAnim.Raise(static_cast<float>(reward_));
 
+    // Where pieces do not fly they are let go before they are switched on, so they never enter the
+    // physics world at all.
+    const bool fly = ShedPiecesFly();
     for (const auto& ref : pieces) {
-        if (engine::Rigidbody* body = ref.Get()) body->gameObject().SetActive(true);
+        engine::Rigidbody* body = ref.Get();
+        if (!body) continue;
+        if (!fly) ShedPiece(*body);
+        body->gameObject().SetActive(true);
     }
     for (const auto& ref : pieces) {
         engine::Rigidbody* body = ref.Get();
         if (!body) continue;
-        body->isKinematic = false;
+        if (fly) ShedPiece(*body);
         const glm::vec3 euler = engine::QuatToEuler(app.random().RotationUniform());
         // Every angle in [0, 360): the pieces all burst forward, up and to the right.
         const glm::vec3 v{std::fmod(euler.x + 360.0f, 360.0f), std::fmod(euler.y + 360.0f, 360.0f),

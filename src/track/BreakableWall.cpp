@@ -10,6 +10,7 @@
 #include "platform/tween/Tweens.h"
 #include "player/MainPlayer.h"
 #include "track/FireGate.h"
+#include "track/ShedPiece.h"
 
 #include <vector>
 
@@ -56,7 +57,7 @@ void BreakableWall::Release(size_t index, float force, float lifeTime, bool grav
     engine::Rigidbody* body = bricks[index].Get();
     if (!body) return;
     ++shed_;
-    body->isKinematic = false;
+    ShedPiece(*body);
     if (gravity) body->useGravity = true;
     body->AddForce({0.0f, 0.0f, -force});
     // A little spin and lift so the pieces tumble rather than slide off as a block.

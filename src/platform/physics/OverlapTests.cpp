@@ -52,6 +52,14 @@ bool SeparatedOnAxis(const glm::vec3& axis, const glm::vec3 v[3], const glm::vec
     return std::min({p0, p1, p2}) > r || std::max({p0, p1, p2}) < -r;
 }
 
+/// Whether a ball of `radius` at `offset` from the box's centre lies wholly inside the box.
+bool BallInside(const WorldBox& box, const glm::vec3& offset, float radius) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(glm::dot(offset, box.axes[i])) + radius > box.half[i]) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool BoxesOverlap(const WorldBox& a, const WorldBox& b) {
@@ -62,6 +70,14 @@ bool BoxesOverlap(const WorldBox& a, const WorldBox& b) {
         const glm::vec3 gap = glm::abs(b.center - a.center) - (a.half + b.half);
         return gap.x <= 0.0f && gap.y <= 0.0f && gap.z <= 0.0f;
     }
+    // Turned boxes that touch for many steps on end (a stack inside a wide zone) would take all 15
+    // axes below at every step. The balls inside the boxes meeting, or one box's enclosing ball lying
+    // inside the other box, settles most of those pairs in a few operations; both imply an overlap.
+    const glm::vec3 d = b.center - a.center;
+    const float distanceSq = glm::dot(d, d);
+    const float inner = std::min({a.half.x, a.half.y, a.half.z}) + std::min({b.half.x, b.half.y, b.half.z});
+    if (distanceSq <= inner * inner) return true;
+    if (BallInside(a, d, glm::length(b.half)) || BallInside(b, -d, glm::length(a.half))) return true;
     // Separating axis test over the 15 candidate axes, in a's frame (Gottschalk's OBB tree test).
     float r[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i) {
@@ -70,7 +86,6 @@ bool BoxesOverlap(const WorldBox& a, const WorldBox& b) {
             absR[i][j] = std::abs(r[i][j]) + PARALLEL_SLACK;
         }
     }
-    const glm::vec3 d = b.center - a.center;
     const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
     const glm::vec3& ea = a.half;
     const glm::vec3& eb = b.half;

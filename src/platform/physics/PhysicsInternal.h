@@ -145,6 +145,24 @@ inline ProxyOwner* OwnerOf(const btCollisionObject* o) {
     return static_cast<ProxyOwner*>(o->getUserPointer());
 }
 
+/// The volumes on the layers of the last axis ray's mask, by their bounds, nearest the track's start
+/// first: the stacks feel for the ground under them every frame, and a walk down this short list
+/// stops at the first volume beyond the ray. Marked stale whenever a volume on those layers comes, goes
+/// or moves; not used while a dynamic body is on them (Bullet moves those without telling us).
+struct RayIndex {
+    struct Entry {
+        btVector3 lo, hi; // the volume's broadphase bounds
+        btCollisionObject* object;
+    };
+    uint32_t mask = 0;
+    bool stale = true;
+    bool usable = false;
+    std::vector<Entry> entries;
+    void Touched(const ProxyOwner& o) {
+        if (mask & (1u << o.layer)) stale = true;
+    }
+};
+
 /// One touching pair, lower serial first.
 struct ContactPair {
     uint64_t key;
@@ -207,6 +225,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics::ContactPair> begins, ends;
     btManifoldArray manifolds;
     btNodeStack rayStack; // kept, so a ray walks the trees without reaching the heap
+    physics::RayIndex rayIndex;
     std::vector<Collider*> scratchColliders;
 
     // registration (PhysicsWorld.cpp)
@@ -252,6 +271,7 @@ struct PhysicsWorld::Impl {
     void AddPair(physics::ColliderRecord* a, physics::ColliderRecord* b);
 
     // rays (PhysicsRaycast.cpp)
+    void RebuildRayIndex(uint32_t layerMask);
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
                  RaycastHit& outHit, bool hitTriggers);
 };

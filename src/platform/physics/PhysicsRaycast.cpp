@@ -169,14 +169,30 @@ bool PhysicsWorld::Impl::Raycast(const glm::vec3& origin, const glm::vec3& direc
     callback.rayEnd = end;
     if (AlongAnAxis(unit)) {
         // A stack's ground ray, every frame: straight down.
-        AxisRayWalk walk;
-        walk.hit = &callback;
-        walk.from = btTransform(btQuaternion::getIdentity(), ToBt(origin));
-        walk.to = btTransform(btQuaternion::getIdentity(), ToBt(end));
-        const btDbvtVolume column =
-            btDbvtVolume::FromMM(ToBt(glm::min(origin, end)), ToBt(glm::max(origin, end)));
-        for (btDbvt& set : broadphase.m_sets)
-            set.collideTVNoStackAlloc(set.m_root, column, rayStack, walk);
+        const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+        const btTransform to(btQuaternion::getIdentity(), ToBt(end));
+        const btVector3 lo = ToBt(glm::min(origin, end)), hi = ToBt(glm::max(origin, end));
+        if (layerMask != rayIndex.mask || rayIndex.stale) RebuildRayIndex(layerMask);
+        if (rayIndex.usable) {
+            // The same test of each volume as the walk below, on the few whose bounds meet the ray.
+            for (const RayIndex::Entry& e : rayIndex.entries) {
+                if (e.lo.z() > hi.z() || callback.m_closestHitFraction == 0) break;
+                if (e.hi.z() < lo.z() || e.lo.x() > hi.x() || e.hi.x() < lo.x() || e.lo.y() > hi.y() ||
+                    e.hi.y() < lo.y())
+                    continue;
+                if (callback.needsCollision(e.object->getBroadphaseHandle()))
+                    btCollisionWorld::rayTestSingle(from, to, e.object, e.object->getCollisionShape(),
+                                                    e.object->getWorldTransform(), callback);
+            }
+        } else {
+            AxisRayWalk walk;
+            walk.hit = &callback;
+            walk.from = from;
+            walk.to = to;
+            const btDbvtVolume column = btDbvtVolume::FromMM(lo, hi);
+            for (btDbvt& set : broadphase.m_sets)
+                set.collideTVNoStackAlloc(set.m_root, column, rayStack, walk);
+        }
     } else {
         world.rayTest(ToBt(origin), ToBt(end), callback);
     }
@@ -188,6 +204,23 @@ bool PhysicsWorld::Impl::Raycast(const glm::vec3& origin, const glm::vec3& direc
     outHit.normal = n > 0 ? ToGlm(callback.normal / n) : -unit;
     outHit.collider = callback.collider->component;
     return true;
+}
+
+void PhysicsWorld::Impl::RebuildRayIndex(uint32_t layerMask) {
+    rayIndex.mask = layerMask;
+    rayIndex.stale = false;
+    rayIndex.entries.clear();
+    rayIndex.usable = std::none_of(bodies.begin(), bodies.end(), [layerMask](const auto& b) {
+        return b->inWorld && (layerMask & (1u << b->layer));
+    });
+    if (!rayIndex.usable) return;
+    for (const auto& r : colliders) {
+        if (!r->inWorld || !(layerMask & (1u << r->layer))) continue;
+        const btBroadphaseProxy* proxy = r->object->getBroadphaseHandle();
+        rayIndex.entries.push_back({proxy->m_aabbMin, proxy->m_aabbMax, r->object.get()});
+    }
+    std::sort(rayIndex.entries.begin(), rayIndex.entries.end(),
+              [](const RayIndex::Entry& a, const RayIndex::Entry& b) { return a.lo.z() < b.lo.z(); });
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -38,6 +39,8 @@ namespace {
 constexpr float DEFAULT_MARGIN = 0.04f;
 /// Solver passes per step (see the world's set-up).
 constexpr int kSolverIterations = 5;
+/// How far ahead a moving volume's broadphase bounds reach, in its own half sizes (Bullet's default 0).
+constexpr float kMovePrediction = 1.0f;
 /// Half extents and radii are kept at least this large (metres): Bullet misbehaves on zero-size shapes.
 constexpr float MIN_EXTENT = 1e-4f;
 
@@ -74,6 +77,10 @@ template <class T> void CopyInto(std::vector<T*>& scratch, const std::vector<T*>
     scratch.assign(from.begin(), from.end());
 }
 
+template <class T> bool SameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 /// Nothing a step reads from this collider changed since its last sync: not its pose, layer, trigger
 /// flag nor shape fields. Nearly every collider is so at nearly every step, so this is tested field
 /// by field before any of SyncCollider's work.
@@ -82,14 +89,17 @@ bool Unchanged(const ColliderRecord& r) {
     if (r.transform->poseVersion() != r.poseVersion || c.isTrigger != r.trigger ||
         r.owner->layer != r.layer || r.scaleChanged)
         return false;
+    // Compared as bytes, not as floats: the applied values are copies, and a word compare has no
+    // branch per component. (A size rewritten from 0 to -0 only makes the sync look once more.)
     switch (r.shape) {
     case ColliderShape::BOX: {
         const auto& box = static_cast<const BoxCollider&>(c);
-        return r.box && box.size == r.appliedSize && box.center == r.appliedCenter;
+        return r.box && SameBytes(box.size, r.appliedSize) && SameBytes(box.center, r.appliedCenter);
     }
     case ColliderShape::SPHERE: {
         const auto& sphere = static_cast<const SphereCollider&>(c);
-        return r.sphere && sphere.radius == r.appliedRadius && sphere.center == r.appliedCenter;
+        return r.sphere && SameBytes(sphere.radius, r.appliedRadius) &&
+               SameBytes(sphere.center, r.appliedCenter);
     }
     case ColliderShape::MESH:
         return static_cast<const MeshCollider&>(c).meshVersion() == r.appliedMeshVersion;
@@ -160,6 +170,7 @@ PhysicsWorld::Impl::Impl(App& owner)
     spareBodies.reserve(kRecordRoom);
     scratchRecords.reserve(kRecordRoom);
     movedByStep.reserve(kContactRoom);
+    rayIndex.entries.reserve(kContactRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -356,6 +367,7 @@ BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) const {
 
 void PhysicsWorld::Impl::DropObject(ColliderRecord& r) {
     if (!r.objectInBullet) return;
+    rayIndex.Touched(r);
     world.removeCollisionObject(r.object.get());
     r.objectInBullet = false;
 }
@@ -380,6 +392,7 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& r) {
     r.object->forceActivationState(pushesBodies ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r.object->setWorldTransform(r.worldTransform);
     r.inWorld = true;
+    rayIndex.Touched(r);
     if (r.objectInBullet) {
         // Still in Bullet: forget the pairs found under its old flags and let the broadphase find them
         // again through the filter, as a fresh addition would.
@@ -440,6 +453,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& r, BodyRecord* body) {
 
 void PhysicsWorld::Impl::Unplace(ColliderRecord& r) {
     if (r.inWorld) {
+        rayIndex.Touched(r);
         world.removeCollisionObject(r.object.get());
         r.inWorld = false;
     }
@@ -482,6 +496,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
         b.rigid->setAngularVelocity(ToBt(b.component->angularVelocity_));
     }
     if (b.inWorld) {
+        rayIndex.Touched(b);
         world.removeRigidBody(b.rigid.get());
         b.inWorld = false;
     }
@@ -507,6 +522,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     b.dynamic = true;
     b.bodyId = &b;
     ApplyBodyProperties(b);
+    rayIndex.Touched(b);
     world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     NoteProxyAdded();
     b.inWorld = true;
@@ -662,6 +678,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool force) {
         else if (r.inWorld) {
             r.object->setWorldTransform(r.worldTransform);
             world.updateSingleAabb(r.object.get());
+            rayIndex.Touched(r);
         }
         return;
     }
@@ -670,6 +687,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool force) {
     if (r.inWorld) {
         r.object->setWorldTransform(r.worldTransform);
         world.updateSingleAabb(r.object.get());
+        rayIndex.Touched(r);
     }
 }
 
@@ -706,6 +724,7 @@ void PhysicsWorld::Impl::SyncAll() {
 
 void PhysicsWorld::Impl::RefreshAllProxies() {
     proxiesDirty = false;
+    rayIndex.stale = true;
     // Re-adding makes the broadphase find each object's pairs again through the filter.
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderRecord& r = *colliders[i];
@@ -865,7 +884,10 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     CopyInto(scratchRecords, b->attached);
     for (ColliderRecord* r : scratchRecords)
         Replace(*r, FindBody(*r->component));
-    if (b->inWorld) world.removeRigidBody(b->rigid.get());
+    if (b->inWorld) {
+        rayIndex.Touched(*b);
+        world.removeRigidBody(b->rigid.get());
+    }
     b->inWorld = false;
     // Kept for the component's next OnEnable, with its Bullet body and shapes.
     rb.parked_ = b;
@@ -891,7 +913,16 @@ void PhysicsWorld::Impl::Step(float seconds) {
         rebalanceAfterSteps = 4;
         proxiesSinceSettled = 0;
     }
-    world.stepSimulation(seconds, 0, seconds);
+    const bool anyDynamic = std::any_of(bodies.begin(), bodies.end(),
+                                        [](const std::unique_ptr<BodyRecord>& b) { return b->inWorld; });
+    if (anyDynamic) {
+        world.stepSimulation(seconds, 0, seconds);
+    } else {
+        // Nothing in the world moves by itself (most of a level, and all of it where shed pieces do not
+        // fly): Bullet's step would only re-bound the volumes we re-bounded as they moved and run a
+        // solver with nothing to solve. Finding the broadphase pairs is all there is to do.
+        broadphase.calculateOverlappingPairs(&dispatcher);
+    }
     if (rebalanceAfterSteps > 0 && --rebalanceAfterSteps == 0) Rebalance();
     WriteBackBodies();
     SyncMovedByStep();
@@ -912,6 +943,12 @@ void PhysicsWorld::Impl::ChoosePairSearch() {
         broadphase.calculateOverlappingPairs(&dispatcher);
     }
     broadphase.m_deferedcollide = treeAgainstTree;
+    // Among a handful of movers, one is given bounds in the tree reaching half its size further the
+    // way it went, so one running down the track is re-filed and searched for new pairs every few
+    // steps, not at every one (that was most of the sync). In a crowd the looser bounds would only
+    // make many more candidate pairs to test. They add nothing else: triggers are tested exactly and
+    // solid contacts come from Bullet's contact points, so the contacts are the same either way.
+    broadphase.m_prediction = treeAgainstTree ? 0.0f : kMovePrediction;
 }
 
 // ---------------------------------------------------------------- PhysicsWorld

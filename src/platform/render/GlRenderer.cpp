@@ -37,31 +37,25 @@ void Attribute(GLuint location, GLint components, GLenum type, bool normalized, 
 
 } // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
+bool GlRenderer::LoadFunctions(std::string& error) {
+    const char* missing = nullptr;
+    if (gl::Load(missing)) return true;
+    error = std::string("the OpenGL context lacks ") + missing + " (OpenGL 3.3 or OpenGL ES 3.0 is needed)";
+    return false;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, unsigned pipelines, bool loadFunctions) {
     std::unique_ptr<GlRenderer> r(new GlRenderer());
-    if (!r->Init(error)) return nullptr;
+    if (!r->Init(error, pipelines, loadFunctions)) return nullptr;
     return r;
 }
 
-bool GlRenderer::Init(std::string& error) {
-    const char* missing = nullptr;
-    if (!gl::Load(missing)) {
-        error =
-            std::string("the OpenGL context lacks ") + missing + " (OpenGL 3.3 or OpenGL ES 3.0 is needed)";
-        return false;
-    }
+bool GlRenderer::Init(std::string& error, unsigned pipelines, bool loadFunctions) {
+    if (loadFunctions && !LoadFunctions(error)) return false;
     description_ = std::string(reinterpret_cast<const char*>(gl::GetString(GL_VERSION))) + " on " +
                    reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-    // The programs of every frame; the map-shadow ones wait until shadows are first drawn. Compiling
-    // them all first and asking for the results afterwards lets a driver work on them in parallel.
-    for (ShaderProgramKind kind : {ShaderProgramKind::LIT, ShaderProgramKind::BLENDED})
-        pendingPrograms_[static_cast<int>(kind)] = StartShaderProgram(kind);
-    for (ShaderProgramKind kind : {ShaderProgramKind::LIT, ShaderProgramKind::BLENDED}) {
-        if (!Program(kind)) {
-            error = programErrors_[static_cast<int>(kind)];
-            return false;
-        }
-    }
+    // The programs of every frame asked for; the map-shadow ones wait until shadows are first drawn.
+    if (!BuildPrograms(pipelines, error)) return false;
 
     InitBuffers(shadowCasters_);
     Attribute(ATTR_POSITION, 3, GL_FLOAT, false, sizeof(glm::vec3), 0);
@@ -79,11 +73,6 @@ bool GlRenderer::Init(std::string& error) {
         Attribute(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, true, sizeof(ParticleVertex),
                   offsetof(ParticleVertex, rgba));
     }
-    // One triangle over the whole screen, in clip space.
-    const ParticleVertex sky[3] = {{{-1, -1, 0}, {0, 0}, {255, 255, 255, 255}},
-                                   {{3, -1, 0}, {0, 0}, {255, 255, 255, 255}},
-                                   {{-1, 3, 0}, {0, 0}, {255, 255, 255, 255}}};
-    Upload(sky_, sky, sizeof(sky), {0, 1, 2});
     gl::BindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -92,6 +81,26 @@ bool GlRenderer::Init(std::string& error) {
     if (gl::GetError() != GL_NO_ERROR) {
         error = "OpenGL reported an error while setting up the renderer";
         return false;
+    }
+    return true;
+}
+
+bool GlRenderer::BuildPrograms(unsigned pipelines, std::string& error) {
+    std::vector<ShaderProgramKind> kinds;
+    if (pipelines & LIT_PIPELINE) kinds.push_back(ShaderProgramKind::LIT);
+    if (pipelines & BLENDED_PIPELINE) kinds.push_back(ShaderProgramKind::BLENDED);
+    // Compiling them all first and asking for the results afterwards lets a driver work on them in
+    // parallel.
+    for (ShaderProgramKind kind : kinds) {
+        const int i = static_cast<int>(kind);
+        if (!programs_[i] && !programFailed_[i] && !pendingPrograms_[i].program)
+            pendingPrograms_[i] = StartShaderProgram(kind);
+    }
+    for (ShaderProgramKind kind : kinds) {
+        if (!Program(kind)) {
+            error = programErrors_[static_cast<int>(kind)];
+            return false;
+        }
     }
     return true;
 }
@@ -389,7 +398,9 @@ uint32_t GlRenderer::BeginBlended(const SceneDrawList& scene, const RenderSettin
     const uint32_t program = Program(ShaderProgramKind::BLENDED);
     if (!program) return 0;
     gl::UseProgram(program);
-    gl::UniformMatrix4fv(U(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
+    gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
+    gl::Uniform1f(U(program, "uFogged"), 1.0f);
+    gl::Uniform2f(U(program, "uUvScale"), 1.0f, 1.0f);
     gl::Uniform3fv(U(program, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
     gl::Uniform3fv(U(program, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
     gl::Uniform2f(U(program, "uFogRange"), settings.fogStart,
@@ -471,12 +482,22 @@ void GlRenderer::DrawSky(const SceneDrawList& scene, const RenderSettings& setti
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
     const uint32_t program = BeginBlended(scene, settings);
     if (!program) return;
+    // One triangle over the whole screen: its corners in clip space, each with the view ray through
+    // it to the far plane.
     const glm::mat4 inv = glm::inverse(scene.viewProjection);
+    for (ParticleVertex& v : skyVertices_) {
+        const glm::vec4 far = inv * glm::vec4(v.corner, 1.0f, 1.0f);
+        v.position = glm::vec3(far) / far.w - scene.cameraPosition;
+    }
+    Upload(sky_, skyVertices_.data(), sizeof(skyVertices_), skyIndices_);
+    // Every position to the far plane's centre, where the corners are added.
+    glm::mat4 toFarPlane(0.0f);
+    toFarPlane[3] = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(toFarPlane));
+    gl::Uniform1f(U(program, "uFogged"), 0.0f);
     gl::Uniform1f(U(program, "uSky"), 1.0f);
-    gl::UniformMatrix4fv(U(program, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
     gl::Uniform3fv(U(program, "uSkyTop"), 1, glm::value_ptr(settings.skyTopColor));
     gl::Uniform3fv(U(program, "uSkyHorizon"), 1, glm::value_ptr(settings.skyHorizonColor));
-    gl::BindVertexArray(sky_.vao);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     EndBlended();
@@ -488,7 +509,14 @@ void GlRenderer::DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const 
     const uint32_t program = BeginBlended(scene, settings);
     if (!program) return;
     gl::Uniform1f(U(program, "uUi"), 1.0f);
-    gl::Uniform2f(U(program, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    gl::Uniform1f(U(program, "uFogged"), 0.0f);
+    // Pixels from the bottom left to clip space, on the near plane so the depth test always passes.
+    glm::mat4 fromPixels(1.0f);
+    fromPixels[0][0] = 2.0f / static_cast<float>(width);
+    fromPixels[1][1] = 2.0f / static_cast<float>(height);
+    fromPixels[2][2] = 0.0f;
+    fromPixels[3] = glm::vec4(-1.0f, -1.0f, -1.0f, 1.0f);
+    gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(fromPixels));
     const GLint uvScale = U(program, "uUvScale");
     uiVertices_.resize(ui.vertices.size());
     for (size_t i = 0; i < uiVertices_.size(); ++i) {
@@ -529,8 +557,11 @@ void GlRenderer::Finish() const {
     gl::Finish();
 }
 
-void GlRenderer::WarmUp(int width, int height, bool keepFrame) {
-    StartupPhase phase("pipelines compiled");
+void GlRenderer::WarmUp(int width, int height, bool keepFrame, unsigned pipelines) {
+    StartupPhase phase(pipelines == EVERY_PIPELINE     ? "pipelines compiled"
+                       : pipelines == LIT_PIPELINE     ? "lit pipeline compiled"
+                       : pipelines == BLENDED_PIPELINE ? "blended pipeline compiled"
+                                                       : nullptr);
     // A corner of the screen in clip space (the identity view), one primitive per pass and kind.
     SceneDrawList scene;
     scene.hasCamera = true;
@@ -545,14 +576,16 @@ void GlRenderer::WarmUp(int width, int height, bool keepFrame) {
         scene.particles.vertices.push_back({p, {0, 0}, {255, 255, 255, 255}});
     scene.particles.indices = {0, 1, 2, 3, 4, 5};
     scene.particles.alphaIndexCount = 3;
-    for (ScenePassKind kind :
-         {ScenePassKind::OPAQUE, ScenePassKind::BLOB_SHADOWS, ScenePassKind::SKY, ScenePassKind::PARTICLES})
-        scene.AddPass(kind, 1);
+    if (pipelines & LIT_PIPELINE) scene.AddPass(ScenePassKind::OPAQUE, 1);
     UiDrawList ui;
-    for (const glm::vec2& p : {glm::vec2(0, 0), glm::vec2(2, 0), glm::vec2(0, 2)})
-        ui.vertices.push_back({p, {0, 0}, 0xFFFFFFFFu});
-    ui.indices = {0, 1, 2};
-    ui.commands.push_back({0, 0, 3});
+    if (pipelines & BLENDED_PIPELINE) {
+        for (ScenePassKind kind : {ScenePassKind::BLOB_SHADOWS, ScenePassKind::SKY, ScenePassKind::PARTICLES})
+            scene.AddPass(kind, 1);
+        for (const glm::vec2& p : {glm::vec2(0, 0), glm::vec2(2, 0), glm::vec2(0, 2)})
+            ui.vertices.push_back({p, {0, 0}, 0xFFFFFFFFu});
+        ui.indices = {0, 1, 2};
+        ui.commands.push_back({0, 0, 3});
+    }
     RenderStats stats;
     Draw(RenderSettings{}, scene, ui, width, height, keepFrame, stats);
     gl::Finish();

@@ -19,9 +19,18 @@ namespace engine {
 
 class GlRenderer {
 public:
-    /// Loads GL, builds the programs and fixed buffers; nullptr with a message when the context lacks
-    /// something we need.
-    static std::unique_ptr<GlRenderer> Create(std::string& error);
+    /// The pipelines of a usual frame, as bits: what a warm-up draws and which programs are built
+    /// at once.
+    enum Pipelines : unsigned { LIT_PIPELINE = 1, BLENDED_PIPELINE = 2, EVERY_PIPELINE = 3 };
+
+    /// Loads the GL entry points through the current context; false with a message when it lacks
+    /// something we need. Create does it; threads that share the entry points load them once, first.
+    static bool LoadFunctions(std::string& error);
+    /// Builds the programs of `pipelines` at once (the rest on first use) and the fixed buffers;
+    /// nullptr with a message when the context lacks something we need. Without `loadFunctions`
+    /// the entry points must have been loaded already (another thread may be using them).
+    static std::unique_ptr<GlRenderer> Create(std::string& error, unsigned pipelines = EVERY_PIPELINE,
+                                              bool loadFunctions = true);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -41,7 +50,11 @@ public:
     /// passes, the UI) into the frame's target and waits for them: software GL compiles a pipeline
     /// the first time it draws with it, which would otherwise fall on the first frame the player sees.
     /// What it draws is cleared by the next frame.
-    void WarmUp(int width, int height, bool keepFrame);
+    /// Builds the programs of `pipelines` not built yet; false with the compiler's message when one
+    /// cannot be.
+    bool BuildPrograms(unsigned pipelines, std::string& error);
+    /// Only the pipelines named in `pipelines` are drawn.
+    void WarmUp(int width, int height, bool keepFrame, unsigned pipelines = EVERY_PIPELINE);
     /// "OpenGL 4.5 (Core Profile) Mesa ... on llvmpipe ..."
     const std::string& description() const { return description_; }
 
@@ -53,7 +66,7 @@ private:
         size_t vboBytes = 0, iboBytes = 0;
     };
 
-    bool Init(std::string& error);
+    bool Init(std::string& error, unsigned pipelines, bool loadFunctions);
     static void InitBuffers(StreamBuffers& b);
     static void FreeBuffers(StreamBuffers& b);
     static void Upload(StreamBuffers& b, const void* vertices, size_t vertexBytes,
@@ -89,6 +102,11 @@ private:
     StreamBuffers shadowCasters_, opaque_, blobs_, sky_, ui_, particles_;
     // The blobs and the UI in the blended program's layout; capacity kept.
     std::vector<ParticleVertex> blobVertices_, uiVertices_;
+    // The sky's triangle over the whole screen: corners in clip space, the view rays filled per frame.
+    std::array<ParticleVertex, 3> skyVertices_{{{{}, {-1, -1}, {255, 255, 255, 255}},
+                                                {{}, {3, -1}, {255, 255, 255, 255}},
+                                                {{}, {-1, 3}, {255, 255, 255, 255}}}};
+    const std::vector<uint32_t> skyIndices_{0, 1, 2};
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneWidth_ = 0, sceneHeight_ = 0;
     uint32_t frameTarget_ = 0; // sceneFbo_ or the window's framebuffer (0)

@@ -82,25 +82,57 @@ bool Renderer::EnsureGpu() {
     return true;
 }
 
-void Renderer::PrepareGpuInBackground(ContextSwitch use) {
+void Renderer::PrepareGpuInBackground(ContextSwitch use, HelperContext helper) {
 #ifdef __EMSCRIPTEN__
     (void)use; // a page without threads builds it on its first frame
+    (void)helper;
 #else
     if (preparing_.joinable() || gpu_ || gpuFailed_ || !CurrentContext() || !use) return;
     const int w = std::clamp(app_.input().screenWidth(), 1, MAX_FRAME_SIDE);
     const int h = std::clamp(app_.input().screenHeight(), 1, MAX_FRAME_SIDE);
     const bool keep = keepFrame_;
+    // Loaded here, once, so that neither thread writes the entry points while the other calls them.
+    // A context that lacks one is told about by the first frame, which builds the GPU side itself.
+    std::string error;
+    if (!GlRenderer::LoadFunctions(error)) return;
     if (!use(false)) return;
     preparedContext_ = std::move(use);
+    helperContext_ = std::move(helper);
     prepared_ = false;
     preparing_ = std::thread([this, w, h, keep] {
+        // The lit pipeline on the helper's context while this one compiles the blended one, the
+        // longer of the two; this context then draws the lit one too and finds it in the cache.
+        std::thread helping;
+        if (helperContext_) {
+            helping = std::thread([this, w, h, keep] {
+                if (!helperContext_(true)) return;
+                std::string ignored; // this context's own build reports what fails
+                if (auto gpu = GlRenderer::Create(ignored, GlRenderer::LIT_PIPELINE, false))
+                    gpu->WarmUp(w, h, keep, GlRenderer::LIT_PIPELINE);
+                helperContext_(false);
+            });
+        }
         if (preparedContext_(true)) {
-            preparedGpu_ = GlRenderer::Create(preparedError_);
-            if (preparedGpu_) preparedGpu_->WarmUp(w, h, keep);
+            const bool helped = helping.joinable();
+            const unsigned first = helped ? GlRenderer::BLENDED_PIPELINE : GlRenderer::EVERY_PIPELINE;
+            preparedGpu_ = GlRenderer::Create(preparedError_, first, false);
+            if (preparedGpu_) preparedGpu_->WarmUp(w, h, keep, first);
+            if (preparedGpu_ && helped) {
+                if (!preparedGpu_->BuildPrograms(GlRenderer::LIT_PIPELINE, preparedError_))
+                    preparedGpu_.reset();
+                {
+                    StartupPhase phase("helper awaited");
+                    helping.join();
+                }
+                // Mostly read from the driver's cache now (compiled here when the helper failed).
+                if (preparedGpu_) preparedGpu_->WarmUp(w, h, keep, GlRenderer::LIT_PIPELINE);
+            }
             preparedContext_(false);
         } else {
             preparedError_ = "the OpenGL context could not be made current on the renderer's start-up thread";
         }
+        if (helping.joinable()) helping.join();
+        helperContext_ = nullptr;
         prepared_ = true;
     });
 #endif

@@ -70,13 +70,20 @@ public:
 
     /// Makes the GL context current on the calling thread (true) or releases it from that thread.
     using ContextSwitch = std::function<bool(bool current)>;
+    /// Opens a GL context of its own, of the window's pixel format, and makes it current on the
+    /// calling thread (true); or releases and destroys the one it opened on that thread (false).
+    using HelperContext = std::function<bool(bool open)>;
     /// Builds the GPU side (programs, buffers, every pipeline of a usual frame) on a thread of its
     /// own while the game starts on this one. The context must be current here; it moves to the
     /// thread and comes back through `use` when the first frame that has a camera to draw from
     /// needs it, or when the work is done. Until then frames draw nothing (and the window backend
     /// presents nothing), so the first picture shown is a finished one. Only for windows shown to
     /// a player: a frame asked for at once (a screenshot) would wait for all of it anyway.
-    void PrepareGpuInBackground(ContextSwitch use);
+    /// With `helper`, the blended pipeline is compiled at the same time on a second thread and
+    /// context: software GL compiles a pipeline on the thread that first draws with it, each
+    /// context for itself, and keeps the result in its on-disk shader cache, where the renderer's
+    /// own context then finds it.
+    void PrepareGpuInBackground(ContextSwitch use, HelperContext helper = nullptr);
     /// True while the GPU side is being built on its thread (the context is not on this one).
     bool preparingGpu() const { return preparing_.joinable(); }
     /// Waits for PrepareGpuInBackground's thread, takes its work and the context back.
@@ -105,6 +112,7 @@ private:
     std::thread preparing_;
     std::atomic<bool> prepared_{false};
     ContextSwitch preparedContext_;
+    HelperContext helperContext_;             // used by the helper thread only, and dropped with it
     std::unique_ptr<GlRenderer> preparedGpu_; // written by the thread, read after joining it
     std::string preparedError_;
     bool uiWired_ = false;

@@ -107,48 +107,40 @@ void main() {}
 // the particles and the UI. One program, one vertex layout and one blend state (premultiplied alpha)
 // serve them all, because software GL compiles a whole pipeline for every program, layout and state
 // it meets, and each costs tens of milliseconds on the first frame. Uniforms pick the look of a draw:
-//   uSky 1: the gradient; aPosition.xy is a corner of one triangle over the screen at the far plane,
-//       drawn after the meshes so only pixels that nothing covers pay for it.
+//   uSky 1: the gradient; aCorner is a corner of one triangle over the screen at the far plane,
+//       drawn after the meshes so only pixels that nothing covers pay for it, and aPosition the view
+//       ray through it.
 //   uUi 1: a UI picture times the vertex colour; aPosition.xy in pixels from the bottom left, aCorner
 //       the picture's coordinates, drawn at the near plane so the depth test always passes.
 //   otherwise a soft disc (billboards, shadows on the ground), brightest in the middle from uInner:
 //   uFade 0 mixes its colour into the fog (smoke), 1 fades it out (light and shadow do not survive
 //   fog); uCover 0 adds its light without covering what lies behind (fire).
+// Neither stage branches: uClip takes each kind's positions to clip space (the sky's corners are
+// added to a far-plane point), and the looks are weighed by uSky and uUi. Software GL runs a branch on every
+// lane with masks, which made this program's pipeline take three times as long to compile as a straight one,
+// for the handful of extra instructions a pixel now pays.
 const char* BLENDED_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 10) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform mat4 uInvViewProj;
+uniform mat4 uClip;
+uniform float uSky;
 uniform vec3 uCameraPos;
 uniform vec2 uFogRange;
-uniform float uSky;
-uniform float uUi;
-uniform vec2 uScreen;
-uniform vec2 uUvScale; // the part of its power-of-two texture a UI picture fills
+uniform float uFogged; // 0 for the sky and the UI
+uniform vec2 uUvScale; // the part of its power-of-two texture a UI picture fills; 1 otherwise
 out vec2 vCorner;
 out vec4 vColor;
 out float vFog;
 out vec3 vDir;
 void main() {
-    vCorner = aCorner;
+    vCorner = aCorner * uUvScale;
     vColor = aColor;
-    if (uUi > 0.5) {
-        vCorner = aCorner * uUvScale;
-        vDir = vec3(0.0);
-        vFog = 0.0;
-        gl_Position = vec4(aPosition.xy / uScreen * 2.0 - 1.0, -1.0, 1.0);
-    } else if (uSky > 0.5) {
-        // The view ray is linear across the screen, so it can be interpolated and normalised per pixel.
-        vec4 far = uInvViewProj * vec4(aPosition.xy, 1.0, 1.0);
-        vDir = far.xyz / far.w - uCameraPos;
-        vFog = 0.0;
-        gl_Position = vec4(aPosition.xy, 1.0, 1.0);
-    } else {
-        vDir = vec3(0.0);
-        vFog = smoothstep(uFogRange.x, uFogRange.y, distance(aPosition, uCameraPos));
-        gl_Position = uViewProj * vec4(aPosition, 1.0);
-    }
+    // The sky's view ray is linear across the screen, so it can be interpolated and normalised per
+    // pixel; other draws never look at it.
+    vDir = aPosition;
+    vFog = uFogged * smoothstep(uFogRange.x, uFogRange.y, distance(aPosition, uCameraPos));
+    gl_Position = uClip * vec4(aPosition, 1.0) + uSky * vec4(aCorner, 0.0, 0.0);
 }
 )";
 
@@ -169,21 +161,17 @@ uniform float uCover;
 uniform float uStrength;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    if (uUi > 0.5) {
-        vec4 c = texture(uTexture, vCorner) * vColor;
-        fragColor = vec4(c.rgb * c.a, c.a);
-        return;
-    }
-    if (uSky > 0.5) {
-        float up = clamp(normalize(vDir).y, 0.0, 1.0);
-        // sqrt lifts the blue quickly above the horizon and keeps a bright band along it.
-        fragColor = vec4(mix(uSkyHorizon, uSkyTop, sqrt(up)), 1.0);
-        return;
-    }
+    vec4 c = texture(uTexture, vCorner) * vColor;
+    vec4 ui = vec4(c.rgb * c.a, c.a);
+    // Guarded so that a draw whose vDir is zero cannot carry a NaN into the weighed sum.
+    float up = clamp(vDir.y * inversesqrt(max(dot(vDir, vDir), 1e-20)), 0.0, 1.0);
+    // sqrt lifts the blue quickly above the horizon and keeps a bright band along it.
+    vec4 sky = vec4(mix(uSkyHorizon, uSkyTop, sqrt(up)), 1.0);
     float spot = 1.0 - smoothstep(uInner, 1.0, dot(vCorner, vCorner));
     float a = vColor.a * uStrength * spot * (1.0 - vFog * uFade);
     vec3 rgb = mix(vColor.rgb, uFogColor, vFog * (1.0 - uFade));
-    fragColor = vec4(rgb * a, a * uCover);
+    vec4 disc = vec4(rgb * a, a * uCover);
+    fragColor = ui * uUi + sky * uSky + disc * (1.0 - uUi - uSky);
 }
 )";
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/window/SdlCalls.h" // last: SDL calls go through the loaded library
 
@@ -223,6 +224,7 @@ SdlBackend::~SdlBackend() {
     if (App::Exists()) {
         if (Renderer* r = App::Get().FindService<Renderer>()) r->ReleaseGpu();
     }
+    if (helperWindow_) SDL_DestroyWindow(helperWindow_); // its context went with the renderer's thread
     if (screenSaverOff_) SDL_EnableScreenSaver();
     if (context_) {
         SDL_GL_MakeCurrent(window_, nullptr);
@@ -318,6 +320,7 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
         UpdatePause(app);
         break;
     case SDL_WINDOWEVENT:
+        if (e.window.windowID != SDL_GetWindowID(window_)) break; // the renderer's hidden helper
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             app.Quit();
@@ -583,12 +586,49 @@ void SdlBackend::SetIcon(int size, const std::vector<uint8_t>& rgba) {
 void SdlBackend::PrepareGpuInBackground(App& app) {
     SDL_Window* window = window_;
     SDL_GLContext context = static_cast<SDL_GLContext>(context_);
-    app.Service<Renderer>().PrepareGpuInBackground([window, context](bool current) {
-        return SDL_GL_MakeCurrent(window, current ? context : nullptr) == 0;
-    });
+    Renderer::HelperContext helper;
+    {
+        // The helper's context draws into a small hidden window of its own: EGL lets a surface be
+        // current on one thread at a time. Made with the attributes the window's context was made
+        // with (still set), it has the same pixel format, which is what the driver compiles for.
+        StartupPhase phase("helper window created");
+        if (!helperWindow_)
+            helperWindow_ = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
+    if (helperWindow_) {
+        SDL_Window* hidden = helperWindow_;
+        // Used by the one helper thread only, so the context it holds needs no guard.
+        auto opened = std::make_shared<SDL_GLContext>(nullptr);
+        helper = [hidden, opened](bool open) {
+            if (open) {
+                SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+                *opened = SDL_GL_CreateContext(hidden); // and current on this thread
+                return *opened != nullptr;
+            }
+            if (*opened) {
+                SDL_GL_MakeCurrent(hidden, nullptr);
+                SDL_GL_DeleteContext(*opened);
+                *opened = nullptr;
+            }
+            return true;
+        };
+    }
+    app.Service<Renderer>().PrepareGpuInBackground(
+        [window, context](bool current) {
+            return SDL_GL_MakeCurrent(window, current ? context : nullptr) == 0;
+        },
+        std::move(helper));
+}
+
+void SdlBackend::DropHelperWindow(App& app) {
+    if (!helperWindow_) return;
+    if (Renderer* r = app.FindService<Renderer>(); r && r->preparingGpu()) return;
+    SDL_DestroyWindow(helperWindow_);
+    helperWindow_ = nullptr;
 }
 
 void SdlBackend::EndFrame(App& app) {
+    DropHelperWindow(app);
     if (app.isMinimised()) return;
     // Nothing was drawn, and the context is on the renderer's start-up thread.
     if (Renderer* r = app.FindService<Renderer>(); r && r->preparingGpu()) return;

@@ -53,7 +53,8 @@ public:
     bool SaveScreenshot(App& app, const std::filesystem::path& file, std::string& error) override;
 
     /// Has the App's Renderer build its GPU side on a thread of its own while the game starts
-    /// (Renderer::PrepareGpuInBackground); frames present nothing until it is back.
+    /// (Renderer::PrepareGpuInBackground), with a helper context on a hidden window of the same
+    /// pixel format beside it; frames present nothing until it is back.
     void PrepareGpuInBackground(App& app);
     /// Sleeps until an event arrives or a short time passes (the main loop while minimised).
     void WaitWhileHidden(App& app) override;
@@ -91,8 +92,11 @@ private:
     /// Places the window again once the window manager has told its frame (or plainly has none).
     void AwaitFrame();
     void RememberGeometry();
+    /// Closes the helper's hidden window once the renderer's start-up threads are done with it.
+    void DropHelperWindow(App& app);
 
     SDL_Window* window_ = nullptr;
+    SDL_Window* helperWindow_ = nullptr; // for Renderer::PrepareGpuInBackground's helper context
     void* context_ = nullptr;
     std::string driver_, profile_;
     WindowOptions options_;
