@@ -168,8 +168,8 @@ TEST_F(Projectiles, PoolsWarmAFewCopiesAFrameAfterALoadAndAShotBeforeThenStillGe
     EXPECT_TRUE(shot->activeSelf());
     EXPECT_EQ(last.itemList.size(), held + 1);
     taken.push_back(shot);
-    for (engine::GameObject* shot : taken)
-        shot->SetActive(false);
+    for (engine::GameObject* copy : taken)
+        copy->SetActive(false);
     ASSERT_TRUE(SettlePools());
     EXPECT_EQ(sizes(), warmed) << "copies made for shots count towards the warm size";
 
