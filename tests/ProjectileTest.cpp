@@ -128,8 +128,9 @@ TEST_F(Projectiles, HitsAreCountedByTheKindOfTargetAndEachLoadCountsAgainFromZer
     EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 2);
     EXPECT_EQ(CombatStats::HitsOn("BoxCollider"), 1);
     EXPECT_EQ(CombatStats::HitsOn("Bricks"), 0);
-    ASSERT_FALSE(CombatStats::hits.empty());
-    EXPECT_EQ(CombatStats::hits.front().kind(), "StandartTarget");
+    // The list is the process's own: other tests may have listed kinds before this one.
+    EXPECT_TRUE(std::any_of(CombatStats::hits.begin(), CombatStats::hits.end(),
+                            [](const auto& h) { return h.kind() == "StandartTarget"; }));
 
     // The next level's load: the kinds met so far stay listed, but none keeps its old count.
     CombatStats::Clear();

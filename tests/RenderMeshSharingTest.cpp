@@ -124,10 +124,11 @@ TEST(MeshSharing, AMeshNobodyHoldsIsFreedAndMadeAgainTheSame) {
     EXPECT_TRUE(watch.expired()) << "the cache must not keep meshes alive";
     const MeshHandle again = MeshBuilder::RoundedBox(size, 0.1f);
     EXPECT_TRUE(SameGeometry(*again, copy));
-    // Many shapes made and dropped leave nothing alive behind them.
+    // Many shapes made and dropped leave nothing alive behind them. Sizes no model of the game uses:
+    // a unit box held by something another test left alive would rightly stay shared.
     std::vector<std::weak_ptr<const Mesh>> dropped;
     for (int i = 0; i < 2000; ++i)
-        dropped.push_back(MeshBuilder::Box({1.0f, 1.0f, 1.0f + 0.001f * i}));
+        dropped.push_back(MeshBuilder::Box({1.37f, 0.91f, 11.0f + 0.001f * i}));
     EXPECT_TRUE(std::all_of(dropped.begin(), dropped.end(), [](const auto& w) { return w.expired(); }));
     EXPECT_EQ(MeshBuilder::RoundedBox(size, 0.1f), again) << "still shared after the cache was pruned";
 }
