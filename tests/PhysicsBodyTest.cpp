@@ -110,6 +110,109 @@ TEST_F(PhysicsScene, GameCodeCanPlaceADynamicBodyAndKinematicBodiesIgnoreForces)
     EXPECT_EQ(body->velocity(), glm::vec3(0.0f));
 }
 
+// What a piece shed by a wall or a block goes through: made non-kinematic, or switched on, and pushed in
+// the same frame, before the world has made it a dynamic body. The push must land as it does on a body
+// that was dynamic already.
+struct LatePushCase {
+    const char* name;
+    bool switchedOn; // false: held kinematic, then let go
+    ForceMode mode;
+    glm::vec3 force;
+    glm::vec3 torque;
+};
+
+class PushedAsItIsLetGo : public PhysicsScene, public ::testing::WithParamInterface<LatePushCase> {};
+
+TEST_P(PushedAsItIsLetGo, MovesAsABodyThatWasDynamicAlready) {
+    const LatePushCase& c = GetParam();
+    GameObject* reference = Box("reference", {0, 0, 0}, {1, 1, 1}, false, Body::DYNAMIC);
+    GameObject* piece = Box("piece", {0, 0, 10}, {1, 1, 1}, false, Body::KINEMATIC);
+    for (GameObject* o : {reference, piece}) {
+        o->GetComponent<Rigidbody>()->mass = 0.5f;
+        o->GetComponent<Rigidbody>()->angularDrag = 0.0f;
+        o->GetComponent<Rigidbody>()->maxAngularVelocity = 1000.0f;
+    }
+    if (c.switchedOn) piece->SetActive(false);
+    Step();
+
+    auto* body = piece->GetComponent<Rigidbody>();
+    if (c.switchedOn) piece->SetActive(true);
+    body->isKinematic = false;
+    for (GameObject* o : {reference, piece}) {
+        o->GetComponent<Rigidbody>()->AddForce(c.force, c.mode);
+        o->GetComponent<Rigidbody>()->AddTorque(c.torque, c.mode);
+    }
+    Step(3);
+    const auto* ref = reference->GetComponent<Rigidbody>();
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(body->velocity()[axis], ref->velocity()[axis], 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(body->angularVelocity()[axis], ref->angularVelocity()[axis], 1e-3f) << "axis " << axis;
+    }
+    EXPECT_GT(glm::length(body->velocity()), 0.1f);
+    EXPECT_GT(glm::length(body->angularVelocity()), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LatePushes, PushedAsItIsLetGo,
+    ::testing::Values(
+        LatePushCase{"LetGoForce", false, ForceMode::FORCE, {30, 40, 50}, {2, 1, 3}},
+        LatePushCase{"LetGoImpulse", false, ForceMode::IMPULSE, {0, 0, -2}, {0.1f, -0.1f, 0}},
+        LatePushCase{"LetGoAcceleration", false, ForceMode::ACCELERATION, {0, 20, 0}, {0, 30, 0}},
+        LatePushCase{"LetGoVelocityChange", false, ForceMode::VELOCITY_CHANGE, {1, 0, 0}, {0, 0, 2}},
+        LatePushCase{"SwitchedOnForce", true, ForceMode::FORCE, {30, 40, 50}, {2, 1, 3}},
+        LatePushCase{"SwitchedOnImpulse", true, ForceMode::IMPULSE, {0, 0, -2}, {0.1f, -0.1f, 0}}),
+    [](const ::testing::TestParamInfo<LatePushCase>& param) { return param.param.name; });
+
+TEST_F(PhysicsScene, APushLandsOnlyOnABodyThatIsStillMeantToMove) {
+    GameObject* held = Box("held", {0, 0, 0}, {1, 1, 1}, false, Body::KINEMATIC);
+    GameObject* parked = Box("parked", {0, 0, 10}, {1, 1, 1}, false, Body::KINEMATIC);
+    Step(); // both held in the world, as a level's pieces are long before they are shed
+
+    // Let go, pushed, then held again in the same frame: a kinematic body takes no push.
+    auto* heldBody = held->GetComponent<Rigidbody>();
+    heldBody->isKinematic = false;
+    heldBody->AddForce({0, 0, 5}, ForceMode::IMPULSE);
+    heldBody->isKinematic = true;
+    Step();
+    heldBody->isKinematic = false;
+    Step(3);
+    EXPECT_EQ(heldBody->velocity(), glm::vec3(0.0f));
+
+    // Pushed, then switched off before the push landed, and pushed again while off: nothing lands when
+    // it is switched on again later.
+    auto* parkedBody = parked->GetComponent<Rigidbody>();
+    parkedBody->isKinematic = false;
+    parkedBody->AddForce({0, 0, 5}, ForceMode::IMPULSE);
+    parkedBody->SetEnabled(false);
+    parkedBody->AddForce({0, 0, 5}, ForceMode::IMPULSE);
+    Step();
+    parkedBody->SetEnabled(true);
+    Step(3);
+    EXPECT_EQ(parkedBody->velocity(), glm::vec3(0.0f));
+    EXPECT_EQ(parked->transform().position(), glm::vec3(0, 0, 10));
+}
+
+TEST_F(PhysicsScene, AHardTwistSpinsNoFasterThanTheBodysLimit) {
+    // A block's fragment is given a torque of up to 36,000 newton-metres: it should tumble, not blur.
+    GameObject* piece = Box("piece", {0, 0, 0}, {0.3f, 0.3f, 0.3f}, false, Body::KINEMATIC);
+    auto* body = piece->GetComponent<Rigidbody>();
+    body->mass = 0.5f;
+    Step();
+    body->isKinematic = false;
+    body->AddTorque({36000, 100, 0});
+    Step();
+    const float first = glm::length(body->angularVelocity());
+    EXPECT_LE(first, 7.0f + 1e-4f);
+    EXPECT_GT(first, 6.9f); // the angular drag of one step, no more
+    const glm::vec3 w = body->angularVelocity() / first;
+    EXPECT_NEAR(w.x, 1.0f, 1e-3f); // held along the axis it was twisted about
+
+    body->maxAngularVelocity = 2.0f;
+    body->AddTorque({0, 0, 3000});
+    Step();
+    EXPECT_NEAR(glm::length(body->angularVelocity()), 2.0f, 1e-4f);
+}
+
 TEST_F(PhysicsScene, BadBodyValuesAreReplacedAndNothingBreaks) {
     GameObject* crate = Box("crate", {0, 0, 0}, {-1, 1, 1}, false, Body::DYNAMIC);
     auto* body = crate->GetComponent<Rigidbody>();

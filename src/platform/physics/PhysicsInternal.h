@@ -246,6 +246,9 @@ struct PhysicsWorld::Impl {
     void Rebalance();
     void RebuildBody(physics::BodyRecord& b);
     void ApplyBodyProperties(physics::BodyRecord& b);
+    /// Lands the pushes a body was given before it was dynamic in the world, then holds its spin.
+    void ApplyPendingPushes(physics::BodyRecord& b);
+    void HoldSpin(physics::BodyRecord& b);
     bool RebuildShape(physics::ColliderRecord& r);
     void SyncCollider(physics::ColliderRecord& r, bool force);
     void SyncBodies();

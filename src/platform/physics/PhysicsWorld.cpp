@@ -529,6 +529,30 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     b.rigid->activate(true); // its shape or mass changed: let it settle again
 }
 
+void PhysicsWorld::Impl::ApplyPendingPushes(BodyRecord& b) {
+    Rigidbody::PendingPushes& p = b.component->pending_;
+    if (!p.any) return;
+    // A force over one step is that step's impulse: given as one now, the spin it makes can be held
+    // before Bullet integrates a step of it.
+    const float step = std::max(lastStep, 1e-4f);
+    btRigidBody& body = *b.rigid;
+    body.updateInertiaTensor(); // the world inertia of its new shape and mass, which Bullet sets in a step
+    body.applyCentralImpulse(ToBt(p.force * step + p.impulse));
+    body.applyTorqueImpulse(ToBt(p.torque * step + p.torqueImpulse));
+    body.setAngularVelocity(body.getAngularVelocity() + ToBt(p.angularAcceleration * step));
+    p = Rigidbody::PendingPushes{};
+    HoldSpin(b);
+}
+
+void PhysicsWorld::Impl::HoldSpin(BodyRecord& b) {
+    const float limit = b.component->maxAngularVelocity;
+    if (!(limit >= 0.0f)) return;
+    btRigidBody& body = *b.rigid;
+    const btVector3 w = body.getAngularVelocity();
+    const btScalar length2 = w.length2();
+    if (length2 > limit * limit) body.setAngularVelocity(w * (limit / std::sqrt(length2)));
+}
+
 void PhysicsWorld::Impl::ApplyBodyProperties(BodyRecord& b) {
     Rigidbody& rb = *b.component;
     if (!(rb.mass > 0.0f) || !std::isfinite(rb.mass)) {
@@ -585,7 +609,12 @@ void PhysicsWorld::Impl::SyncBodies() {
             if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
             b.hasMovePosition = b.hasMoveRotation = false;
         }
-        if (b.kinematic || !b.rigid) continue;
+        if (b.kinematic || !b.rigid) {
+            if (rb.pending_.any) rb.pending_ = Rigidbody::PendingPushes{}; // a kinematic body takes no push
+            continue;
+        }
+        if (b.inWorld) HoldSpin(b);
+        if (rb.pending_.any && b.inWorld) ApplyPendingPushes(b); // its volumes are all on it by now
         if (rb.mass != b.appliedMass || rb.drag != b.appliedDrag || rb.angularDrag != b.appliedAngularDrag ||
             rb.useGravity != b.appliedGravity || lastStep != b.appliedStep) {
             ApplyBodyProperties(b);
@@ -610,6 +639,7 @@ void PhysicsWorld::Impl::WriteBackBodies() {
         // The step that put a body to sleep may still have moved it once.
         if (asleep && b.sleepWritten) continue;
         b.sleepWritten = asleep;
+        HoldSpin(b); // a knock or a twist in the step may have spun it past its limit
         NoteMove();
         Transform& t = b.component->transform();
         const btTransform& pose = b.rigid->getWorldTransform();

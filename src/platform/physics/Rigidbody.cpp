@@ -32,6 +32,12 @@ void Rigidbody::ApplyEditedProperties() {
     }
 }
 
+bool Rigidbody::KeepsPushes() const {
+    // A body just made non-kinematic is still kinematic in the world until the next step; one just
+    // switched on may not be registered yet. Either way the game meant it to move now.
+    return !isKinematic && enabled() && gameObject().activeInHierarchy();
+}
+
 glm::vec3 Rigidbody::velocity() const {
     if (isKinematic) return glm::vec3(0.0f);
     if (btRigidBody* body = DynamicBody(record_)) return ToGlm(body->getLinearVelocity());
@@ -75,7 +81,25 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     }
     ApplyEditedProperties();
     btRigidBody* body = DynamicBody(record_);
-    if (!body) return;
+    if (!body) {
+        if (!KeepsPushes()) return;
+        switch (mode) {
+        case ForceMode::FORCE:
+            pending_.force += force;
+            break;
+        case ForceMode::ACCELERATION:
+            pending_.force += force * mass;
+            break;
+        case ForceMode::IMPULSE:
+            pending_.impulse += force;
+            break;
+        case ForceMode::VELOCITY_CHANGE:
+            velocity_ += force; // a new body starts at the velocity kept here
+            break;
+        }
+        pending_.any = true;
+        return;
+    }
     switch (mode) {
     case ForceMode::FORCE:
         body->applyCentralForce(ToBt(force));
@@ -100,7 +124,25 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     }
     ApplyEditedProperties();
     btRigidBody* body = DynamicBody(record_);
-    if (!body) return;
+    if (!body) {
+        if (!KeepsPushes()) return;
+        switch (mode) {
+        case ForceMode::FORCE:
+            pending_.torque += torque;
+            break;
+        case ForceMode::ACCELERATION:
+            pending_.angularAcceleration += torque;
+            break;
+        case ForceMode::IMPULSE:
+            pending_.torqueImpulse += torque;
+            break;
+        case ForceMode::VELOCITY_CHANGE:
+            angularVelocity_ += torque;
+            break;
+        }
+        pending_.any = true;
+        return;
+    }
     switch (mode) {
     case ForceMode::FORCE:
         body->applyTorque(ToBt(torque));
@@ -175,6 +217,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
+    pending_ = PendingPushes{}; // a push never lands on a body switched off before it could
     if (physics_) physics_->Unregister(*this);
 }
 

@@ -37,6 +37,9 @@ public:
     float drag = 0.0f;
     /// Angular drag per second, as drag. Default 0.05.
     float angularDrag = 0.05f;
+    /// Radians per second the body's spin is held to, so a hard twist tumbles it at a pace the eye can
+    /// follow instead of a blur. Default 7.
+    float maxAngularVelocity = 7.0f;
 
     /// Metres per second in world axes. Zero for kinematic bodies.
     glm::vec3 velocity() const;
@@ -45,9 +48,11 @@ public:
     glm::vec3 angularVelocity() const;
     void SetAngularVelocity(const glm::vec3& radiansPerSecond);
 
-    /// A force through the centre of mass, in world axes. Ignored by kinematic bodies.
+    /// A force through the centre of mass, in world axes. Ignored by kinematic bodies and bodies that
+    /// are switched off. A body made non-kinematic or switched on this frame takes it in the next
+    /// physics step, as if it had been dynamic already.
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::FORCE);
-    /// A torque in world axes (newton-metres for FORCE). Ignored by kinematic bodies.
+    /// A torque in world axes (newton-metres for FORCE). Ignored and kept as AddForce.
     void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::FORCE);
     /// Places the body at a world position at the start of the next physics step (the kinematic way of
     /// moving; contacts it starts or ends are reported after that step).
@@ -75,6 +80,18 @@ private:
     // Kept while the body is not in the world, so values set before enabling are not lost.
     glm::vec3 velocity_{0.0f};
     glm::vec3 angularVelocity_{0.0f};
+    // Pushes given while the body waits to enter the world as a dynamic one; they land when it does.
+    struct PendingPushes {
+        glm::vec3 force{0.0f};               // newtons, over one step
+        glm::vec3 impulse{0.0f};             // newton-seconds
+        glm::vec3 torque{0.0f};              // newton-metres, over one step
+        glm::vec3 torqueImpulse{0.0f};       // newton-metre-seconds
+        glm::vec3 angularAcceleration{0.0f}; // radians per second squared, over one step
+        bool any = false;
+    };
+    /// Where a push may still land later: not kinematic, switched on, but not dynamic in the world yet.
+    bool KeepsPushes() const;
+    PendingPushes pending_;
     uint32_t serial_ = 0;
 };
 
