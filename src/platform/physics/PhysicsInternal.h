@@ -246,8 +246,9 @@ struct PhysicsWorld::Impl {
     void Rebalance();
     void RebuildBody(physics::BodyRecord& b);
     void ApplyBodyProperties(physics::BodyRecord& b);
-    /// Lands the pushes a body was given before it was dynamic in the world, then holds its spin.
+    /// Lands the pushes a body was given before it was dynamic in the world.
     void ApplyPendingPushes(physics::BodyRecord& b);
+    /// Scales the body's spin down to its component's maxAngularVelocity.
     void HoldSpin(physics::BodyRecord& b);
     bool RebuildShape(physics::ColliderRecord& r);
     void SyncCollider(physics::ColliderRecord& r, bool force);

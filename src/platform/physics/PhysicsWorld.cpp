@@ -541,7 +541,6 @@ void PhysicsWorld::Impl::ApplyPendingPushes(BodyRecord& b) {
     body.applyTorqueImpulse(ToBt(p.torque * step + p.torqueImpulse));
     body.setAngularVelocity(body.getAngularVelocity() + ToBt(p.angularAcceleration * step));
     p = Rigidbody::PendingPushes{};
-    HoldSpin(b);
 }
 
 void PhysicsWorld::Impl::HoldSpin(BodyRecord& b) {
@@ -613,8 +612,10 @@ void PhysicsWorld::Impl::SyncBodies() {
             if (rb.pending_.any) rb.pending_ = Rigidbody::PendingPushes{}; // a kinematic body takes no push
             continue;
         }
-        if (b.inWorld) HoldSpin(b);
-        if (rb.pending_.any && b.inWorld) ApplyPendingPushes(b); // its volumes are all on it by now
+        if (b.inWorld) {
+            if (rb.pending_.any) ApplyPendingPushes(b); // its volumes are all on it by now
+            HoldSpin(b); // after those pushes, and whatever game code set since the last step
+        }
         if (rb.mass != b.appliedMass || rb.drag != b.appliedDrag || rb.angularDrag != b.appliedAngularDrag ||
             rb.useGravity != b.appliedGravity || lastStep != b.appliedStep) {
             ApplyBodyProperties(b);
