@@ -27,8 +27,6 @@ bool Exec(sqlite3* db, const char* sql) {
     }
     return true;
 }
-/// Takes and gives back the write lock (waiting out the busy timeout): a store that another program
-/// keeps locked would otherwise be found out only at the first save, after a whole run of play.
 /// `path` as the path part of an SQLite file URI: every byte outside the unreserved set and '/' escaped.
 std::string UriPath(const std::string& path) {
     static const char* const hex = "0123456789ABCDEF";
@@ -44,6 +42,8 @@ std::string UriPath(const std::string& path) {
     }
     return out;
 }
+/// Takes and gives back the write lock (waiting out the busy timeout): a store that another program
+/// keeps locked would otherwise be found out only at the first save, after a whole run of play.
 bool CanWrite(sqlite3* db) {
     if (sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     return sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
