@@ -6,6 +6,8 @@
 #include "platform/PrefsStore.h"
 #include "support/GameFixture.h"
 
+#include "core/Level.h"
+#include "finale/EndPlatformManager.h"
 #include "player/MainPlayer.h"
 #include "player/TriggerResult.h"
 #include "soldiers/SoliderStack.h"
@@ -151,7 +153,7 @@ TEST_F(SaveRobustness, BadValuesAreResetWithAMessageAndTheTextIsKeptAside) {
          R"({"generalData": {"endTargetValue": [10, 30, -80, 180, 360, 640, 1000, 1500, 2100, 2800, 3600, 4500]}})",
          "generalData.endTargetValue",
          [&](const MyGameData& s) { tableIs(s.generalData.endTargetValue, own.endTargetValue); }},
-        {"more rows than the game's own values cover, with values to match",
+        {"a count of rows that no target table covers",
          R"({"generalData": {"endTargetCount": [3, 4, 4, 5, 5, 6, 6, 7, 20]}})", "generalData.endTargetCount",
          [&](const MyGameData& s) {
              tableIs(s.generalData.endTargetCount, own.endTargetCount);
@@ -237,6 +239,20 @@ TEST_F(SaveRobustness, CountersAtTheirBoundSurviveAnotherLevel) {
     EXPECT_EQ(save().levelData.realLevel, realLevel + 1);
     EXPECT_EQ(save().levelData.playCount, realLevel + 1);
     EXPECT_GT(save().playerData.diamontVal, diamonds);
+}
+
+TEST_F(SaveRobustness, LargerTablesThatFitTogetherAreKeptAndPlayed) {
+    // A longer platform than the game ships, with a value for every row: nothing to repair.
+    StoreBeforeBoot(R"({"playerData": {"openCastCount": 8},
+                        "generalData": {"endTargetCount": [3, 4, 4, 5, 5, 6, 6, 7, 20],
+                                        "endTargetValue": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                                           16, 17, 18, 19, 20]}})");
+    EXPECT_EQ(BootCapturing(), "");
+    EXPECT_EQ(save().generalData.endTargetCount.back(), 20);
+    EndPlatformManager* platform =
+        MainGameManager::ins->level->gameObject().GetComponentInChildren<EndPlatformManager>(true);
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(platform->rowCount(), 20);
 }
 
 namespace {
