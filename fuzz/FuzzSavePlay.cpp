@@ -25,12 +25,22 @@ constexpr int kFrames = 300;
 /// Game seconds a frame: 30 s of play in all, enough to reach the end platform of a short level.
 constexpr float kFrameTime = 0.1f;
 
-std::filesystem::path& Folder() {
-    static std::filesystem::path folder = [] {
+/// The run's scratch folder, removed when the fuzzer exits.
+struct Scratch {
+    std::filesystem::path folder;
+    Scratch() {
         char pattern[] = "/tmp/legion-fuzz-save-XXXXXX";
-        return std::filesystem::path(mkdtemp(pattern));
-    }();
-    return folder;
+        if (const char* made = mkdtemp(pattern)) folder = made;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+const std::filesystem::path& Folder() {
+    static Scratch scratch;
+    return scratch.folder;
 }
 
 void Require(bool ok) {
