@@ -26,8 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const PlayerData& p = save->playerData;
     Require(std::isfinite(p.moneyVal) && p.moneyVal >= 0);
-    Require(p.startSoliderLevel >= 0 && p.startSoliderLevel <= 14);
+    Require(p.startSoliderLevel >= 0 && p.startSoliderLevel <= 15);
     Require(p.openCastCount >= 0 && p.diamontVal >= 0);
+    // Every table covers what the game indexes: a tier, a chest count up to 8, each row asked for.
+    const GeneralData& g = save->generalData;
+    Require(g.powerValue.size() >= 15 && g.powerUIValue.size() >= 15 && g.endTargetCount.size() >= 9);
+    for (int rows : g.endTargetCount)
+        Require(rows >= 0 && static_cast<size_t>(rows) <= g.endTargetValue.size());
     Require(save->levelData.level >= 0 && save->levelData.totalLevel >= 1 && save->levelData.totalLevel <= 2);
 
     // Written and read back, the checked values come out the same and raise no problem.

@@ -70,7 +70,7 @@ TEST_F(SaveData, TheAuthoredTablesCoverEveryIndexTheGameReads) {
 TEST_F(SaveData, AStoredTextOverwritesByNameKeepsMissingFieldsAndReplacesArrays) {
     StoreBeforeBoot(R"({"playerData": {"moneyVal": 1234.5, "diamontVal": 7, "unknownField": 3},
                         "levelData": {"level": 1, "totalLevel": 2},
-                        "generalData": {"endTargetValue": [5, 6]},
+                        "generalData": {"endTargetValue": [5, 6, 7, 8, 9, 10, 11, 12, 13, 14]},
                         "somethingElse": true})");
     Boot();
     const MyGameData& s = save();
@@ -78,7 +78,8 @@ TEST_F(SaveData, AStoredTextOverwritesByNameKeepsMissingFieldsAndReplacesArrays)
     EXPECT_EQ(s.playerData.diamontVal, 7);
     EXPECT_EQ(s.playerData.startSoliderCount, 1); // not in the text: authored value
     EXPECT_TRUE(s.mainData.sound);
-    EXPECT_EQ(s.generalData.endTargetValue, (std::vector<int>{5, 6}));
+    // Shorter than the authored table, still covering every row the platform builds.
+    EXPECT_EQ(s.generalData.endTargetValue, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     EXPECT_EQ(s.generalData.powerValue.size(), 15u);
     EXPECT_EQ(s.levelData.level, 1);
 }

@@ -18,5 +18,6 @@ std::shared_ptr<MyGameData> MakeAuthoredGameData(int totalLevel) {
     // rows take an attacker of a high tier with its rate and range upgraded.
     g.endTargetValue = {10, 30, 80, 180, 360, 640, 1000, 1500, 2100, 2800, 3600, 4500};
     data->shippedLevels = totalLevel;
+    data->shippedTables = g;
     return data;
 }

@@ -85,6 +85,9 @@ struct GeneralData : engine::Reflectable {
         v.Field("endTargetCount", endTargetCount);
         v.Field("endTargetValue", endTargetValue);
     }
+    /// Every table the game reads long enough for its indices and holding values it can play with; a
+    /// table that is not becomes the matching table of `shipped` (this build's own), said once per table.
+    void CheckTables(engine::FieldChecks& c, const GeneralData& shipped);
 };
 
 /// An empty type: not part of the save, and nothing in the game uses it.
@@ -98,6 +101,8 @@ public:
     std::string name = "GameData";
     /// The number of level files shipped, to check the loaded level counters against; not saved.
     int shippedLevels = 0;
+    /// This build's own tables, to fall back on when a loaded table is unusable; not saved.
+    GeneralData shippedTables;
     MainData mainData;
     PlayerData playerData;
     IAPData iapDAta;
@@ -122,8 +127,8 @@ public:
         v.Field("levelData", levelData);
         v.Field("generalData", generalData);
     }
-    /// Every loaded value back within its sound range: tiers 0..14, levels within the shipped
-    /// levels, counts and currencies not negative, upgrade levels within their use. The tables are
-    /// taken as stored, whatever their length (the game reads them with bounds checks).
+    /// Every loaded value back within its sound range: start tier 0..15, levels within the shipped
+    /// levels, counts and currencies not negative and far from overflowing, upgrade levels within
+    /// their use, and every table as long as the game reads it with values it can play with.
     void CheckFields(engine::FieldChecks& c) override;
 };

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <ctime>
 
-std::string SaveManager::KeepAside(engine::PrefsStore& store, const std::string& key,
-                                   const std::string& text) {
+std::optional<std::string> SaveManager::KeepAside(engine::PrefsStore& store, const std::string& key,
+                                                  const std::string& text) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -14,6 +14,6 @@ std::string SaveManager::KeepAside(engine::PrefsStore& store, const std::string&
     // Never overwrite an earlier backup.
     for (int n = 2; store.HasKey(backup); ++n)
         backup = key + " unreadable " + stamp + " #" + std::to_string(n);
-    store.SetString(backup, text);
+    if (!store.SetString(backup, text)) return std::nullopt;
     return backup;
 }

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
 
+#include <optional>
 #include <string>
 
 class SaveManager {
@@ -17,7 +18,7 @@ public:
     /// range (the object's CheckFields), is kept in the store under a backup key and reported on
     /// standard error naming each field; the affected fields keep their authored values (or the
     /// checked fallback) and the repaired state is saved, so the next start is clean and nothing was
-    /// thrown away.
+    /// thrown away. A backup the store could not write leaves the stored text untouched.
     template <class T> static void LoadGameData(T& gameData) {
         engine::PrefsStore& store = engine::App::Get().Service<engine::PrefsStore>();
         const std::string key = gameData.ToString();
@@ -39,9 +40,16 @@ public:
             engine::Warning("the stored text is left as it is in " + engine::Quote(store.file().string()));
             return;
         }
-        const std::string backupKey = KeepAside(store, key, *stored);
+        const std::optional<std::string> backupKey = KeepAside(store, key, *stored);
+        if (!backupKey) {
+            // Without its backup the stored text is the only copy: the repaired save must not replace it.
+            engine::Warning("those values were set back as said above for this run only; the stored text "
+                            "could not be kept aside, so it is left as it is in " +
+                            engine::Quote(store.file().string()));
+            return;
+        }
         engine::Warning("those values were set back as said above; the stored text as it was is kept under " +
-                        engine::Quote(backupKey) + " in " + engine::Quote(store.file().string()));
+                        engine::Quote(*backupKey) + " in " + engine::Quote(store.file().string()));
         SaveGameData(gameData);
     }
 
@@ -51,6 +59,8 @@ public:
                                                                    engine::ToJson(gameData).dump());
     }
 
-    /// Stores `text` under a fresh backup key derived from `key` and returns that key.
-    static std::string KeepAside(engine::PrefsStore& store, const std::string& key, const std::string& text);
+    /// Stores `text` under a fresh backup key derived from `key` and returns that key; nothing when the
+    /// store could not write it (the store then takes no more writes in this run).
+    static std::optional<std::string> KeepAside(engine::PrefsStore& store, const std::string& key,
+                                                const std::string& text);
 };

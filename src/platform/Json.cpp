@@ -172,7 +172,8 @@ private:
         return x >= INT32_MIN && x <= INT32_MAX;
     }
     static bool IsWholeInt(double d) {
-        return d == static_cast<double>(static_cast<int64_t>(d)) && d >= INT32_MIN && d <= INT32_MAX;
+        // The range first: converting a double beyond int64 (or NaN) is undefined behaviour.
+        return d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d);
     }
     const Json* Find(const char* n) {
         if (reportUnknown) seen.push_back(n);

@@ -4,6 +4,7 @@
 #include "platform/web/BrowserStorage.h"
 
 #include <SDL.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,21 @@ bool Exec(sqlite3* db, const char* sql) {
         return false;
     }
     return true;
+}
+/// `path` as the path part of an SQLite file URI: every byte outside the unreserved set and '/' escaped.
+std::string UriPath(const std::string& path) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 /// Takes and gives back the write lock (waiting out the busy timeout): a store that another program
 /// keeps locked would otherwise be found out only at the first save, after a whole run of play.
@@ -140,23 +156,39 @@ bool PrefsStore::OpenReadOnly(const std::string& why) {
         return false;
     }
     readOnly_ = true;
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    std::string error;
+    bool readable = OpenForReading(file_.string(), SQLITE_OPEN_READONLY, error);
+    // A store left in WAL mode can be read only with its shared-memory index, which SQLite must
+    // create beside the file when a clean close removed it: impossible in a folder the game may not
+    // write. Without a write-ahead log to replay, the file alone holds every value, and opening it as
+    // immutable needs no index. (A log left by a crash is replayed through its index when that index
+    // is there, by the ordinary open above.)
+    const auto walSize = std::filesystem::file_size(file_.string() + "-wal", ec);
+    if (!readable && (ec || walSize == 0))
+        readable = OpenForReading("file:" + UriPath(file_.string()) + "?immutable=1",
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
+    if (readable) {
+        Warning("the preference store " + Quote(file_.string()) + " can be read but not written (" + why +
+                "): your settings and progress are loaded, but nothing of this run will be saved");
+        return true;
+    }
+    Warning("cannot read the preference store " + Quote(file_.string()) + " (" + why + "; " + error +
+            "): the game starts from the new-game values, and the file is left as it is; nothing of "
+            "this run will be saved");
+    return false;
+}
+
+bool PrefsStore::OpenForReading(const std::string& name, int flags, std::string& error) {
+    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db_, 2000);
         sqlite3_stmt* st = nullptr;
         const bool readable =
             sqlite3_prepare_v2(db_, "SELECT count(*) FROM prefs;", -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW;
         sqlite3_finalize(st);
-        if (readable) {
-            Warning("the preference store " + Quote(file_.string()) + " can be read but not written (" + why +
-                    "): your settings and progress are loaded, but nothing of this run will be saved");
-            return true;
-        }
+        if (readable) return true;
     }
-    Warning("cannot read the preference store " + Quote(file_.string()) + " (" + why + "; " +
-            (db_ ? sqlite3_errmsg(db_) : "out of memory") +
-            "): the game starts from the new-game values, and the file is left as it is; nothing of "
-            "this run will be saved");
+    error = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
     return false;
@@ -183,7 +215,7 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
 }
 
 std::map<std::string, std::string> PrefsStore::GetAll() const {
-    if (!db_) return memory_;
+    if (!db_ || deletedAll_) return memory_;
     std::map<std::string, std::string> all;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs;", -1, &st, nullptr) == SQLITE_OK) {
@@ -195,6 +227,9 @@ std::map<std::string, std::string> PrefsStore::GetAll() const {
         }
     }
     sqlite3_finalize(st);
+    // What this run could not write to the file stands above what the file holds, as in GetString.
+    for (const auto& [k, v] : memory_)
+        all[k] = v;
     return all;
 }
 
@@ -214,18 +249,34 @@ bool PrefsStore::SetString(const std::string& key, const std::string& value) {
         sqlite3_bind_text(st, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
         ok = sqlite3_step(st) == SQLITE_DONE;
     }
-    if (!ok) Warning("could not write " + Quote(key) + " to the preference store: " + sqlite3_errmsg(db_));
+    const std::string error = ok ? "" : sqlite3_errmsg(db_);
     sqlite3_finalize(st);
-    if (ok) PersistBrowserStorage();
-    return ok;
+    if (ok) {
+        PersistBrowserStorage();
+        return true;
+    }
+    // A disk that refused one write (full, or the file locked past the wait) is not written again in
+    // this run: a later write that fitted could replace a value that an earlier, refused one was to
+    // keep safe (a damaged save's backup). The run goes on in memory, and says so once.
+    writeFailed_ = true;
+    memory_[key] = value;
+    Warning("could not write " + Quote(key) + " to the preference store " + Quote(file_.string()) + ": " +
+            error + "; the file is left as it was, and nothing more of this run will be saved");
+    return false;
 }
 
 void PrefsStore::DeleteAll() {
     memory_.clear();
-    if (!isWritable())
+    if (!isWritable()) {
         deletedAll_ = true;
-    else if (Exec(db_, "DELETE FROM prefs;"))
+    } else if (Exec(db_, "DELETE FROM prefs;")) {
         PersistBrowserStorage();
+    } else {
+        writeFailed_ = true;
+        deletedAll_ = true;
+        Warning("the preference store " + Quote(file_.string()) +
+                " is left as it was; nothing more of this run will be saved");
+    }
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 // IndexedDB after each write), so a crash never leaves a half-written value.
 // A store that can be read but not written (read-only, or locked past the 2 s wait) is read as it
 // is and kept for reading only; what the run writes then stays in memory, and the file is untouched.
+// The same holds for the rest of a run after the disk refused a write (full).
 #include "platform/App.h"
 
 #include <cstdint>
@@ -30,7 +31,9 @@ public:
     /// False when writes stay in memory for this run: the file could not be opened, or only for
     /// reading (read-only file or folder, or locked by another program). A read-only store still
     /// answers with what the file holds, and never writes to it later in the run.
-    bool isWritable() const { return db_ != nullptr && !readOnly_; }
+    /// A store whose disk refused a write (full, or locked past the wait) is not written again in the
+    /// run either, so that the file keeps what it held.
+    bool isWritable() const { return db_ != nullptr && !readOnly_ && !writeFailed_; }
     const std::filesystem::path& file() const { return file_; }
     /// The folder that holds the store (and the analytics log).
     const std::filesystem::path& folder() const { return folder_; }
@@ -39,7 +42,8 @@ public:
     bool HasKey(const std::string& key) const { return GetString(key).has_value(); }
     /// Every key and its text (recordings carry the whole save).
     std::map<std::string, std::string> GetAll() const;
-    /// Stores `value` under `key`, replacing any earlier text; false (with a warning) if the disk said no.
+    /// Stores `value` under `key`, replacing any earlier text; false (with a warning) if the disk said no,
+    /// and from then on the store keeps this run's writes in memory (isWritable is false).
     bool SetString(const std::string& key, const std::string& value);
     /// Deletes every key.
     void DeleteAll();
@@ -52,8 +56,12 @@ public:
 private:
     void Open(const std::filesystem::path& file);
     bool OpenReadOnly(const std::string& why);
+    /// Opens `name` (a path, or a file URI with SQLITE_OPEN_URI) with `flags` and reads from it; on
+    /// failure closes it again and says why in `error`.
+    bool OpenForReading(const std::string& name, int flags, std::string& error);
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
+    bool writeFailed_ = false; ///< the disk refused a write in this run; later writes stay in memory
     std::filesystem::path file_;
     std::filesystem::path folder_;
     /// Values written this run when the file cannot take them; read before the file.
