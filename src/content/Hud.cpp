@@ -356,8 +356,15 @@ void BuildLevelComplete(World& w, const Look& l, Transform& hud, LevelComplate& 
     GameObject* root = ModalRoot(w, hud, "LevelCompletePanel");
     GameObject* card = Card(w, l, root->transform(), {470, 640}, {0, -10}, "LEVEL COMPLETE!", kGreen);
     Transform& c = card->transform();
-    Label(Pinned(w, c, "Stars", {0.5f, 1.0f}, {300, 64}, {0, -58}), "\u2605 \u2605 \u2605", 54.0f,
-          {1.0f, 0.82f, 0.2f, 1.0f}, 3.0f);
+    GameObject* starRow = Pinned(w, c, "Stars", {0.5f, 1.0f}, {300, 64}, {0, -58});
+    for (int i = 0; i < 3; ++i) {
+        // The middle star stands a little higher and larger, as on a podium.
+        const float x = 90.0f * static_cast<float>(i - 1);
+        complete.stars[static_cast<size_t>(i)] =
+            &Label(Pinned(w, starRow->transform(), "Star" + std::to_string(i), {0.5f, 0.5f}, {90, 80},
+                          {x, i == 1 ? 10.0f : 0.0f}),
+                   "\u2605", i == 1 ? 66.0f : 54.0f, {1.0f, 0.82f, 0.2f, 1.0f}, 3.0f);
+    }
     complete.moneyText = &RewardRow(w, c, "MoneyReward", l.coin, -132, l);
     complete.diamontText = &RewardRow(w, c, "DiamondReward", l.gem, -212, l);
     Label(Pinned(w, c, "UpgradeTitle", {0.5f, 0.0f}, {400, 36}, {0, 288}), "UPGRADES", 28.0f, kInk, 0.0f);
