@@ -141,6 +141,23 @@ TEST_F(AudioMixing, MoreSoundsThanVoicesCutTheOldest) {
         EXPECT_TRUE(mixer().IsPlaying(o));
 }
 
+TEST_F(AudioMixing, AFullMixerCutsTheOldestOneShotBeforeTheMusicLoop) {
+    // A busy fight fills every voice with short sounds; the music started long before must go on.
+    const AudioClip& music = AudioClips::Get("music");
+    const AudioVoice loop = mixer().Play(music, AudioGroup::MUSIC, 1.0f, true);
+    Frame();
+    AudioVoice shots[AudioMixer::voiceCount - 1];
+    for (AudioVoice& s : shots)
+        s = mixer().Play(music, AudioGroup::SFX);
+    Frame();
+    const AudioVoice extra = mixer().Play(music, AudioGroup::SFX);
+    EXPECT_TRUE(mixer().IsPlaying(extra));
+    EXPECT_TRUE(mixer().IsPlaying(loop)) << "the loop kept its voice";
+    EXPECT_FALSE(mixer().IsPlaying(shots[0])) << "the oldest one-shot made room";
+    for (int i = 1; i < AudioMixer::voiceCount - 1; ++i)
+        EXPECT_TRUE(mixer().IsPlaying(shots[i])) << i;
+}
+
 TEST(AudioDevice, WithTheDummyDriverAWindowedRunFallsBackToTheRecorder) {
     // ctest sets SDL_AUDIODRIVER=dummy; make sure of it when run by hand too.
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -215,3 +215,50 @@ TEST_F(EndPlatform, ChestRewardsByChestsOpened) {
         EXPECT_EQ(complete().GetChestMoneyCount(), c.money) << c.opened;
     }
 }
+
+TEST(LevelStars, TheEndingDecidesTheStars) {
+    struct Case {
+        bool chest;
+        int row, rows, stars;
+    };
+    const Case cases[] = {
+        {true, -1, 4, 3},  {true, 0, 0, 3}, // the chest, whatever the rows
+        {false, 0, 8, 1},  {false, 3, 8, 1},  {false, 4, 8, 2}, {false, 7, 8, 2},
+        {false, 0, 3, 1},  {false, 1, 3, 2},  {false, 0, 1, 1}, {false, 0, 0, 1},
+        {false, 99, 8, 2}, {false, -1, 8, 1}, // out-of-range rows are held to the platform
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LevelComplate::StarsFor(c.chest, c.row, c.rows), c.stars)
+            << "chest " << c.chest << ", row " << c.row << " of " << c.rows;
+    }
+}
+
+TEST_F(EndPlatform, ThePanelLightsTheStarsOfTheEndingItShows) {
+    struct Case {
+        const char* ending;
+        int block; ///< index into Blocks(), or -1 for the chest
+        int stars;
+    };
+    const Case cases[] = {{"the first row", 0, 1}, {"the last row", -2, 2}, {"the chest", -1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        BootFlow();
+        save().playerData.openCastCount = 4; // several rows of blocks
+        Reload();
+        ASSERT_GE(platform().rowCount(), 3);
+        const std::vector<EndTarget*> blocks = Blocks();
+        if (c.block == -1)
+            stand().InTrig(leader());
+        else
+            blocks[c.block >= 0 ? static_cast<size_t>(c.block) : blocks.size() - 1]->InTrig(leader());
+        Frame(130);
+        ASSERT_TRUE(Shown("LevelCompletePanel"));
+        EXPECT_EQ(complete().lastStars(), c.stars);
+        int lit = 0;
+        for (const auto& star : complete().stars)
+            lit += star->color.g > 0.81f && star->color.b < 0.5f;
+        EXPECT_EQ(lit, c.stars) << "lit stars on the panel";
+        app.reset();
+        GameStatus::ResetForNewProcess();
+    }
+}

@@ -1,4 +1,5 @@
 #include "core/AudioManager.h"
+#include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/ui/Image.h"
@@ -206,9 +207,7 @@ TEST_F(Interface, TheSettingsPanelPausesTogglesAndSavesAtOnce) {
     EXPECT_EQ(Stored()["mainData"]["sound"], false) << "a changed setting is saved at once";
     Tap("VibrationToggle");
     EXPECT_EQ(settings.count, 1) << "the vibration toggle raises nothing";
-    Tap("MusicToggle");
-    EXPECT_TRUE(save().mainData.music);
-    EXPECT_TRUE(GameStatus::GamePause()) << "the music toggle changes nothing, the pause included";
+    EXPECT_TRUE(GameStatus::GamePause()) << "a toggle leaves the game paused";
 
     // While paused the run neither starts nor moves.
     finger->Down(270, 120);
@@ -247,6 +246,62 @@ TEST_F(Interface, AMutedGameStartsMutedAfterARestart) {
     app->SetAssetsDir(assets.path());
     Boot();
     EXPECT_EQ(sfxVolume(), engine::AudioMixer::silentDecibels);
+}
+
+TEST_F(Interface, TheMusicSwitchStartsAndStopsTheLoopAndIsKeptOverARestart) {
+    BootFlow();
+    auto& mixer = app->Service<engine::AudioMixer>();
+    auto loops = [&] {
+        int n = 0;
+        for (const engine::AudioPlayRecord& r : mixer.played())
+            n += r.clip == &engine::AudioClips::Get("music") && r.group == engine::AudioGroup::MUSIC;
+        return n;
+    };
+    auto& audio = *app->world().FindObjectOfType<AudioManager>();
+    EXPECT_TRUE(save().mainData.music);
+    EXPECT_TRUE(audio.musicPlaying()) << "music plays at the tap-to-play screen";
+    Reload();
+    Reload();
+    EXPECT_EQ(loops(), 1) << "a load goes on with the loop that plays, without starting it again";
+
+    ASSERT_TRUE(SettingsPanel::Open());
+    SettingsPanel& panel = *SettingsPanel::Find();
+    EXPECT_TRUE(panel.musicOn->activeSelf());
+    EXPECT_FALSE(panel.musicOff->activeSelf());
+    Tap("MusicToggle");
+    EXPECT_FALSE(save().mainData.music);
+    EXPECT_FALSE(audio.musicPlaying()) << "switched off, the screen is silent";
+    EXPECT_TRUE(panel.musicOff->activeSelf());
+    EXPECT_FALSE(panel.musicOn->activeSelf());
+    EXPECT_EQ(Stored()["mainData"]["music"], false) << "saved at once";
+
+    app.reset();
+    GameStatus::ResetForNewProcess();
+    MakeApp();
+    app->SetAssetsDir(assets.path());
+    Boot();
+    finger = std::make_unique<Finger>(*app);
+    EXPECT_FALSE(save().mainData.music);
+    EXPECT_FALSE(app->world().FindObjectOfType<AudioManager>()->musicPlaying()) << "off after a restart";
+    ASSERT_TRUE(SettingsPanel::Open());
+    EXPECT_TRUE(SettingsPanel::Find()->musicOff->activeSelf());
+    Tap("MusicToggle");
+    EXPECT_TRUE(app->world().FindObjectOfType<AudioManager>()->musicPlaying());
+}
+
+TEST_F(Interface, IdleScreensRepeatNoSound) {
+    // The tap-to-play screen with the start panel, left alone: the level's torches light and go out
+    // nearby, but nothing should be heard over the idle panels (the music aside).
+    BootFlow(R"(, { "template": "Flame", "position": [2.2, 0, 3] },
+                { "template": "Flame", "position": [-2.2, 0, 3], "fields": { "Flame": { "stand": 1 } } })");
+    save().levelData.playCount = 1;
+    Reload();
+    ASSERT_TRUE(Shown("StartUpgradePanel"));
+    auto& mixer = app->Service<engine::AudioMixer>();
+    mixer.ClearPlayed();
+    Frame(60 * 12);
+    for (const engine::AudioPlayRecord& r : mixer.played())
+        EXPECT_EQ(r.group, engine::AudioGroup::MUSIC) << "a sound effect played on an idle screen";
 }
 
 TEST_F(Interface, DisplaysShowTotalsPayoutsAndTheMergePower) {

@@ -3,6 +3,7 @@
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
+#include "player/WipeOutWatch.h"
 #include "soldiers/SoliderStack.h"
 #include "support/Finger.h"
 #include "support/GameFixture.h"
@@ -124,7 +125,10 @@ TEST_F(LevelPlay, AFormationThatIsNeverSteeredLosesEverythingOnASpikedLevel) {
     EventManager::RestartLevel.Raise();
     Frame();
     Play({}, 1900);
-    EXPECT_EQ(table().phase(), MergeTable::Phase::EMPTY);
+    EXPECT_TRUE(roster().soliderStacks.empty());
+    EXPECT_TRUE(player().gameObject().GetComponent<WipeOutWatch>()->lost())
+        << "with no free stack left ahead the run is lost on the track";
+    EXPECT_NE(table().phase(), MergeTable::Phase::EMPTY) << "the table is never reached";
 }
 
 TEST_F(LevelPlay, EqualStacksFromTheStartTierEndAsTheAttackerTheMergeRulesGive) {

@@ -94,6 +94,7 @@ engine::Json DumpInterface(engine::App& app) {
         out["rewards"] = {{"lastMoney", complete->lastMoneyReward()},
                           {"lastDiamonds", complete->lastDiamondReward()},
                           {"lastAtChest", complete->lastWasChest()},
+                          {"lastStars", complete->lastStars()},
                           {"totalMoney", complete->totalMoneyRewards()},
                           {"totalDiamonds", complete->totalDiamondRewards()}};
     }

@@ -49,7 +49,7 @@ const vec4 kBarBack{0.1f, 0.1f, 0.2f, 0.55f};
 
 /// Textures of the overlay, made once per scene build.
 struct Look {
-    uint32_t round, pill, circle, coin, gem, gear, hand, speaker, vibration, soldier, plus, shadow;
+    uint32_t round, pill, circle, coin, gem, gear, hand, speaker, vibration, music, soldier, plus, shadow;
 };
 
 // Painted only when a renderer first asks for the picture: a headless run never draws them.
@@ -74,6 +74,7 @@ Look MakeLook() {
     l.hand = Texture(ui, 128, HudPictures::Hand);
     l.speaker = Texture(ui, 96, HudPictures::Speaker);
     l.vibration = Texture(ui, 96, HudPictures::Vibration);
+    l.music = Texture(ui, 96, HudPictures::MusicNote);
     l.soldier = Texture(ui, 128, HudPictures::Soldier);
     l.plus = Texture(ui, 96, HudPictures::Plus);
     l.shadow = Texture(ui, 64, HudPictures::SoftShadow);
@@ -355,8 +356,15 @@ void BuildLevelComplete(World& w, const Look& l, Transform& hud, LevelComplate& 
     GameObject* root = ModalRoot(w, hud, "LevelCompletePanel");
     GameObject* card = Card(w, l, root->transform(), {470, 640}, {0, -10}, "LEVEL COMPLETE!", kGreen);
     Transform& c = card->transform();
-    Label(Pinned(w, c, "Stars", {0.5f, 1.0f}, {300, 64}, {0, -58}), "\u2605 \u2605 \u2605", 54.0f,
-          {1.0f, 0.82f, 0.2f, 1.0f}, 3.0f);
+    GameObject* starRow = Pinned(w, c, "Stars", {0.5f, 1.0f}, {300, 64}, {0, -58});
+    for (int i = 0; i < 3; ++i) {
+        // The middle star stands a little higher and larger, as on a podium.
+        const float x = 90.0f * static_cast<float>(i - 1);
+        complete.stars[static_cast<size_t>(i)] =
+            &Label(Pinned(w, starRow->transform(), "Star" + std::to_string(i), {0.5f, 0.5f}, {90, 80},
+                          {x, i == 1 ? 10.0f : 0.0f}),
+                   "\u2605", i == 1 ? 66.0f : 54.0f, {1.0f, 0.82f, 0.2f, 1.0f}, 3.0f);
+    }
     complete.moneyText = &RewardRow(w, c, "MoneyReward", l.coin, -132, l);
     complete.diamontText = &RewardRow(w, c, "DiamondReward", l.gem, -212, l);
     Label(Pinned(w, c, "UpgradeTitle", {0.5f, 0.0f}, {400, 36}, {0, 288}), "UPGRADES", 28.0f, kInk, 0.0f);
@@ -391,9 +399,10 @@ void BuildRetry(World& w, const Look& l, Transform& hud, LevelRestart& restart) 
 /// A settings row: icon, name, and an ON / OFF switch whose two looks the panel shows and hides.
 void SettingRow(World& w, const Look& l, Transform& card, const std::string& name, uint32_t icon, float y,
                 engine::Ref<GameObject>& on, engine::Ref<GameObject>& off, engine::Button*& button) {
-    GameObject* row = Pinned(w, card, name + "Row", {0.5f, 1.0f}, {380, 84}, {0, y});
+    // The name box ends well short of the switch, so the longest name ("Vibration") keeps clear of it.
+    GameObject* row = Pinned(w, card, name + "Row", {0.5f, 1.0f}, {420, 84}, {0, y});
     Icon(w, row->transform(), "Icon", icon, {0.0f, 0.5f}, {60, 60}, {6, 0}, {0.35f, 0.3f, 0.85f, 1.0f});
-    Label(Pinned(w, row->transform(), "Name", {0.0f, 0.5f}, {160, 50}, {80, 0}), name, 32.0f, kInk, 0.0f,
+    Label(Pinned(w, row->transform(), "Name", {0.0f, 0.5f}, {180, 50}, {78, 0}), name, 30.0f, kInk, 0.0f,
           engine::TextAlign::MIDDLE_LEFT);
     BuiltButton toggle = RaisedButton(w, row->transform(), name + "Toggle", {1.0f, 0.5f}, {130, 60}, {-6, 0},
                                       vec4(1.0f), "", 0, l.pill);
@@ -418,7 +427,7 @@ void SettingRow(World& w, const Look& l, Transform& card, const std::string& nam
 void BuildSettings(World& w, const Look& l, Transform& hud, GamePanelManager& panels) {
     GameObject* root = ModalRoot(w, hud, "SettingsPanel");
     GameObject* card =
-        Card(w, l, root->transform(), {440, 440}, {0, 0}, "SETTINGS", {0.35f, 0.3f, 0.85f, 1.0f});
+        Card(w, l, root->transform(), {480, 440}, {0, 0}, "SETTINGS", {0.35f, 0.3f, 0.85f, 1.0f});
     auto& panel = root->AddComponent<SettingsPanel>();
     Transform& c = card->transform();
     engine::Button* sound = nullptr;
@@ -426,9 +435,7 @@ void BuildSettings(World& w, const Look& l, Transform& hud, GamePanelManager& pa
     engine::Button* music = nullptr;
     SettingRow(w, l, c, "Sound", l.speaker, -80, panel.soundOn, panel.soundOff, sound);
     SettingRow(w, l, c, "Vibration", l.vibration, -180, panel.vibrationOn, panel.vibrationOff, vibration);
-    SettingRow(w, l, c, "Music", l.speaker, -280, panel.musicOn, panel.musicOff, music);
-    // No music plays: its switch stays on "ON" and does nothing, as the game has always done.
-    if (GameObject* off = panel.musicOff.Get()) off->SetActive(false);
+    SettingRow(w, l, c, "Music", l.music, -280, panel.musicOn, panel.musicOff, music);
     sound->onClick.Attach<&SettingsPanel::ClickSoundButton>(&panel);
     vibration->onClick.Attach<&SettingsPanel::ClickVibrationButton>(&panel);
     music->onClick.Attach<&SettingsPanel::ClickMusicButton>(&panel);

@@ -145,6 +145,23 @@ std::vector<uint8_t> Vibration(int size) {
     });
 }
 
+std::vector<uint8_t> MusicNote(int size) {
+    // Two beamed quavers: round heads tilted like handwriting, stems up the right side.
+    return Paint(size, [](const glm::vec2& p) {
+        for (const glm::vec2 head : {glm::vec2(-0.42f, -0.52f), glm::vec2(0.38f, -0.38f)}) {
+            glm::vec2 q = p - head;
+            q = glm::vec2(q.x * 0.87f + q.y * 0.5f, -q.x * 0.5f + q.y * 0.87f);
+            if ((q.x * q.x) / (0.26f * 0.26f) + (q.y * q.y) / (0.18f * 0.18f) < 1.0f) return kWhite;
+            if (std::abs(p.x - (head.x + 0.2f)) < 0.055f && p.y > head.y && p.y < head.y + 1.12f)
+                return kWhite;
+        }
+        // The beam: a slanted band joining the stems' tops.
+        const float beamY = 0.6f + (p.x + 0.22f) * (0.14f / 0.8f);
+        if (p.x > -0.275f && p.x < 0.635f && std::abs(p.y - beamY) < 0.11f) return kWhite;
+        return kNone;
+    });
+}
+
 std::vector<uint8_t> Soldier(int size) {
     return Paint(size, [](const glm::vec2& p) {
         const float helmet = Box(p, {0.0f, 0.42f}, {0.42f, 0.22f}, 0.2f);

@@ -1,7 +1,7 @@
 #pragma once
 // The overlay's icons, drawn by our own code as RGBA8 pictures (rows from the top) for
 // UiSystem::CreateTexture. Icons with their own colours (coin, gem) are meant to be drawn untinted;
-// the white ones (gear, hand, speaker, vibration, arrow) take Image::color.
+// the white ones (gear, hand, speaker, vibration, music note, arrow) take Image::color.
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +13,7 @@ std::vector<uint8_t> Gear(int size);
 std::vector<uint8_t> Hand(int size);
 std::vector<uint8_t> Speaker(int size);
 std::vector<uint8_t> Vibration(int size);
+std::vector<uint8_t> MusicNote(int size);
 /// A soldier's bust (head and shoulders), for the start-tier button.
 std::vector<uint8_t> Soldier(int size);
 /// A plus sign in a circle, for the extra-stack button.

@@ -17,6 +17,7 @@
 #include "player/SwaypeController.h"
 #include "player/TrigerHandle.h"
 #include "player/TriggerResult.h"
+#include "player/WipeOutWatch.h"
 
 #include <string>
 
@@ -87,6 +88,9 @@ MainPlayer& BuildPlayer(engine::World& w, Transform& parent) {
     roster.stackCountPower = &text;
     player.triggerResult = &roster;
     player.swaypeController = &steering;
+    auto& watch = root->AddComponent<WipeOutWatch>();
+    watch.triggerResult = &roster;
+    watch.powerLabel = labelCanvas;
     steering.hand = hand;
     steering.atacker = seat;
     return player;

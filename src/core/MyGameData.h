@@ -9,7 +9,7 @@
 
 /// Settings.
 struct MainData : engine::Reflectable {
-    bool music = true;     ///< stored only; nothing plays music
+    bool music = true;     ///< the music loop plays
     bool sound = true;     ///< sound effects on
     bool vibration = true; ///< haptics on
     void Reflect(engine::FieldVisitor& v) override {

@@ -38,6 +38,7 @@ void EndPlatformManager::Initalize() {
         rows = std::max(0, tables.endTargetCount.back());
     }
     rowCount_ = rows;
+    reachedRow_ = -1;
     for (int r = 0; r < rows; ++r) {
         float value = 1.0f;
         if (r < static_cast<int>(tables.endTargetValue.size()))
@@ -80,4 +81,8 @@ void EndPlatformManager::Reflect(engine::FieldVisitor& v) {
     v.Field("platformPrefabs", platformPrefabs);
     v.Field("endTargetPrefabs", endTargetPrefabs);
     v.Field("chestPlatromPrefabs", chestPlatromPrefabs);
+}
+
+void EndPlatformManager::Reached(int row) {
+    if (reachedRow_ < 0) reachedRow_ = std::clamp(row, 0, std::max(rowCount_ - 1, 0));
 }

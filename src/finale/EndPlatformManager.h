@@ -47,6 +47,10 @@ public:
     int buildCount() const { return buildCount_; }
     /// Rows of blocks built by the last Initalize.
     int rowCount() const { return rowCount_; }
+    /// The row (0 nearest the table) of the block that stopped this level's run; -1 while none has.
+    int reachedRow() const { return reachedRow_; }
+    /// Called by the block that stops the run; the first call of a level counts.
+    void Reached(int row);
 
     void Reflect(engine::FieldVisitor& v) override;
 
@@ -55,4 +59,5 @@ private:
     engine::GameObject* lastCreated_ = nullptr;
     int buildCount_ = 0;
     int rowCount_ = 0;
+    int reachedRow_ = -1;
 };

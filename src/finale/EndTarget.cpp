@@ -5,6 +5,7 @@
 #include "core/GameStatus.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
+#include "finale/EndPlatformManager.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
@@ -83,6 +84,8 @@ void EndTarget::InTrig(SoliderStackResult& triggerResult) {
     }
     triggerResult.FallPlayer();
     const float localZ = transform().localPosition().z;
+    if (EndPlatformManager* platform = gameObject().GetComponentInParent<EndPlatformManager>())
+        platform->Reached(static_cast<int>(std::lround(localZ / EndPlatformManager::kRowSpacing)));
     if (MyGameDataManager* data = MyGameDataManager::ins) {
         if (data->playerData->hingScoreLocalPos < localZ) data->playerData->hingScoreLocalPos = localZ;
     }

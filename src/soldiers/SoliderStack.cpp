@@ -6,6 +6,7 @@
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/Tweens.h"
 #include "player/TriggerResult.h"
@@ -15,6 +16,8 @@
 #include "soldiers/SoliderStackResult.h"
 #include "soldiers/StackMover.h"
 
+#include <cmath>
+
 using engine::Tweens;
 
 namespace {
@@ -23,6 +26,8 @@ constexpr float kGroundRayLength = 50.0f;
 constexpr float kSeatSpeed = 6.0f;  // units per second into a slot
 constexpr float kFallDelay = 0.14f; // real seconds between losing the ground and leaving
 constexpr float kFallDrop = 4.0f;
+constexpr float kKnockOutReach = 2.6f; // sideways: from the middle lane, past the track's edge
+constexpr float kKnockOutArc = 0.5f;   // seconds up and out; the rest of the flight is the drop
 const glm::quat kFacingTrack = engine::EulerToQuat({0.0f, 180.0f, 0.0f});
 } // namespace
 
@@ -155,6 +160,42 @@ void SoliderStack::DecStack() {
 
 void SoliderStack::KillStack() {
     engine::App::Get().world().Destroy(&gameObject());
+}
+
+void SoliderStack::KnockOut() {
+    // Two obstacles touched in one step knock the stack out once.
+    if (knockedOut_) return;
+    knockedOut_ = true;
+    DecStack();
+    // Out of the game at once: the flying body must not touch a gate, a free stack or the player.
+    if (engine::BoxCollider* volume = gameObject().GetComponent<engine::BoxCollider>())
+        volume->SetEnabled(false);
+    // A seat move still under way would drag the freed body back towards its old slot.
+    Tweens::KillTweensOf(gameObject());
+    // Thrown up, back and out, spinning, then dropped below the track.
+    const glm::vec3 p = transform().position();
+    // Over the nearer edge; from the middle, to one side or the other by how many stacks are left,
+    // so that stacks knocked out one after another fly apart.
+    const TriggerResult* roster = player.Get();
+    const size_t left = roster ? roster->GetStackList().size() : 0;
+    const bool right = std::abs(p.x) > 0.05f ? p.x > 0.0f : left % 2 == 0;
+    const float side = right ? 1.0f : -1.0f;
+    engine::Ref<SoliderStack> self(this);
+    Tweens::Jump(transform(), p + glm::vec3(side * kKnockOutReach, 0.0f, -1.0f), 1.8f, 1, kKnockOutArc)
+        .SetEase(engine::Ease::LINEAR)
+        .OnComplete([self] {
+            SoliderStack* s = self.Get();
+            if (!s) return;
+            Tweens::MoveY(s->transform(), -5.0f, kKnockOutFlight - kKnockOutArc)
+                .SetRelative()
+                .SetEase(engine::Ease::IN_QUAD)
+                .OnComplete([self] {
+                    if (SoliderStack* dropped = self.Get()) dropped->KillStack();
+                });
+        });
+    Tweens::RotateEuler(transform(), {-300.0f, side * 120.0f, side * -220.0f}, kKnockOutFlight)
+        .SetRelative()
+        .SetEase(engine::Ease::LINEAR);
 }
 
 void SoliderStack::StartAtack() {

@@ -53,6 +53,11 @@ public:
     void DecStack();
     /// Destroys the stack at the end of the frame.
     void KillStack();
+    /// Knocked out by an obstacle: leaves the formation at once (as DecStack), then is thrown off
+    /// the track, tumbling, touching nothing, and is destroyed when it lands out of sight.
+    void KnockOut();
+    /// Seconds of game time a knocked-out stack flies before it is destroyed.
+    static constexpr float kKnockOutFlight = 0.95f;
     /// Arms the soldier for the end of the level.
     void StartAtack();
     void SoliderSetFire(std::shared_ptr<struct Fire> fire);
@@ -83,6 +88,7 @@ private:
     engine::Ref<TriggerResult> player;
     bool isAdded = false;
     bool isRemove = false;
+    bool knockedOut_ = false;
     engine::Tween delayTween;
     engine::PhysicsWorld* physics_ = nullptr; // the ground ray runs every frame; looked up once
 };

@@ -109,10 +109,7 @@ void SoliderStackResult::Jump() {
 }
 
 void SoliderStackResult::ObstacleHit() {
-    if (SoliderStack* s = soliderStack.Get()) {
-        s->DecStack();
-        s->KillStack();
-    }
+    if (SoliderStack* s = soliderStack.Get()) s->KnockOut();
 }
 
 void SoliderStackResult::EndArea() {

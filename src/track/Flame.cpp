@@ -1,5 +1,7 @@
 #include "track/Flame.h"
 
+#include "core/GameStatus.h"
+#include "core/MainGameManager.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -23,6 +25,8 @@ namespace mb = engine::MeshBuilder;
 namespace {
 
 constexpr float kMinPeriod = 0.05f;
+/// How far along the track, either way, a fire lighting is heard from the player.
+constexpr float kHearingDistance = 12.0f;
 /// Height of the fire's base above the object: the top of the torch's cup or the brazier's bowl.
 constexpr float kTorchTop = 1.32f, kBrazierTop = 0.78f;
 
@@ -193,11 +197,21 @@ void Flame::SetLit(bool lit) {
         for (engine::ParticleEmitter* e : {body_, core_, sparks_})
             e->Play();
         sparks_->Burst(6);
-        sound_->Play();
+        if (Audible()) sound_->Play();
     } else {
         for (engine::ParticleEmitter* e : {body_, core_, sparks_})
             e->Stop();
     }
+}
+
+bool Flame::Audible() const {
+    // A row of torches lighting together would whoosh every few seconds over the panels of an idle
+    // screen; only the fires the running player passes are heard.
+    if (!GameStatus::LevelStart() || GameStatus::LevelEnd()) return false;
+    const MainGameManager* game = MainGameManager::ins;
+    const engine::GameObject* player = game ? game->playerTransform.Get() : nullptr;
+    if (!player) return false;
+    return std::abs(player->transform().position().z - transform().position().z) <= kHearingDistance;
 }
 
 void Flame::Update() {

@@ -4,7 +4,8 @@
 // daylight sky), rising spark streaks, and a flicker of the whole fire. It lights `firstDelay` seconds
 // of game time after it wakes, then goes out and lights again every `period` seconds. Going out stops
 // new flames; those already burning finish their short lives, so the fire dies down instead of
-// vanishing. Placed by level files through the "Flame" template (see the README's level section).
+// vanishing. Its whoosh is heard only while the running player passes it. Placed by level files
+// through the "Flame" template (see the README's level section).
 #include "platform/Component.h"
 #include "platform/fx/ParticleTypes.h"
 
@@ -44,6 +45,8 @@ protected:
 
 private:
     void SetLit(bool lit);
+    /// Whether a lighting is heard: during a run, with the player near this fire.
+    bool Audible() const;
 
     engine::ParticleEmitter* body_ = nullptr;
     engine::ParticleEmitter* core_ = nullptr;

@@ -2,8 +2,10 @@
 
 #include "core/EventManager.h"
 #include "core/GameStatus.h"
+#include "core/Level.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
+#include "finale/EndPlatformManager.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/NumberFormat.h"
@@ -13,6 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+constexpr glm::vec4 kLitStar{1.0f, 0.82f, 0.2f, 1.0f};
+constexpr glm::vec4 kDimStar{0.8f, 0.8f, 0.86f, 1.0f};
+} // namespace
 
 void LevelComplate::OnEnable() {
     EventManager::ComplateLevel.Attach<&LevelComplate::ComplateLevelFunc>(this);
@@ -34,6 +41,12 @@ float LevelComplate::GetChestMoneyCount() const {
     return 1000.0f * static_cast<float>(n + 1);
 }
 
+int LevelComplate::StarsFor(bool chest, int row, int rows) {
+    if (chest) return 3;
+    if (rows <= 1 || row < 0) return 1;
+    return 2 * std::clamp(row, 0, rows - 1) >= rows - 1 ? 2 : 1;
+}
+
 void LevelComplate::ComplateLevelFunc(bool obj) {
     if (engine::GameObject* p = panel.Get()) p->SetActive(true);
     GameStatus::LevelEnd(true);
@@ -47,6 +60,16 @@ void LevelComplate::ComplateLevelFunc(bool obj) {
     lastMoney_ = m;
     lastDiamonds_ = d;
     lastWasChest_ = obj;
+    {
+        const Level* level = MainGameManager::ins->level.Get();
+        const EndPlatformManager* platform = level ? level->endPlatformManager.Get() : nullptr;
+        lastStars_ =
+            StarsFor(obj, platform ? platform->reachedRow() : -1, platform ? platform->rowCount() : 0);
+    }
+    for (size_t i = 0; i < stars.size(); ++i) {
+        if (engine::Text* star = stars[i].Get())
+            star->color = static_cast<int>(i) < lastStars_ ? kLitStar : kDimStar;
+    }
     totalMoney_ += m;
     totalDiamonds_ += d;
     ++levelsCompleted_;

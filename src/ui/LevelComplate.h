@@ -5,6 +5,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+#include <array>
+
 namespace engine {
 class AudioSource;
 class GameObject;
@@ -21,6 +23,14 @@ public:
     engine::Ref<engine::Text> moneyText;
     /// Played when the panel shows.
     engine::Ref<engine::AudioSource> completeSound;
+    /// The panel's three stars, left to right; earned ones are lit, the others dimmed.
+    std::array<engine::Ref<engine::Text>, 3> stars;
+
+    /// Stars for an ending: 3 at the chest; at a block, 2 from the middle row on (of `rows`,
+    /// row 0 nearest the merge table), 1 before it.
+    static int StarsFor(bool chest, int row, int rows);
+    /// Stars shown for the last completed level.
+    int lastStars() const { return lastStars_; }
 
     void ComplateLevelFunc(bool obj);
     /// Diamonds for a chest by chests opened: 4, 5, then 6.
@@ -51,5 +61,6 @@ private:
     float totalMoney_ = 0.0f;
     int totalDiamonds_ = 0;
     bool lastWasChest_ = false;
+    int lastStars_ = 0;
     float countUp_ = -1.0f; // seconds into the count-up; negative when not counting
 };

@@ -27,6 +27,8 @@ void SettingsPanel::SetStatus() {
     Show(soundOff, !settings.sound);
     Show(vibrationOn, settings.vibration);
     Show(vibrationOff, !settings.vibration);
+    Show(musicOn, settings.music);
+    Show(musicOff, !settings.music);
 }
 
 void SettingsPanel::ClickCloseUpgradePanel() {
@@ -37,6 +39,14 @@ void SettingsPanel::ClickCloseUpgradePanel() {
 void SettingsPanel::ClickSoundButton() {
     MainData& settings = *MyGameDataManager::ins->mainData;
     settings.sound = !settings.sound;
+    SetStatus();
+    EventManager::ChangeSettings.Raise();
+    SaveSettings();
+}
+
+void SettingsPanel::ClickMusicButton() {
+    MainData& settings = *MyGameDataManager::ins->mainData;
+    settings.music = !settings.music;
     SetStatus();
     EventManager::ChangeSettings.Raise();
     SaveSettings();

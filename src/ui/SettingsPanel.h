@@ -1,6 +1,6 @@
 #pragma once
-// The settings overlay: sound and vibration toggles (and a music toggle that does nothing, as the
-// game has no music). While it is open the game is paused. Each toggle is saved at once.
+// The settings overlay: sound, vibration and music toggles. While it is open the game is paused. Each
+// toggle is saved at once; the sound and music toggles raise ChangeSettings so the audio follows.
 //
 // Opening and closing from code (the keyboard, focus loss): SettingsPanel::Open() shows the game's
 // panel as the settings button does, SettingsPanel::Close() hides it as its close button does, and
@@ -22,11 +22,11 @@ public:
     engine::Ref<engine::GameObject> vibrationOn;
     engine::Ref<engine::GameObject> vibrationOff;
 
-    /// Shows each toggle's on or off indicator as the settings are now; music is left as it is.
+    /// Shows each toggle's on or off indicator as the settings are now.
     void SetStatus();
     /// The close button: clears the pause and hides the panel.
     void ClickCloseUpgradePanel();
-    void ClickMusicButton() {}
+    void ClickMusicButton();
     void ClickSoundButton();
     void ClickVibrationButton();
 

@@ -237,13 +237,18 @@ AudioVoice AudioMixer::Play(const AudioClip& clip, AudioGroup group, float volum
         AudioPlayRecord{&clip, group, volume, GroupGain(group) * volume, now, app_.time().frameCount});
     if (clip.frameCount() == 0) return {};
 
-    int slot = 0;
-    for (int i = 0; i < voiceCount; ++i) {
-        if (!Live(voices_[i])) {
+    // A free slot, else the oldest one-shot; a loop (the music) is cut only when every voice loops.
+    int slot = -1;
+    bool free = false;
+    for (int i = 0; i < voiceCount && !free; ++i) {
+        const Voice& v = voices_[i];
+        if (!Live(v)) {
             slot = i;
-            break;
+            free = true;
+        } else if (slot < 0 ||
+                   (v.loop != voices_[slot].loop ? !v.loop : v.startTime < voices_[slot].startTime)) {
+            slot = i;
         }
-        if (voices_[i].startTime < voices_[slot].startTime) slot = i;
     }
     Voice& v = voices_[slot];
     v.clip = &clip;

@@ -47,7 +47,8 @@ public:
     static constexpr float silentDecibels = -80.0f;
     /// Parameters are clamped to this, decibels.
     static constexpr float loudestDecibels = 20.0f;
-    /// Sounds that can play at once; the oldest is cut for a new one beyond that.
+    /// Sounds that can play at once; beyond that the oldest one-shot is cut for a new one (a looping
+    /// voice only when every voice loops).
     static constexpr int voiceCount = 24;
 
     explicit AudioMixer(App& app);
