@@ -23,4 +23,44 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, size
 /// cannot be opened or the whole text cannot be written.
 bool AppendToFile(const std::filesystem::path& file, std::string_view text);
 
+/// Like ReadWholeFile, but a failure says why in `error` ("it is a folder", "it is larger than
+/// 64 MB", or the system's own words), for files a person named.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes,
+                                         std::string& error);
+
+/// Whether `file` can be created or replaced later, decided without creating, truncating or
+/// otherwise changing anything: an existing file is opened for appending and closed, a new one needs
+/// a folder that exists and is writable. False with the reason in `error`. Some failures (a full
+/// disk, /dev/full) show only when the bytes go out; the writer reports those.
+bool CheckWritable(const std::filesystem::path& file, std::string& error);
+
+/// Makes `folder` (and its parents) when missing and checks that files can be made in it; false with
+/// the failing step and the system's reason in `error` ("cannot make 'a/b': Not a directory").
+bool MakeWritableFolder(const std::filesystem::path& folder, std::string& error);
+
+/// A file written from its start on a descriptor. Every call answers whether it worked, and the first
+/// failure keeps the failing call and the system's reason ("write: No space left on device") in
+/// error(). Close() must be called to learn whether the last bytes reached the file.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+    /// Creates `file` or empties the one there (mode 0644 less the umask).
+    bool Open(const std::filesystem::path& file);
+    bool Write(std::string_view text);
+    bool Close();
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool Fail(const char* call);
+    int fd_ = -1;
+    std::string error_;
+};
+
+/// Creates or replaces `file` with `text`; false with the failing call and its reason in `error`.
+bool WriteWholeFile(const std::filesystem::path& file, std::string_view text, std::string& error);
+
 } // namespace engine
