@@ -445,6 +445,10 @@ int main(int argc, char** argv) {
                      engine::Quote(cl->stateOut).c_str(), error.c_str());
         status = 1;
     }
+    if (!report.Close(error)) {
+        std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+        status = 1;
+    }
     if (!recorder.Close(error)) {
         std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
         status = 1;
