@@ -137,6 +137,9 @@ TEST_F(RecordReplay, HeadersAreReadOrNamedWhenDamaged) {
         {"# seed: +4", "seed"},
         {"# seed: 18446744073709551616", "seed"},
         {"# seed: ", "seed"},
+        {"# window: 99999999999x960", "window"},
+        {"# window: 540x", "window"},
+        {"# window: 540x960x2", "window"},
     };
     for (const Case& c : damaged) {
         error.clear();

@@ -78,10 +78,16 @@ bool ParseRecordingHeader(const std::string& text, RecordingHeader& out, std::st
                 return fail("the seed " + engine::Quote(value) + " is not a whole number >= 0");
             out.seed = seed;
         } else if (key == "window") {
+            // from_chars, not sscanf: a side too large for an int is refused rather than undefined.
             int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 1 || h < 1)
-                return fail("the window '" + value + "' is not a size like 540x960");
+            const char* end = value.data() + value.size();
+            const auto readW = std::from_chars(value.data(), end, w);
+            bool ok = readW.ec == std::errc() && readW.ptr != end && *readW.ptr == 'x';
+            if (ok) {
+                const auto readH = std::from_chars(readW.ptr + 1, end, h);
+                ok = readH.ec == std::errc() && readH.ptr == end && w >= 1 && h >= 1;
+            }
+            if (!ok) return fail("the window '" + value + "' is not a size like 540x960");
             out.width = w;
             out.height = h;
         } else if (key == "frame-time") {
