@@ -8,6 +8,10 @@
 // stream per level grew its resident memory by a page every few levels for as long as it ran. A
 // descriptor carries no such entry. Behaviour is otherwise the same: a short read or write is retried
 // until done, and a failure is answered, not thrown.
+//
+// The run's outputs (state summary, screenshot, recording, report) are written here too, for another
+// reason: a stream hides why a write failed and stb's writer ignores it, while a person who named
+// the file needs the system's own reason, and a full disk must not pass for a file written.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
