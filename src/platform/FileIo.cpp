@@ -23,18 +23,8 @@ struct Descriptor {
 } // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes) {
-    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0) return std::nullopt;
-    std::string bytes;
-    char chunk[16384];
-    for (;;) {
-        const ssize_t n = ::read(d.fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return bytes;
-        if (bytes.size() + static_cast<size_t>(n) > maxBytes) return std::nullopt;
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
+    std::string unused;
+    return ReadWholeFile(file, maxBytes, unused);
 }
 
 bool AppendToFile(const std::filesystem::path& file, std::string_view text) {
