@@ -295,6 +295,11 @@ int main(int argc, char** argv) {
 #endif
     config.screenWidth = cl->windowWidth;
     config.screenHeight = cl->windowHeight;
+    // Before the store opens: a stop asked for from then on is a normal quit at the first frame, with
+    // the save. (SDL leaves handlers that are already set in place.)
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGHUP, OnStopSignal); // the terminal closed: save and quit as on SIGTERM
     engine::StartupPhase appPhase("app created");
     // On the heap: in a browser main returns while the game runs on, and its locals are gone by then.
     auto appOwner = std::make_unique<engine::App>(config);
@@ -370,10 +375,6 @@ int main(int argc, char** argv) {
         }
         app.input().SetScreenSize(window->drawableWidth(), window->drawableHeight());
     }
-
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    std::signal(SIGHUP, OnStopSignal); // the terminal closed: save and quit as on SIGTERM
 
     const bool hasWindow = window != nullptr;
     // Scripted and recorded runs advance a fixed 1/60 s per frame, so that a replay matches its
