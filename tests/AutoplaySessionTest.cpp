@@ -274,7 +274,8 @@ TEST(LevelReportFile, RefusesAFolderAndReportsAnUnwritablePath) {
         const char* says;
     };
     for (const Bad& bad :
-         {Bad{dir.path(), "is a folder"}, Bad{dir.path() / "missing" / "r.csv", "cannot write"}}) {
+         {Bad{dir.path(), "is a folder"}, Bad{dir.path() / "missing" / "r.csv", "No such file or directory"},
+          Bad{"/dev/full", "No space left on device"}}) {
         ReportWriter w;
         std::string error;
         EXPECT_FALSE(w.Open(bad.file, error)) << bad.file;

@@ -47,7 +47,7 @@ TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
         {{"--levels", "two"}, "--levels needs a whole number >= 1, not 'two'"},
         {{"--report"}, "--report needs a file"},
         {{"--report", ""}, "--report needs a file name, not an empty text"},
-        {{"--autoplay=yes"}, "--autoplay takes no value"},
+        {{"--autoplay=2"}, "--autoplay is on or off (--autoplay=1 or --autoplay=0), not '2'"},
     };
     for (const auto& [args, expected] : cases) {
         std::string error;
@@ -125,8 +125,9 @@ TEST(CommandLine, ValuesMayBeJoinedWithAnEqualsSign) {
     EXPECT_EQ(cl->frames, 9);
 
     const std::pair<std::vector<std::string>, const char*> bad[] = {
-        {{"--headless=1"}, "--headless takes no value, but was given '1'"},
-        {{"--fullscreen=\x1c"}, "--fullscreen takes no value, but was given '\\x1c'"},
+        {{"--headless=on"}, "--headless is on or off (--headless=1 or --headless=0), not 'on'"},
+        {{"--fullscreen=\x1c"}, "--fullscreen is on or off (--fullscreen=1 or --fullscreen=0), not '\\x1c'"},
+        {{"--fps="}, "--fps is on or off"},
         {{"--seed="}, "--seed= needs a whole number after the '='"},
         {{"--seed=x"}, "--seed needs a whole number >= 0, not 'x'"},
         {{"--nope=1"}, "unknown option '--nope'"},
@@ -155,4 +156,39 @@ TEST(PointerScript, KeyLinesPressAndReleaseButtons) {
         EXPECT_FALSE(engine::ParsePointerScript(text, events, error)) << text;
         EXPECT_NE(error.find("line 1: expected 'key <left|right|"), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, EverySwitchTakesTheOnOffFormThePageUses) {
+    // Each switch, read through the field it sets, so a switch that ignores its value shows.
+    struct Switch {
+        const char* name;
+        bool CommandLine::*field;
+    };
+    const Switch switches[] = {
+        {"--help", &CommandLine::help},         {"--version", &CommandLine::version},
+        {"--headless", &CommandLine::headless}, {"--fullscreen", &CommandLine::fullscreen},
+        {"--demo", &CommandLine::demo},         {"--fps", &CommandLine::fps},
+        {"--autoplay", &CommandLine::autoplay},
+    };
+    const std::pair<const char*, bool> forms[] = {
+        {"", true},    {"=1", true},      {"=true", true}, {"=yes", true},
+        {"=0", false}, {"=false", false}, {"=no", false},
+    };
+    for (const Switch& sw : switches) {
+        for (const auto& [form, on] : forms) {
+            std::string error;
+            const std::string arg = std::string(sw.name) + form;
+            const auto cl = ParseCommandLine({arg}, error);
+            ASSERT_TRUE(cl) << arg << ": " << error;
+            EXPECT_EQ((*cl).*sw.field, on) << arg;
+        }
+        // The last one wins, as for any option: a script's default can be turned off after it.
+        std::string error;
+        const auto cl = ParseCommandLine({sw.name, std::string(sw.name) + "=0"}, error);
+        ASSERT_TRUE(cl) << error;
+        EXPECT_FALSE((*cl).*sw.field) << sw.name;
+    }
+    // Joined values only: a separate word after a switch is not its value.
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine({"--fps", "0"}, error));
 }

@@ -127,8 +127,19 @@ TEST_F(RecordReplay, HeadersAreReadOrNamedWhenDamaged) {
         const char* line;
         const char* mentions;
     } damaged[] = {
-        {"# seed: twelve", "seed"},     {"# window: 540 by 960", "window"}, {"# frame-time: 0", "frame time"},
-        {"# save: {\"k\": 3}", "save"}, {"# save: {broken", "save"},
+        {"# seed: twelve", "seed"},
+        {"# window: 540 by 960", "window"},
+        {"# frame-time: 0", "frame time"},
+        {"# save: {\"k\": 3}", "save"},
+        {"# save: {broken", "save"},
+        // Read as --seed is read: a sign or a number past 64 bits is refused, never wrapped.
+        {"# seed: -4", "the seed '-4' is not a whole number >= 0"},
+        {"# seed: +4", "seed"},
+        {"# seed: 18446744073709551616", "seed"},
+        {"# seed: ", "seed"},
+        {"# window: 99999999999x960", "window"},
+        {"# window: 540x", "window"},
+        {"# window: 540x960x2", "window"},
     };
     for (const Case& c : damaged) {
         error.clear();
@@ -141,4 +152,24 @@ TEST_F(RecordReplay, HeadersAreReadOrNamedWhenDamaged) {
     ASSERT_TRUE(ParseRecordingHeader("# my own script\n10 down 5 5\n", h, error));
     EXPECT_FALSE(h.isRecording);
     EXPECT_FALSE(h.seed);
+}
+
+TEST_F(RecordReplay, AFailedWriteIsReportedWithTheSystemsReason) {
+    engine::HeadlessBackend inner(kFrame);
+    RecordingBackend recorder(inner);
+    std::string error;
+    // /dev/full opens like any file and fails only when the bytes go out.
+    EXPECT_FALSE(recorder.Open("/dev/full", FormatRecordingHeader(1, 540, 960, kFrame, {}), error));
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+
+    TempDir folder;
+    RecordingBackend missing(inner);
+    EXPECT_FALSE(missing.Open(folder.path() / "no" / "such" / "run.txt", "# x\n", error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+
+    RecordingBackend good(inner);
+    const std::filesystem::path file = folder.path() / "run.txt";
+    ASSERT_TRUE(good.Open(file, "# header\n", error)) << error;
+    EXPECT_TRUE(good.Close(error)) << error;
+    EXPECT_EQ(ReadAll(file), "# header\n");
 }

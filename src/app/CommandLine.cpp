@@ -14,13 +14,20 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
 
 } // namespace
 
+std::optional<bool> ParseOnOff(std::string_view text) {
+    if (text == "1" || text == "true" || text == "yes") return true;
+    if (text == "0" || text == "false" || text == "no") return false;
+    return std::nullopt;
+}
+
 std::string UsageText() {
     return "Usage: legion-rush [options]\n"
            "\n"
            "Lead a formation of soldier stacks down the track: swipe to steer, run through gates\n"
            "to raise tiers, merge equal tiers at the table and shoot your way to the chest.\n"
            "\n"
-           "Options (a value may also be joined with '=': --seed=3):\n"
+           "Options (a value may also be joined with '=': --seed=3; a switch such as --fps may be\n"
+           "given as --fps=1 or --fps=0, as the browser page's address takes it):\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n"
            "  --window WxH           window size in pixels (default: 540x960 or the size it had last\n"
@@ -68,6 +75,19 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             a.erase(eq);
         }
         bool valueTaken = false;
+        // A switch alone is on; joined, it says 1/true/yes or 0/false/no.
+        bool flagRefused = false;
+        auto flag = [&]() -> bool {
+            valueTaken = true;
+            if (!joined) return true;
+            const std::optional<bool> on = ParseOnOff(*joined);
+            if (!on) {
+                error = a + " is on or off (" + a + "=1 or " + a + "=0), not " + engine::Quote(*joined);
+                flagRefused = true;
+                return false;
+            }
+            return *on;
+        };
         auto value = [&](const char* what) -> const std::string* {
             valueTaken = true;
             if (joined) {
@@ -84,15 +104,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return &args[++i];
         };
         if (a == "--help" || a == "-h") {
-            cl.help = true;
+            cl.help = flag();
         } else if (a == "--version") {
-            cl.version = true;
+            cl.version = flag();
         } else if (a == "--headless") {
-            cl.headless = true;
+            cl.headless = flag();
         } else if (a == "--fullscreen") {
-            cl.fullscreen = true;
+            cl.fullscreen = flag();
         } else if (a == "--demo") {
-            cl.demo = true;
+            cl.demo = flag();
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return std::nullopt;
@@ -131,9 +151,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!v) return std::nullopt;
             cl.recordFile = *v;
         } else if (a == "--fps") {
-            cl.fps = true;
+            cl.fps = flag();
         } else if (a == "--autoplay") {
-            cl.autoplay = true;
+            cl.autoplay = flag();
         } else if (a == "--levels") {
             const std::string* v = value("a number of levels");
             if (!v) return std::nullopt;
@@ -175,6 +195,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "unknown option " + engine::Quote(a);
             return std::nullopt;
         }
+        if (flagRefused) return std::nullopt;
         if (joined && !valueTaken) {
             error = a + " takes no value, but was given " + engine::Quote(*joined);
             return std::nullopt;

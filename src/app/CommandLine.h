@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CommandLine {
@@ -31,6 +32,10 @@ struct CommandLine {
 /// Parses argv[1..]; an option's value follows it ("--seed 3") or is joined to it ("--seed=3"). On a
 /// bad option or value returns nullopt with a message for the user in `error`.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+/// A switch's joined value, on the command line and in the page's address: 1, true, yes or 0, false,
+/// no; nullopt for anything else.
+std::optional<bool> ParseOnOff(std::string_view text);
 
 /// The --help text.
 std::string UsageText();

@@ -43,15 +43,20 @@ bool ReportWriter::Open(const std::filesystem::path& file, std::string& error) {
                 engine::Quote((file / "report.csv").string());
         return false;
     }
-    out_.open(file, std::ios::out | std::ios::trunc);
-    if (!out_) {
-        error = "cannot write the report " + engine::Quote(file.string()) +
-                " (is its folder missing or read-only?)";
+    path_ = file.string();
+    if (!out_.Open(file) || !out_.Write(Header() + '\n')) {
+        error = "cannot write the report " + engine::Quote(path_) + ": " + out_.error();
         return false;
     }
-    path_ = file.string();
-    out_ << Header() << '\n';
-    out_.flush();
+    return true;
+}
+
+bool ReportWriter::Close(std::string& error) {
+    if (path_.empty()) return true;
+    if (!out_.Close()) {
+        error = "the report " + engine::Quote(path_) + " is incomplete: " + out_.error();
+        return false;
+    }
     return true;
 }
 
@@ -74,14 +79,11 @@ std::string ReportWriter::Row(const LevelRecord& r) {
 }
 
 void ReportWriter::Write(const LevelRecord& r) {
-    if (!out_.is_open() || failed_) return;
-    out_ << Row(r) << '\n';
-    out_.flush();
-    if (!out_) {
-        failed_ = true;
-        std::fprintf(stderr, "legion-rush: cannot write to the report %s any more (is the disk full?)\n",
-                     engine::Quote(path_).c_str());
-    }
+    if (!out_.isOpen() || !out_.error().empty()) return;
+    // Written at once: a killed run keeps its rows.
+    if (!out_.Write(Row(r) + '\n'))
+        std::fprintf(stderr, "legion-rush: cannot write to the report %s any more: %s\n",
+                     engine::Quote(path_).c_str(), out_.error().c_str());
 }
 
 void LevelTracker::StartLevel(engine::App& app) {

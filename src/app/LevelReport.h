@@ -2,11 +2,11 @@
 // Watches the game from outside, frame by frame, and tells when a level has ended and how it went:
 // the rows of --report and the count that --levels stops on. It only reads the scene and the save.
 #include "app/HudLookup.h"
+#include "platform/FileIo.h"
 #include "platform/Ref.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,16 +35,18 @@ public:
     /// Creates or replaces `file`; false with a message naming it when it is a folder or cannot be
     /// written.
     bool Open(const std::filesystem::path& file, std::string& error);
-    bool isOpen() const { return out_.is_open(); }
+    bool isOpen() const { return out_.isOpen(); }
     /// Writes a row; a failing write is reported once on stderr and the run goes on.
     void Write(const LevelRecord& r);
+    /// Ends the file; false with the reason in `error` when this or any earlier write failed, so
+    /// that a run whose report is incomplete does not end as if all were well.
+    bool Close(std::string& error);
     static std::string Header();
     static std::string Row(const LevelRecord& r);
 
 private:
-    std::ofstream out_;
+    engine::OutputFile out_;
     std::string path_;
-    bool failed_ = false;
 };
 
 class LevelTracker {

@@ -92,8 +92,9 @@ PageOptions OptionsFromPageQuery(std::string_view query) {
         std::string arg = std::string("--") + allowed->name;
         if (!allowed->takesValue) {
             const std::string v = value.value_or("");
-            if (v == "0" || v == "false" || v == "no") continue;
-            if (!v.empty() && v != "1" && v != "true" && v != "yes") {
+            const std::optional<bool> on = v.empty() ? true : ParseOnOff(v);
+            if (on == false) continue;
+            if (!on) {
                 out.refused.push_back("the page address option " + engine::Quote(*name) +
                                       " is on or off (1 or 0), not " + engine::Quote(v) + "; ignored");
                 continue;

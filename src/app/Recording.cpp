@@ -1,7 +1,9 @@
 #include "app/Recording.h"
 
 #include "platform/Json.h"
+#include "platform/Log.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -69,19 +71,23 @@ bool ParseRecordingHeader(const std::string& text, RecordingHeader& out, std::st
             return false;
         };
         if (key == "seed") {
-            try {
-                size_t used = 0;
-                const unsigned long long seed = std::stoull(value, &used);
-                if (used != value.size()) return fail("the seed '" + value + "' is not a whole number");
-                out.seed = seed;
-            } catch (const std::exception&) {
-                return fail("the seed '" + value + "' is not a whole number");
-            }
+            // Read as --seed is: digits only, so "-4" is refused rather than wrapped to a huge seed.
+            uint64_t seed = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+                return fail("the seed " + engine::Quote(value) + " is not a whole number >= 0");
+            out.seed = seed;
         } else if (key == "window") {
+            // from_chars, not sscanf: a side too large for an int is refused rather than undefined.
             int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 1 || h < 1)
-                return fail("the window '" + value + "' is not a size like 540x960");
+            const char* end = value.data() + value.size();
+            const auto readW = std::from_chars(value.data(), end, w);
+            bool ok = readW.ec == std::errc() && readW.ptr != end && *readW.ptr == 'x';
+            if (ok) {
+                const auto readH = std::from_chars(readW.ptr + 1, end, h);
+                ok = readH.ec == std::errc() && readH.ptr == end && w >= 1 && h >= 1;
+            }
+            if (!ok) return fail("the window '" + value + "' is not a size like 540x960");
             out.width = w;
             out.height = h;
         } else if (key == "frame-time") {
@@ -107,26 +113,47 @@ bool ParseRecordingHeader(const std::string& text, RecordingHeader& out, std::st
 
 bool RecordingBackend::Open(const std::filesystem::path& file, const std::string& header,
                             std::string& error) {
-    out_.open(file, std::ios::out | std::ios::trunc);
-    if (!out_) {
-        error = "cannot write the recording '" + file.string() + "'";
+    path_ = file.string();
+    if (!out_.Open(file) || !out_.Write(header)) {
+        error = "cannot write the recording " + engine::Quote(path_) + ": " + out_.error();
         return false;
     }
-    out_ << header;
-    out_.flush();
+    return true;
+}
+
+bool RecordingBackend::Close(std::string& error) {
+    if (path_.empty()) return true;
+    if (!out_.Close()) {
+        error = "the recording " + engine::Quote(path_) + " is incomplete: " + out_.error();
+        return false;
+    }
     return true;
 }
 
 void RecordingBackend::PumpEvents(engine::App& app) {
     inner_.PumpEvents(app);
-    if (!out_) return;
+    if (!out_.isOpen() || !out_.error().empty()) return;
     // Events queued now are applied by the coming frame, which is number frameCount; a replay pushes
     // them at that same frame.
     const uint64_t frame = app.time().frameCount;
     const auto& pending = app.input().pending();
-    for (const engine::PointerEvent& e : pending)
-        out_ << frame << ' ' << KindWord(e.kind) << ' ' << Exact(e.position.x) << ' ' << Exact(e.position.y)
-             << '\n';
-    if (!pending.empty()) out_.flush();
+    if (pending.empty()) return;
+    lines_.clear();
+    for (const engine::PointerEvent& e : pending) {
+        lines_ += std::to_string(frame);
+        lines_ += ' ';
+        lines_ += KindWord(e.kind);
+        lines_ += ' ';
+        lines_ += Exact(e.position.x);
+        lines_ += ' ';
+        lines_ += Exact(e.position.y);
+        lines_ += '\n';
+    }
+    // Written at once, so a crash keeps the run up to this frame.
+    if (!out_.Write(lines_)) {
+        std::fprintf(stderr, "legion-rush: cannot write the recording %s any more: %s\n",
+                     engine::Quote(path_).c_str(), out_.error().c_str());
+        return;
+    }
     events_ += pending.size();
 }

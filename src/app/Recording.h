@@ -12,10 +12,10 @@
 // Recorded and replayed runs both advance a fixed frame time per frame, so game time, physics steps
 // and the pointer line up frame for frame whatever the machine's speed.
 #include "platform/Backend.h"
+#include "platform/FileIo.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +43,9 @@ public:
     explicit RecordingBackend(engine::Backend& inner) : inner_(inner) {}
     /// Creates or replaces `file` and writes `header`; false with a message when it cannot.
     bool Open(const std::filesystem::path& file, const std::string& header, std::string& error);
+    /// Ends the file; false with the reason in `error` when this or any earlier write failed (the
+    /// run goes on after a failed write, but the recording is then incomplete).
+    bool Close(std::string& error);
     void PumpEvents(engine::App& app) override;
     float BeginFrame(engine::App& app) override { return inner_.BeginFrame(app); }
     void EndFrame(engine::App& app) override { inner_.EndFrame(app); }
@@ -54,6 +57,8 @@ public:
 
 private:
     engine::Backend& inner_;
-    std::ofstream out_;
+    engine::OutputFile out_;
+    std::string path_;
+    std::string lines_; ///< the frame's lines, kept between frames so a warm frame allocates nothing
     uint64_t events_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "content/IconArt.h"
 #include "platform/App.h"
 #include "platform/Backend.h"
+#include "platform/FileIo.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
 #include "platform/StartupTiming.h"
@@ -24,18 +25,18 @@
 #include "ui/FpsCounter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer build would otherwise fail every windowed run on the few allocations Mesa's
@@ -167,20 +168,39 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
-bool ReadFile(const std::string& path, std::string& out, std::string& why) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        why = "it is a folder, not a file";
+/// Far beyond any script a person or a recording writes (an hour of touches is a few MB), and small
+/// enough that a file that never ends (/dev/zero) is refused instead of filling the memory.
+constexpr size_t kMaxInputScriptBytes = size_t{64} << 20;
+
+/// Writes `text` to standard output and flushes it; false with a message on stderr when it cannot
+/// (a closed pipe, /dev/full), so --help and --version never pass for done when nothing came out.
+bool PrintToStdout(const std::string& text, const char* what) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "legion-rush: cannot write the %s: %s\n", what,
+                     errno ? std::strerror(errno) : "the output failed");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "it does not exist or cannot be read";
-        return false;
+    return true;
+}
+
+/// Every file the run will write, checked before it starts, so that an hour of play is not lost to a
+/// name that was wrong from the beginning. Nothing is created or changed by the check.
+bool CheckOutputs(const CommandLine& cl) {
+    const std::pair<const std::string*, const char*> outputs[] = {
+        {&cl.stateOut, "--state-out"},
+        {&cl.screenshot, "--screenshot"},
+        {&cl.recordFile, "--record"},
+        {&cl.reportFile, "--report"},
+    };
+    for (const auto& [file, option] : outputs) {
+        std::string why;
+        if (!file->empty() && !engine::CheckWritable(*file, why)) {
+            std::fprintf(stderr, "legion-rush: %s %s cannot be written: %s\n", option,
+                         engine::Quote(*file).c_str(), why.c_str());
+            return false;
+        }
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
     return true;
 }
 
@@ -202,23 +222,18 @@ int main(int argc, char** argv) {
                      engine::Printable(error).c_str());
         return 2;
     }
-    if (cl->help) {
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    }
-    if (cl->version) {
-        std::printf("legion-rush %s\n", LR_VERSION);
-        return 0;
-    }
+    if (cl->help) return PrintToStdout(UsageText(), "help text") ? 0 : 1;
+    if (cl->version) return PrintToStdout(std::string("legion-rush ") + LR_VERSION + "\n", "version") ? 0 : 1;
 
     if (cl->autoplay && !cl->inputFile.empty()) {
         std::fprintf(stderr, "legion-rush: --autoplay plays by itself; leave out --input (or --autoplay)\n");
         return 2;
     }
-    // Opened before the game starts, so that a report that cannot be written stops the run at once.
-    ReportWriter report;
-    if (!cl->reportFile.empty() && !report.Open(cl->reportFile, error)) {
-        std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+    // Checked before anything is made: a refused run leaves the disk as it found it.
+    if (!CheckOutputs(*cl)) return 2;
+    // A data folder that cannot hold the save would let the whole run be played for nothing.
+    if (!cl->dataDir.empty() && !engine::MakeWritableFolder(cl->dataDir, error)) {
+        std::fprintf(stderr, "legion-rush: --data-dir: %s\n", error.c_str());
         return 2;
     }
 
@@ -226,7 +241,10 @@ int main(int argc, char** argv) {
     RecordingHeader recorded;
     if (!cl->inputFile.empty()) {
         std::string text, why;
-        if (!ReadFile(cl->inputFile, text, why)) {
+        if (std::optional<std::string> bytes =
+                engine::ReadWholeFile(cl->inputFile, kMaxInputScriptBytes, why))
+            text = std::move(*bytes);
+        else {
             std::fprintf(stderr, "legion-rush: cannot read the input script %s: %s\n",
                          engine::Quote(cl->inputFile).c_str(), why.c_str());
             return 2;
@@ -277,6 +295,11 @@ int main(int argc, char** argv) {
 #endif
     config.screenWidth = cl->windowWidth;
     config.screenHeight = cl->windowHeight;
+    // Before the store opens: a stop asked for from then on is a normal quit at the first frame, with
+    // the save. (SDL leaves handlers that are already set in place.)
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGHUP, OnStopSignal); // the terminal closed: save and quit as on SIGTERM
     engine::StartupPhase appPhase("app created");
     // On the heap: in a browser main returns while the game runs on, and its locals are gone by then.
     auto appOwner = std::make_unique<engine::App>(config);
@@ -285,6 +308,18 @@ int main(int argc, char** argv) {
     // No frame of this run is drawn, so particles need not move: a tenth of a headless frame.
     if (config.headless) app.Service<engine::Particles>().SetDrawn(false);
     if (config.headless) app.SetDrawn(false);
+    if (!cl->dataDir.empty() && !app.Service<engine::PrefsStore>().isWritable()) {
+        std::fprintf(stderr, "legion-rush: --data-dir: the save in %s cannot be written (see above)\n",
+                     engine::Quote(cl->dataDir).c_str());
+        return 2;
+    }
+    // Opened (and so emptied) only once every earlier check has passed, so that a refused run keeps
+    // the last report; still before the game starts, so one that cannot be written stops the run.
+    ReportWriter report;
+    if (!cl->reportFile.empty() && !report.Open(cl->reportFile, error)) {
+        std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+        return 2;
+    }
     if (!RestoreRecordedSave(app, *cl, recorded)) return 2;
     StartLevelStats(app);
 
@@ -340,10 +375,6 @@ int main(int argc, char** argv) {
         }
         app.input().SetScreenSize(window->drawableWidth(), window->drawableHeight());
     }
-
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    std::signal(SIGHUP, OnStopSignal); // the terminal closed: save and quit as on SIGTERM
 
     const bool hasWindow = window != nullptr;
     // Scripted and recorded runs advance a fixed 1/60 s per frame, so that a replay matches its
@@ -409,15 +440,19 @@ int main(int argc, char** argv) {
                      engine::Quote(cl->screenshot).c_str(), engine::Printable(error).c_str());
         status = 1;
     }
-    if (!cl->stateOut.empty()) {
-        std::ofstream out(cl->stateOut);
-        if (!out) {
-            std::fprintf(stderr, "legion-rush: cannot write the state summary to %s\n",
-                         engine::Quote(cl->stateOut).c_str());
-            status = 1;
-        } else {
-            out << DumpGameState(app).dump(2) << '\n';
-        }
+    if (!cl->stateOut.empty() &&
+        !engine::WriteWholeFile(cl->stateOut, DumpGameState(app).dump(2) + '\n', error)) {
+        std::fprintf(stderr, "legion-rush: cannot write the state summary to %s: %s\n",
+                     engine::Quote(cl->stateOut).c_str(), error.c_str());
+        status = 1;
+    }
+    if (!report.Close(error)) {
+        std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+        status = 1;
+    }
+    if (!recorder.Close(error)) {
+        std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+        status = 1;
     }
     if (!hasWindow) {
         // The save is written and the summary out. Taking the scene apart object by object would

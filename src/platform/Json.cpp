@@ -231,8 +231,11 @@ std::string DescribeParseError(const std::string& text, const nlohmann::json::pa
         }
     }
     std::string what = e.what();
-    // nlohmann prefixes "[json.exception.parse_error.101] parse error at line 1, column 2: "
-    if (auto pos = what.rfind(": "); pos != std::string::npos) what = what.substr(pos + 2);
+    // nlohmann prefixes "[json.exception.parse_error.101] parse error at line 1, column 2: ". Only
+    // that prefix goes: the reason after it has ": " of its own ("...invalid literal; last read: 'r'").
+    const size_t at = what.find(" column ");
+    if (const size_t pos = what.find(": ", at == std::string::npos ? 0 : at); pos != std::string::npos)
+        what = what.substr(pos + 2);
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
 }
 

@@ -110,7 +110,10 @@ void PrefsStore::Open(const std::filesystem::path& file) {
     folder_ = file.parent_path();
     std::error_code ec;
     if (!folder_.empty()) std::filesystem::create_directories(folder_, ec);
-    if (ec && !std::filesystem::exists(file, ec)) {
+    // A second error code: asking whether the file exists must not overwrite the reason the folder
+    // could not be made.
+    std::error_code existsEc;
+    if (ec && !std::filesystem::exists(file, existsEc)) {
         Warning("cannot create the data folder " + Quote(folder_.string()) + ": " + ec.message() +
                 "; settings and progress will not be kept after this run");
         return;
