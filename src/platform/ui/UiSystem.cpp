@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FontAtlas.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiDrawWriter.h"
 #include "platform/ui/UiGraphic.h"
 #include "platform/ui/UiRect.h"
@@ -240,6 +241,19 @@ void UiSystem::BuildDrawList() {
             auto* g = ComponentCast<UiGraphic>(c.get());
             if (g && g->enabled()) g->Paint(frame, writer);
         }
+    });
+}
+
+void UiSystem::CollectShownTexts(std::vector<ShownText>& out) {
+    out.clear();
+    Walk(true, [&out](GameObject& object, const UiFrame& frame) {
+        Text* text = object.GetComponent<Text>();
+        if (!text || !text->enabled()) return;
+        ShownText shown{text, {}, {}, false};
+        if (!text->InkBounds(frame, shown.min, shown.max)) return;
+        const Canvas* canvas = object.GetComponentInParent<Canvas>();
+        shown.world = canvas && canvas->mode == CanvasMode::WORLD;
+        out.push_back(shown);
     });
 }
 

@@ -45,6 +45,7 @@ namespace engine {
 
 class Button;
 class Canvas;
+class Text;
 class FontAtlas;
 class UiDrawWriter;
 
@@ -97,6 +98,19 @@ public:
     /// The centre of a widget's rectangle in screen pixels (where a flying coin should land);
     /// (0, 0) when ComputeFrame fails.
     glm::vec2 ScreenCenter(const GameObject& widget);
+
+    /// A text as it shows on the screen now.
+    struct ShownText {
+        Text* text;
+        /// Screen pixels (origin bottom left) covered by its glyphs.
+        glm::vec2 min, max;
+        /// On a world canvas (a label over the track) rather than the screen overlay.
+        bool world;
+    };
+    /// Every text of the active canvases that would be drawn now, in drawing order (world labels,
+    /// farthest first, then the overlay), with where its glyphs land. Works headless too: layout
+    /// and projection do not need a window. `out` is cleared first.
+    void CollectShownTexts(std::vector<ShownText>& out);
 
     // --- world canvases --------------------------------------------------------------------------
     /// World point to screen pixels with z the distance in front of the camera; false when there is
