@@ -80,6 +80,11 @@ TEST_F(SaveRobustness, BadValuesAreResetWithAMessageAndTheTextIsKeptAside) {
         {"a start tier above DEVIL", R"({"playerData": {"startSoliderLevel": 15}})",
          "playerData.startSoliderLevel",
          [](const MyGameData& s) { EXPECT_EQ(s.playerData.startSoliderLevel, 14); }},
+        {"more start stacks waiting than are ever kept",
+         R"({"playerData": {"boughtStartStacks": 2000000000}})", "playerData.boughtStartStacks",
+         [](const MyGameData& s) {
+             EXPECT_EQ(s.playerData.boughtStartStacks, PlayerData::kMaxBoughtStartStacks);
+         }},
         {"negative chests", R"({"playerData": {"openCastCount": -1, "inComeLevel": 3}})",
          "playerData.openCastCount",
          [](const MyGameData& s) {
