@@ -3,6 +3,7 @@
 #include "platform/App.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 
@@ -51,6 +52,28 @@ TEST(HapticImpacts, SwitchedOffImpactsAreNeitherFeltNorRecorded) {
     haptics.SetEnabled(true);
     Haptics::Play(HapticImpact::MEDIUM);
     EXPECT_EQ(haptics.played().size(), 1u);
+}
+
+TEST(HapticImpacts, APadRumblesEachImpactAtItsStrengthWhenItHasMotors) {
+    for (const bool motors : {true, false}) {
+        SCOPED_TRACE(motors ? "a pad with rumble" : "a pad without rumble");
+        App app;
+        std::vector<HapticRumble> asked;
+        Haptics& haptics = app.Service<Haptics>();
+        haptics.SetPad([&](const HapticRumble& r) {
+            asked.push_back(r);
+            return motors;
+        });
+        Haptics::Play(HapticImpact::MEDIUM);
+        Haptics::Play(HapticImpact::HEAVY);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_FLOAT_EQ(asked[0].lowFrequency, Haptics::RumbleFor(HapticImpact::MEDIUM).lowFrequency);
+        EXPECT_EQ(asked[1].milliseconds, Haptics::RumbleFor(HapticImpact::HEAVY).milliseconds);
+        EXPECT_EQ(haptics.played()[1].rumbled, motors);
+        haptics.SetEnabled(false);
+        Haptics::Play(HapticImpact::HEAVY);
+        EXPECT_EQ(asked.size(), 2u) << "switched off, the pad is left still";
+    }
 }
 
 TEST(HapticImpacts, AWindowedRunWithoutAControllerFeelsNothingAndDoesNotFail) {

@@ -300,11 +300,12 @@ int main(int argc, char** argv) {
             } else {
                 std::fprintf(stderr,
                              "legion-rush: the game's levels are missing: no levels/level0.json in %s.\n"
-                             "An installed game keeps them in share/legion-rush next to its bin folder; "
+                             "An installed game keeps them in %s; "
                              "reinstall it, or set\nLR_ASSETS_DIR to a folder that holds levels/.\n",
-                             app.assetsDir().empty() ? "share/legion-rush next to the program, nor in an "
-                                                       "assets folder above it"
-                                                     : app.assetsDir().c_str());
+                             app.assetsDir().empty() ? "the installed data folder, nor in an "
+                                                       "assets folder above the program"
+                                                     : app.assetsDir().c_str(),
+                             engine::App::InstalledAssetsDir());
             }
             return 1;
         }

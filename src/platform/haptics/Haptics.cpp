@@ -75,6 +75,7 @@ void Haptics::PlayImpact(HapticImpact impact) {
 }
 
 bool Haptics::Rumble(const HapticRumble& rumble) {
+    if (pad_) return pad_(rumble);
     if (!deviceTried_) StartDevice();
     if (!subsystem_) return false;
 #ifdef __EMSCRIPTEN__

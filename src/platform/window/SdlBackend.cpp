@@ -506,6 +506,8 @@ void SdlBackend::HandlePad(App& app, const SDL_Event& e) {
         button = InputButton::SUBMIT;
         break;
     case SDL_CONTROLLER_BUTTON_START:
+    case SDL_CONTROLLER_BUTTON_B: // the pad's "back", as Escape is the keyboard's
+    case SDL_CONTROLLER_BUTTON_BACK:
         button = InputButton::PAUSE;
         break;
     default:
