@@ -21,12 +21,12 @@ constexpr const char* faceFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 // configuration is broken or missing, and the browser page's place for them.
 constexpr const char* debianFontDir = "/usr/share/fonts/truetype/dejavu";
 
+#ifndef __EMSCRIPTEN__
 bool IsFile(const std::filesystem::path& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec); // follows links
 }
 
-#ifndef __EMSCRIPTEN__
 #define LR_FC_FUNCTIONS(X)                                                                                   \
     X(FcInitLoadConfigAndFonts)                                                                              \
     X(FcConfigDestroy)                                                                                       \
@@ -136,6 +136,7 @@ UiFontFiles FindUiFonts(const std::vector<std::filesystem::path>& shippedDirs, c
 #ifdef __EMSCRIPTEN__
     (void)shippedDirs;
     (void)match;
+    (void)uiFamily;
     return {std::filesystem::path(debianFontDir) / faceFiles[0],
             std::filesystem::path(debianFontDir) / faceFiles[1]};
 #else
