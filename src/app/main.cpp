@@ -17,6 +17,7 @@
 #include "platform/StartupTiming.h"
 #include "platform/fx/Particles.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/FontAtlas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/window/DriverPreload.h"
@@ -340,6 +341,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         app.input().SetScreenSize(window->drawableWidth(), window->drawableHeight());
+        // Without a face every label draws nothing, and the game cannot be played: the font finder
+        // has already said what it looked for and where.
+        if (!engine::FontAtlas::Shared().valid()) {
+            std::fprintf(stderr, "legion-rush: no font to show the game's text with (see above); reinstall "
+                                 "the game or install fonts-dejavu-core\n");
+            return 1;
+        }
     }
 
     std::signal(SIGINT, OnStopSignal);
