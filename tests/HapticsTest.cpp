@@ -2,6 +2,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/App.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -83,6 +84,11 @@ TEST(HapticImpacts, AWindowedRunWithoutAControllerFeelsNothingAndDoesNotFail) {
     Haptics::Play(HapticImpact::HEAVY);
     ASSERT_EQ(app.Service<Haptics>().played().size(), 1u);
     EXPECT_FALSE(app.Service<Haptics>().played()[0].rumbled);
+    // A PlayStation pad on Bluetooth would rumble too: SDL leaves its rumble off unless asked.
+    for (const char* hint : {SDL_HINT_JOYSTICK_HIDAPI_PS4_RUMBLE, SDL_HINT_JOYSTICK_HIDAPI_PS5_RUMBLE}) {
+        const char* value = SDL_GetHint(hint);
+        EXPECT_STREQ(value ? value : "unset", "1") << hint;
+    }
 }
 
 } // namespace

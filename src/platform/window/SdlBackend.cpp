@@ -523,7 +523,7 @@ void SdlBackend::PumpEvents(App& app) {
         // time); pads already plugged in arrive as events then.
         padsTried_ = true;
         StartupPhase phase("game controllers started");
-        padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        padSubsystem_ = StartGameControllers() == 0;
     }
     AwaitFrame();
     UpdateScreenSize(app);

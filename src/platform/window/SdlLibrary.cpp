@@ -94,6 +94,14 @@ bool LoadSdlMixer(std::string& error) {
     return gMixer.ok;
 }
 
+int StartGameControllers() {
+    // PlayStation pads on Bluetooth rumble only in their extended report mode, which SDL leaves off
+    // unless asked (a player's own setting of these in the environment still wins).
+    SdlTable().SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI_PS4_RUMBLE, "1");
+    SdlTable().SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI_PS5_RUMBLE, "1");
+    return SdlTable().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 #undef LR_SDL_FIND
 #undef LR_SDL_LINKED
 #undef LR_SDL_IS_LINKED

@@ -103,5 +103,8 @@ bool LoadSdl(std::string& error);
 bool LoadSdlMixer(std::string& error);
 /// Whether SDL has been loaded, without loading it.
 bool SdlLoaded();
+/// Starts SDL's game controller subsystem (after LoadSdl) with rumble allowed on every pad that has
+/// motors; 0 on success, as SDL_InitSubSystem.
+int StartGameControllers();
 
 } // namespace engine
