@@ -52,6 +52,8 @@ TEST_F(UiFontFinding, TheDesktopsDejaVuComesFirstThenTheGamesCopiesThenAnyFace) 
          s + "/DejaVuSans.ttf", s + "/DejaVuSans-Bold.ttf", ""},
         {"another family and no copies", "Liberation Sans", d + "/Other.ttf", d + "/Other.ttf", false,
          d + "/Other.ttf", d + "/Other.ttf", "the UI shows in '" + d + "/Other.ttf'"},
+        {"DejaVu named, its file gone and no copies", "DejaVu Sans", d + "/Gone.ttf", d + "/Gone-Bold.ttf",
+         false, "", "", "names '" + d + "/Gone.ttf' for DejaVu Sans, which cannot be read"},
         {"nothing anywhere", "", "", "", false, "", "", "no font for the UI's DejaVu Sans:"},
     };
     for (const Case& c : cases) {

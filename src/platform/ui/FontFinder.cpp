@@ -157,13 +157,17 @@ UiFontFiles FindUiFonts(const std::vector<std::filesystem::path>& shippedDirs, c
                 break;
             }
         }
-        const std::string why =
-            m.file.empty()
-                ? std::string("the desktop's font configuration has no ") + faceName
-                : std::string("the desktop's font configuration offers '") + m.family + "' for " + faceName;
+        const bool named = strcasecmp(m.family.c_str(), uiFamily) == 0;
+        std::string why = std::string("the desktop's font configuration has no ") + faceName;
+        if (named) {
+            why = "the desktop's font configuration names " + Quote(m.file.string()) + " for " + faceName +
+                  ", which cannot be read";
+        } else if (!m.file.empty()) {
+            why += " (its nearest is " + Quote(m.family) + ")";
+        }
         if (!out[i]->empty()) {
             Info(why + "; the UI uses " + Quote(out[i]->string()));
-        } else if (IsFile(m.file)) {
+        } else if (!named && IsFile(m.file)) {
             *out[i] = m.file;
             Warning(why + ", and the game's own copy is missing (looked for " + faceFiles[i] +
                     " in its data folder's fonts/): the UI shows in " + Quote(m.file.string()) +
@@ -173,7 +177,7 @@ UiFontFiles FindUiFonts(const std::vector<std::filesystem::path>& shippedDirs, c
             for (const std::filesystem::path& dir : places)
                 looked += (looked.empty() ? "" : ", ") + dir.string();
             Warning("no font for the UI's " + std::string(faceName) + ": " + why +
-                    " nor any other face, and the game's own copy is not in " + looked +
+                    ", and the game's own copy is not in " + looked +
                     "; reinstall the game or install fonts-dejavu-core");
         }
     }
