@@ -324,6 +324,27 @@ TEST_F(Interface, TheSettingsPanelPausesTogglesAndSavesAtOnce) {
     EXPECT_FALSE(SettingsPanel::IsOpen());
 }
 
+TEST_F(Interface, APadRumblesForTheGamesImpactsOnlyWhileTheVibrationSettingIsOn) {
+    BootFlow();
+    std::vector<engine::HapticRumble> felt;
+    auto& haptics = app->Service<engine::Haptics>();
+    haptics.SetPad([&](const engine::HapticRumble& r) {
+        felt.push_back(r);
+        return true;
+    });
+    EventManager::Vibrate.Raise(HAPTIC_TYPE::HEAVY);
+    ASSERT_EQ(felt.size(), 1u);
+    EXPECT_EQ(felt[0].milliseconds, engine::Haptics::RumbleFor(engine::HapticImpact::HEAVY).milliseconds);
+    EXPECT_TRUE(haptics.played().back().rumbled);
+
+    ASSERT_TRUE(SettingsPanel::Open());
+    Tap("VibrationToggle");
+    ASSERT_TRUE(SettingsPanel::Close());
+    EventManager::Vibrate.Raise(HAPTIC_TYPE::HEAVY);
+    EXPECT_EQ(felt.size(), 1u) << "vibration is off: the pad stays still";
+    haptics.SetPad({});
+}
+
 TEST_F(Interface, AMutedGameStartsMutedAfterARestart) {
     BootFlow();
     save().mainData.sound = false;

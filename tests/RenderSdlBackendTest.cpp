@@ -258,6 +258,9 @@ TEST_F(SdlEvents, KeysAndPadButtonsReachTheirButtons) {
         {"P", SDLK_p, 0, 0, InputButton::PAUSE},
         {"pad A", 0, SDL_CONTROLLER_BUTTON_A, 0, InputButton::SUBMIT},
         {"pad Start", 0, SDL_CONTROLLER_BUTTON_START, 0, InputButton::PAUSE},
+        // B and Back close a panel or go back, as Escape does.
+        {"pad B", 0, SDL_CONTROLLER_BUTTON_B, 0, InputButton::PAUSE},
+        {"pad Back", 0, SDL_CONTROLLER_BUTTON_BACK, 0, InputButton::PAUSE},
         {"d-pad left", 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, InputButton::LEFT},
         {"d-pad down", 0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, InputButton::DOWN},
     };

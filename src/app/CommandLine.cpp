@@ -59,7 +59,8 @@ std::string UsageText() {
            "\n"
            "Controls: drag with the mouse or a finger, arrow keys or A/D, or a gamepad's left stick or\n"
            "d-pad to steer; Space, Enter or the pad's A to start and to press the highlighted button\n"
-           "(Up/Down or Tab move the highlight); Escape, P or Start to pause; F11 for full screen.\n"
+           "(Up/Down or Tab move the highlight); Escape, P or the pad's Start, B or Back to pause and\n"
+           "to close a panel; F11 for full screen.\n"
            "\n"
            "Environment: LR_ASSETS_DIR=DIR plays the levels in DIR/levels instead of the installed ones.\n";
 }

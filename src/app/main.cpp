@@ -18,6 +18,7 @@
 #include "platform/StartupTiming.h"
 #include "platform/fx/Particles.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/FontAtlas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/window/DriverPreload.h"
@@ -335,11 +336,12 @@ int main(int argc, char** argv) {
             } else {
                 std::fprintf(stderr,
                              "legion-rush: the game's levels are missing: no levels/level0.json in %s.\n"
-                             "An installed game keeps them in share/legion-rush next to its bin folder; "
+                             "An installed game keeps them in %s; "
                              "reinstall it, or set\nLR_ASSETS_DIR to a folder that holds levels/.\n",
-                             app.assetsDir().empty() ? "share/legion-rush next to the program, nor in an "
-                                                       "assets folder above it"
-                                                     : app.assetsDir().c_str());
+                             app.assetsDir().empty() ? "the installed data folder, nor in an "
+                                                       "assets folder above the program"
+                                                     : app.assetsDir().c_str(),
+                             engine::App::InstalledAssetsDir());
             }
             return 1;
         }
@@ -374,6 +376,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         app.input().SetScreenSize(window->drawableWidth(), window->drawableHeight());
+        // Without a face every label draws nothing, and the game cannot be played: the font finder
+        // has already said what it looked for and where.
+        if (!engine::FontAtlas::Shared().valid()) {
+            std::fprintf(stderr, "legion-rush: no font to show the game's text with (see above); reinstall "
+                                 "the game or install fonts-dejavu-core\n");
+            return 1;
+        }
     }
 
     const bool hasWindow = window != nullptr;
