@@ -142,6 +142,8 @@ TEST_F(SaveTransfer, ADamagedOrForeignFileIsRefusedAndTheCurrentSaveIsKept) {
         EXPECT_FALSE(ImportSaveText(*app, c.text, message));
         EXPECT_NE(message.find("not imported, and the current one is kept"), std::string::npos) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        // Shown on a page and a terminal: the file's own bytes never come through raw.
+        EXPECT_TRUE(engine::Printable(message, true) == message) << message;
         EXPECT_EQ(store().GetAll(), keysBefore);
     }
     // The untouched file still imports: the refusals above came from the edits alone.

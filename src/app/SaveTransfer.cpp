@@ -83,7 +83,8 @@ bool ImportSaveText(engine::App& app, const std::string& text, std::string& mess
     std::string error;
     const std::optional<engine::Json> file = engine::ParseJsonText(text, error);
     if (!file) {
-        message = refused + "the file is not a Legion Rush save, or it is damaged (" + error + ")";
+        message = refused + "the file is not a Legion Rush save, or it is damaged (" +
+                  engine::Printable(error) + ")";
         return false;
     }
     const auto format = file->is_object() ? file->find("format") : file->end();

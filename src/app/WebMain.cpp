@@ -60,7 +60,9 @@ EMSCRIPTEN_KEEPALIVE const char* lr_import_save(const char* text) {
     if (!gGame) return R"({"ok": false, "message": "the game has not started yet"})";
     std::string message;
     const bool ok = ImportSaveText(*gGame->app, text ? text : "", message);
-    gGame->transferText = engine::Json{{"ok", ok}, {"message", message}}.dump();
+    // The message may quote the file, which need not be UTF-8.
+    gGame->transferText = engine::Json{{"ok", ok}, {"message", message}}.dump(
+        -1, ' ', false, engine::Json::error_handler_t::replace);
     return gGame->transferText.c_str();
 }
 
