@@ -44,6 +44,8 @@ const AUTOPLAY_QUERY = '?autoplay&seed=3&levels=1';
 function fail(message) {
   throw new Error(message);
 }
+// Targets missed by a margin: the rest of the checks still run, and the run fails at the end.
+const missed = [];
 
 function findChromium() {
   for (const p of [process.env.LR_CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']) {
@@ -302,6 +304,8 @@ async function main() {
     }
   }
   rmSync(scratch, { recursive: true, force: true });
+  for (const m of missed) console.error('web smoke: FAILED: ' + m);
+  if (missed.length) process.exitCode = 1;
   if (!process.exitCode) console.log('web smoke: passed');
 }
 
@@ -401,15 +405,16 @@ async function throttledLevel(browser, url, log) {
     });
     await page.evaluate(() => window.legionRush.resetFrameTimes());
     const started = Date.now();
-    await waitFor(page, 'the throttled level to end',
-      () => window.legionRush.levelEnd() || window.legionRush.quit, LEVEL_LIMIT_S * 1000);
+    // Asked once a second: each question dumps the game's state on the page's own thread.
+    await page.waitForFunction(() => window.legionRush.quit || window.legionRush.levelEnd(),
+      { timeout: LEVEL_LIMIT_S * 1000, polling: 1000 }).catch(() => fail(`the throttled level did not end within ${LEVEL_LIMIT_S} s`));
     const end = await page.evaluate(() => window.legionRush.quit ? 'quit' : window.legionRush.levelEnd());
     const f = frameReport(await page.evaluate(() => window.legionRush.frameTimes()));
     console.log(`web smoke: CPU throttled 4x, 540x960 at pixel ratio 2, a whole level (${end}, ` +
       `${((Date.now() - started) / 1000).toFixed(0)} s): the page's own work per frame: mean ${f.mean.toFixed(2)} ms, ` +
       `95th percentile ${f.p95.toFixed(2)} ms, worst ${f.max.toFixed(2)} ms over ${f.count} frames`);
     if (end === 'failed') fail('the throttled level ended on the failure panel');
-    if (!(f.p95 < 8)) fail(`the 95th percentile of the page's own work per frame is ${f.p95.toFixed(2)} ms, not under 8 ms`);
+    if (!(f.p95 < 8)) missed.push(`throttled, the 95th percentile of the page's own work per frame is ${f.p95.toFixed(2)} ms, not under 8 ms`);
     await page.close();
   } finally {
     await fresh.close();
@@ -417,7 +422,7 @@ async function throttledLevel(browser, url, log) {
 }
 
 // Slow 4G as the usual audits take it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trips.
-const MOBILE_NETWORK = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const MOBILE_NETWORK = { latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8 };
 
 async function slowNetworkStart(browser, url, log) {
   const fresh = await browser.createBrowserContext();
@@ -427,9 +432,7 @@ async function slowNetworkStart(browser, url, log) {
       const page = await fresh.newPage();
       await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
       page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
-      const cdp = await page.createCDPSession();
-      await cdp.send('Network.enable');
-      await cdp.send('Network.emulateNetworkConditions', MOBILE_NETWORK);
+      await page.emulateNetworkConditions(MOBILE_NETWORK);
       await page.goto(url, { timeout: 120000 });
       await waitFor(page, `the ${visit} visit's first game frame`, () => window.legionRush && window.legionRush.firstFrameMs !== null, 120000);
       const t = await page.evaluate(() => ({
@@ -445,8 +448,8 @@ async function slowNetworkStart(browser, url, log) {
       }
       await page.close();
     }
-    if (!(times[0].paint < 3000)) fail(`the first visit showed its first frame at ${times[0].paint} ms, not within 3 s`);
-    if (!(times[1].game < 3000)) fail(`a repeat visit showed the game's first frame at ${times[1].game} ms, not within 3 s`);
+    if (!(times[0].paint < 3000)) missed.push(`the first visit showed its first frame at ${times[0].paint} ms, not within 3 s`);
+    if (!(times[1].game < 3000)) missed.push(`a repeat visit showed the game's first frame at ${times[1].game} ms, not within 3 s`);
   } finally {
     await fresh.close();
   }
