@@ -18,7 +18,7 @@
 //     --screenshots    write PNGs of what the player sees into DIR
 //     --time-limit     seconds the level may take (default 240)
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -277,6 +277,9 @@ async function main() {
     // 13. The first frame on an emulated mid-range mobile network.
     await slowNetworkStart(browser, url, log);
 
+    // 14. A new build replaces the kept one whole, once the player says so.
+    await checkUpdate(browser, log, scratch);
+
     if (playLevel && fixedPath) {
       const fresh = await browser.createBrowserContext();
       await playWholeLevel(fresh, url, log);
@@ -341,9 +344,14 @@ async function exportSaveAsPlayer(page, folder) {
 }
 
 // Chooses `file` with "Import save"; resolves with the message the page showed.
-async function importAsPlayer(page, file) {
+async function importAsPlayer(page, file, { restarts = false } = {}) {
   await openSaveTools(page);
   const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), page.click('#import-save')]);
+  if (restarts) {
+    // An accepted save restarts the page at once: its message may be gone before anyone reads it.
+    await Promise.all([page.waitForNavigation({ timeout: 30000 }), chooser.accept([file])]);
+    return null;
+  }
   await chooser.accept([file]);
   const message = await waitFor(page, 'the import to answer', () => document.getElementById('savemsg').textContent, 10000);
   return message.jsonValue();
@@ -372,9 +380,7 @@ async function checkImport(browser, url, log, exported, exportedSave, scratch) {
       console.log(`web smoke: ${what} was refused ("${said.split(':').pop().trim()}"), the save kept`);
     }
     // The exported file: the page restarts on it.
-    const reloaded = page.waitForNavigation({ timeout: 30000 });
-    const said = await importAsPlayer(page, exported);
-    await reloaded;
+    await importAsPlayer(page, exported, { restarts: true });
     await waitFor(page, 'the game to restart on the imported save',
       () => window.legionRush && window.legionRush.ready && window.legionRush.state().frame > 20, 90000);
     await shot(page, 'web-import-done.png');
@@ -383,7 +389,7 @@ async function checkImport(browser, url, log, exported, exportedSave, scratch) {
         Math.abs(after.PlayerData.moneyVal - exportedSave.playerData.moneyVal) > 1e-3)
       fail(`the imported save shows level ${JSON.stringify(after.LevelData)} and money ${after.PlayerData.moneyVal}, ` +
         `not the exported ${JSON.stringify(exportedSave.levelData)} and ${exportedSave.playerData.moneyVal}`);
-    console.log(`web smoke: the exported save imported into a fresh profile ("${said}"): ` +
+    console.log('web smoke: the exported save imported into a fresh profile, which restarted on it: ' +
       `level ${after.LevelData.realLevel + 1}, money ${after.PlayerData.moneyVal}, as exported`);
     await page.close();
   } finally {
@@ -452,6 +458,45 @@ async function slowNetworkStart(browser, url, log) {
     if (!(times[1].game < 3000)) missed.push(`a repeat visit showed the game's first frame at ${times[1].game} ms, not within 3 s`);
   } finally {
     await fresh.close();
+  }
+}
+
+// A copy of the site plays and is kept; then a "new build" of it is served (another page and worker).
+// The page, still on the old build, says an update is ready; "Restart now" starts the new build from
+// its own cache, and the old cache is gone.
+async function checkUpdate(browser, log, scratch) {
+  const site = join(scratch, 'site');
+  cpSync(join(root, 'build', 'web', 'site'), site, { recursive: true });
+  const { server: copy, url: copyUrl } = await startServer(0, ['--dir', site]);
+  const fresh = await browser.createBrowserContext();
+  try {
+    const page = await openGame(fresh, copyUrl, log);
+    await waitFor(page, 'the first build to be kept',
+      () => window.legionRush.offline === 'ready' && navigator.serviceWorker.controller, 90000);
+    const keys = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('legion-rush-')));
+    const [first] = await keys();
+    const worker = readFileSync(join(site, 'sw.js'), 'utf8');
+    if (!/const BUILD = "[0-9a-f]+";/.test(worker)) fail('sw.js names no build');
+    writeFileSync(join(site, 'sw.js'), worker.replace(/const BUILD = "([0-9a-f]+)";/, 'const BUILD = "$1next";'));
+    writeFileSync(join(site, 'index.html'), readFileSync(join(site, 'index.html'), 'utf8') + '<!-- the next build -->\n');
+    await page.reload();
+    await waitFor(page, 'the page to say an update is ready',
+      () => window.legionRush.offline === 'update-ready' && !document.getElementById('update').hidden, 90000);
+    const pageText = () => page.evaluate(() => new XMLSerializer().serializeToString(document));
+    if ((await pageText()).includes('the next build'))
+      fail('the old build\'s page came with the new build\'s page text: a mix of builds');
+    await shot(page, 'web-update-ready.png');
+    await Promise.all([page.waitForNavigation({ timeout: 30000 }), page.click('#update-now')]);
+    await waitFor(page, 'the new build to start', () => window.legionRush && window.legionRush.ready, 90000);
+    const html = await pageText();
+    const after = await keys();
+    console.log(`web smoke: an update was offered and taken: cache ${first} -> ${after.join(', ')}`);
+    if (!html.includes('the next build')) fail('after "Restart now" the page is still the old build');
+    if (after.length !== 1 || after[0] !== first + 'next') fail(`after the update the kept caches are ${JSON.stringify(after)}`);
+    await page.close();
+  } finally {
+    await fresh.close();
+    await stopServer(copy);
   }
 }
 
