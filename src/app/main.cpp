@@ -6,6 +6,7 @@
 #include "app/PlaySession.h"
 #include "app/Recording.h"
 #include "app/RunStats.h"
+#include "app/SaveTransfer.h"
 #include "app/WebMain.h"
 #include "app/WindowMemory.h"
 #include "content/GameContent.h"
@@ -205,6 +206,55 @@ bool CheckOutputs(const CommandLine& cl) {
     return true;
 }
 
+/// --export-save and --import-save: 0 when done, 1 when refused (the save then stays as it was).
+int TransferSave(engine::App& app, const CommandLine& cl) {
+    std::error_code ec;
+    if (!cl.exportSave.empty()) {
+        // A file of the same name may be another save: never write over it.
+        if (std::filesystem::exists(cl.exportSave, ec)) {
+            std::fprintf(stderr, "legion-rush: %s already exists; give --export-save a new file name\n",
+                         engine::Quote(cl.exportSave).c_str());
+            return 1;
+        }
+        const std::string text = ExportSaveText(app);
+        const std::string part = cl.exportSave + ".part";
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out << text;
+            out.close();
+            if (!out) {
+                std::filesystem::remove(part, ec);
+                std::fprintf(stderr, "legion-rush: cannot write %s\n", engine::Quote(cl.exportSave).c_str());
+                return 1;
+            }
+        }
+        std::filesystem::rename(part, cl.exportSave, ec);
+        if (ec) {
+            std::filesystem::remove(part, ec);
+            std::fprintf(stderr, "legion-rush: cannot write %s\n", engine::Quote(cl.exportSave).c_str());
+            return 1;
+        }
+        std::printf("legion-rush: the save is in %s\n", engine::Quote(cl.exportSave).c_str());
+        return 0;
+    }
+    std::string text, why;
+    if (std::filesystem::file_size(cl.importSave, ec) > kMaxSaveFileBytes && !ec) {
+        std::fprintf(stderr, "legion-rush: %s is far larger than a save file; the save is left as it was\n",
+                     engine::Quote(cl.importSave).c_str());
+        return 1;
+    }
+    if (!ReadFile(cl.importSave, text, why)) {
+        std::fprintf(stderr, "legion-rush: cannot read %s: %s; the save is left as it was\n",
+                     engine::Quote(cl.importSave).c_str(), why.c_str());
+        return 1;
+    }
+    std::string message;
+    const bool ok = ImportSaveText(app, text, message);
+    std::fprintf(ok ? stdout : stderr, "legion-rush: %s: %s\n", engine::Quote(cl.importSave).c_str(),
+                 engine::Printable(message, true).c_str());
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -226,6 +276,14 @@ int main(int argc, char** argv) {
     if (cl->help) return PrintToStdout(UsageText(), "help text") ? 0 : 1;
     if (cl->version) return PrintToStdout(std::string("legion-rush ") + LR_VERSION + "\n", "version") ? 0 : 1;
 
+    const bool saveTransfer = !cl->exportSave.empty() || !cl->importSave.empty();
+    if (saveTransfer) {
+        if (!cl->exportSave.empty() && !cl->importSave.empty()) {
+            std::fprintf(stderr, "legion-rush: --export-save and --import-save go one at a time\n");
+            return 2;
+        }
+        cl->headless = true; // the save is all it touches: no window, no sound
+    }
     if (cl->autoplay && !cl->inputFile.empty()) {
         std::fprintf(stderr, "legion-rush: --autoplay plays by itself; leave out --input (or --autoplay)\n");
         return 2;
@@ -346,6 +404,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+
+    if (saveTransfer) return TransferSave(app, *cl);
 
     std::unique_ptr<engine::SdlBackend> window;
     const bool shownWindow = !cl->headless;
