@@ -217,37 +217,33 @@ int TransferSave(engine::App& app, const CommandLine& cl) {
             return 1;
         }
         const std::string text = ExportSaveText(app);
+        // Written beside the final name and moved there whole, so a failed write leaves no half file.
         const std::string part = cl.exportSave + ".part";
-        {
-            std::ofstream out(part, std::ios::binary | std::ios::trunc);
-            out << text;
-            out.close();
-            if (!out) {
-                std::filesystem::remove(part, ec);
-                std::fprintf(stderr, "legion-rush: cannot write %s\n", engine::Quote(cl.exportSave).c_str());
-                return 1;
-            }
+        std::string why;
+        if (!engine::WriteWholeFile(part, text, why)) {
+            std::filesystem::remove(part, ec);
+            std::fprintf(stderr, "legion-rush: cannot write %s: %s\n", engine::Quote(cl.exportSave).c_str(),
+                         why.c_str());
+            return 1;
         }
         std::filesystem::rename(part, cl.exportSave, ec);
         if (ec) {
             std::filesystem::remove(part, ec);
-            std::fprintf(stderr, "legion-rush: cannot write %s\n", engine::Quote(cl.exportSave).c_str());
+            std::fprintf(stderr, "legion-rush: cannot write %s: %s\n", engine::Quote(cl.exportSave).c_str(),
+                         ec.message().c_str());
             return 1;
         }
         std::printf("legion-rush: the save is in %s\n", engine::Quote(cl.exportSave).c_str());
         return 0;
     }
-    std::string text, why;
-    if (std::filesystem::file_size(cl.importSave, ec) > kMaxSaveFileBytes && !ec) {
-        std::fprintf(stderr, "legion-rush: %s is far larger than a save file; the save is left as it was\n",
-                     engine::Quote(cl.importSave).c_str());
-        return 1;
-    }
-    if (!ReadFile(cl.importSave, text, why)) {
+    std::string why;
+    const std::optional<std::string> read = engine::ReadWholeFile(cl.importSave, kMaxSaveFileBytes, why);
+    if (!read) {
         std::fprintf(stderr, "legion-rush: cannot read %s: %s; the save is left as it was\n",
                      engine::Quote(cl.importSave).c_str(), why.c_str());
         return 1;
     }
+    const std::string& text = *read;
     std::string message;
     const bool ok = ImportSaveText(app, text, message);
     std::fprintf(ok ? stdout : stderr, "legion-rush: %s: %s\n", engine::Quote(cl.importSave).c_str(),
