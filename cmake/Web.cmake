@@ -52,7 +52,7 @@ add_link_options(${LR_WEB_FLAGS}
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=['_main','_lr_state_json','_lr_page_hidden']"
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_FUNCTIONS=['_main','_lr_state_json','_lr_page_hidden','_lr_export_save','_lr_import_save','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8','UTF8ToString']"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${LR_WEB_JS_HELPERS}"
   -sENVIRONMENT=web)

@@ -85,6 +85,8 @@ TEST(CommandLine, EmptyNamesAndOddBytesAreRefusedSafely) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--data-dir", ""}, "--data-dir needs a folder name, not an empty text"},
         {{"--input", ""}, "--input needs a file name"},
+        {{"--export-save="}, "--export-save= needs a file after the '='"},
+        {{"--import-save", ""}, "--import-save needs a file name"},
         {{"--\x1b[2J"}, "unknown option '--\\x1b[2J'"},
         {{std::string("--x\0y", 5)}, "unknown option '--x\\x00y'"},
         {{"--frames", "\xff"}, "not '\\xff'"},
@@ -191,4 +193,12 @@ TEST(CommandLine, EverySwitchTakesTheOnOffFormThePageUses) {
     // Joined values only: a separate word after a switch is not its value.
     std::string error;
     EXPECT_FALSE(ParseCommandLine({"--fps", "0"}, error));
+}
+
+TEST(CommandLine, SaveFilesAreTakenForExportAndImport) {
+    std::string error;
+    auto cl = ParseCommandLine({"--export-save", "e.json", "--import-save=i.json"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->exportSave, "e.json");
+    EXPECT_EQ(cl->importSave, "i.json");
 }

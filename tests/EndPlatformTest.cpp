@@ -5,7 +5,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "player/SwaypeController.h"
 #include "support/LevelFlowFixture.h"
+#include "support/SeatAttacker.h"
 #include "ui/LevelComplate.h"
 
 #include <fstream>
@@ -200,6 +202,53 @@ TEST_F(EndPlatform, TheChestCountsAtTouchOpensInTwoSecondsAndPaysTheChestReward)
     const glm::quat open = engine::EulerToQuat({-100.0f, 0.0f, 0.0f});
     EXPECT_NEAR(std::abs(glm::dot(stand().chest->chestCover->transform().localRotation(), open)), 1.0f, 1e-4f)
         << "the lid stands open";
+}
+
+TEST_F(EndPlatform, WhileTheChestOpensNoPressOrKeyMovesTheAttacker) {
+    BootFlow();
+    struct Case {
+        const char* what;
+        void (*press)(engine::App&, Finger&);
+    };
+    const Case cases[] = {
+        {"a tap at the chest",
+         [](engine::App&, Finger& f) {
+             f.Down(270, 300);
+             f.Up(270, 300);
+         }},
+        {"a press and a swipe",
+         [](engine::App&, Finger& f) {
+             f.Down(270, 300);
+             f.Move(500, 300);
+         }},
+        {"the tap key",
+         [](engine::App& a, Finger&) {
+             a.input().Push(engine::ButtonEvent{engine::InputButton::SUBMIT, true});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoliderStack& attacker = SeatAttacker(0);
+        Frame(10);
+        ASSERT_GT(player().transform().position().z, 0.0f) << "the attacker runs";
+        stand().InTrig(*attacker.gameObject().GetComponent<SoliderStackResult>());
+        const glm::vec3 at = player().transform().position();
+        const float seatX = player().GetAtackarTransfom()->position().x;
+        c.press(*app, *finger);
+        Frame(60); // halfway through the lid's 2 s
+        EXPECT_EQ(player().transform().position(), at);
+        EXPECT_EQ(player().GetAtackarTransfom()->position().x, seatX);
+        finger->Up(500, 300);
+        app->input().Push(engine::ButtonEvent{engine::InputButton::SUBMIT, false});
+        Frame(70);
+        ASSERT_TRUE(Shown("LevelCompletePanel"));
+        EXPECT_EQ(player().transform().position(), at);
+        Tap("NextButton");
+    }
+    finger->Down(270, 600); // the next level's run starts and goes as ever
+    Frame(30);
+    EXPECT_TRUE(GameStatus::LevelStart());
+    EXPECT_GT(player().transform().position().z, 0.0f);
 }
 
 TEST_F(EndPlatform, ChestRewardsByChestsOpened) {

@@ -2,7 +2,9 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/App.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 
@@ -53,6 +55,28 @@ TEST(HapticImpacts, SwitchedOffImpactsAreNeitherFeltNorRecorded) {
     EXPECT_EQ(haptics.played().size(), 1u);
 }
 
+TEST(HapticImpacts, APadRumblesEachImpactAtItsStrengthWhenItHasMotors) {
+    for (const bool motors : {true, false}) {
+        SCOPED_TRACE(motors ? "a pad with rumble" : "a pad without rumble");
+        App app;
+        std::vector<HapticRumble> asked;
+        Haptics& haptics = app.Service<Haptics>();
+        haptics.SetPad([&](const HapticRumble& r) {
+            asked.push_back(r);
+            return motors;
+        });
+        Haptics::Play(HapticImpact::MEDIUM);
+        Haptics::Play(HapticImpact::HEAVY);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_FLOAT_EQ(asked[0].lowFrequency, Haptics::RumbleFor(HapticImpact::MEDIUM).lowFrequency);
+        EXPECT_EQ(asked[1].milliseconds, Haptics::RumbleFor(HapticImpact::HEAVY).milliseconds);
+        EXPECT_EQ(haptics.played()[1].rumbled, motors);
+        haptics.SetEnabled(false);
+        Haptics::Play(HapticImpact::HEAVY);
+        EXPECT_EQ(asked.size(), 2u) << "switched off, the pad is left still";
+    }
+}
+
 TEST(HapticImpacts, AWindowedRunWithoutAControllerFeelsNothingAndDoesNotFail) {
     AppConfig config;
     config.headless = false;
@@ -60,6 +84,11 @@ TEST(HapticImpacts, AWindowedRunWithoutAControllerFeelsNothingAndDoesNotFail) {
     Haptics::Play(HapticImpact::HEAVY);
     ASSERT_EQ(app.Service<Haptics>().played().size(), 1u);
     EXPECT_FALSE(app.Service<Haptics>().played()[0].rumbled);
+    // A PlayStation pad on Bluetooth would rumble too: SDL leaves its rumble off unless asked.
+    for (const char* hint : {SDL_HINT_JOYSTICK_HIDAPI_PS4_RUMBLE, SDL_HINT_JOYSTICK_HIDAPI_PS5_RUMBLE}) {
+        const char* value = SDL_GetHint(hint);
+        EXPECT_STREQ(value ? value : "unset", "1") << hint;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/AudioManager.h"
+#include "finale/EndTarget.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/haptics/Haptics.h"
@@ -13,6 +14,8 @@
 #include "ui/MoneyUIManager.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ShowPowerUI.h"
+
+#include <functional>
 
 namespace {
 
@@ -30,6 +33,17 @@ protected:
     LevelStartSoliderLevel& tier() { return On<LevelStartSoliderLevel>("StartTierButton"); }
     LevelStartStackButton& stacks() { return On<LevelStartStackButton>("AddStackButton"); }
     float money() { return MainGameManager::ins->GetMoneyCount(); }
+    size_t rosterSize() { return player().triggerResult->soliderStacks.size(); }
+    /// Closes the game as a player would and starts it again on the same data folder.
+    void QuitAndRestart() {
+        app->SendAppQuit();
+        app.reset();
+        GameStatus::ResetForNewProcess();
+        MakeApp();
+        app->SetAssetsDir(assets.path());
+        Boot();
+        finger = std::make_unique<Finger>(*app);
+    }
     /// Finishes the level at an end target and waits for the panel.
     void CompleteLevel() {
         EventManager::ComplateLevel.Raise(false);
@@ -93,6 +107,47 @@ TEST_F(Interface, AnEmptyFormationShowsTheRetryPanelAndRetryReloadsTheSameLevel)
     EXPECT_FALSE(Shown("RetryPanel"));
     EXPECT_EQ(save().levelData.realLevel, 0);
     EXPECT_TRUE(Shown("TapToPlay"));
+}
+
+TEST_F(Interface, AQuickTapOnNextOrRetryLeavesTheTapToPlayScreenUp) {
+    BootFlow(); // a fresh data folder: level 0, no upgrades yet
+    struct Case {
+        const char* button;
+        std::function<void()> endRun;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"NextButton",
+         [this] { platform().gameObject().GetComponentInChildren<EndTarget>(true)->InTrig(leader()); },
+         "LevelCompletePanel"},
+        {"RetryButton",
+         [] {
+             EventManager::MergeAreaArrival.Raise();
+             EventManager::LevelMergeEnd.Raise(); // nobody reached the table
+         },
+         "RetryPanel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        finger->Down(270, 600); // tap to play, on the open track above the start panel
+        finger->Up(270, 600);
+        Frame();
+        ASSERT_TRUE(GameStatus::LevelStart());
+        c.endRun();
+        Frame(150);
+        ASSERT_TRUE(Shown(c.panel));
+        // An ordinary quick click: down and up reach the game in the same frame.
+        const glm::vec2 at = app->Service<engine::UiSystem>().ScreenCenter(Widget(c.button));
+        finger->Down(at.x, at.y);
+        finger->Up(at.x, at.y);
+        Frame();
+        EXPECT_FALSE(Shown(c.panel)) << "the button took the click";
+        Frame(30);
+        EXPECT_TRUE(Shown("TapToPlay"));
+        EXPECT_FALSE(GameStatus::LevelStart()) << "the press was the button's, not the run's";
+        EXPECT_EQ(player().transform().position().z, 0.0f) << "the player waits at the start";
+    }
+    EXPECT_TRUE(Shown("StartUpgradePanel")) << "its start upgrades are still on offer";
 }
 
 TEST_F(Interface, APressOnAWidgetNeverStartsTheRun) {
@@ -166,6 +221,39 @@ TEST_F(Interface, ExtraStacksCostOneHundredMoreEachUpToNineteenPerShowing) {
     EXPECT_TRUE(stacks().isInteractable());
 }
 
+TEST_F(Interface, StartStacksBoughtBeforeAQuitAreStillThereAfterARestartUntilTheirRunStarts) {
+    BootFlow(); // a fresh data folder: play level 0, then buy before the next run
+    finger->Down(270, 600);
+    finger->Up(270, 600);
+    Frame();
+    CompleteLevel();
+    MainGameManager::ins->AddMoney(2139.0f - money());
+    Tap("NextButton");
+    ASSERT_TRUE(Shown("StartUpgradePanel"));
+    Tap("AddStackButton");
+    ASSERT_EQ(rosterSize(), 2u);
+    ASSERT_EQ(money(), 2039.0f);
+
+    QuitAndRestart(); // before tapping to play
+    EXPECT_EQ(rosterSize(), 2u) << "the stack that was paid for";
+    EXPECT_EQ(money(), 2039.0f);
+    EXPECT_EQ(stacks().priceValeu->text(), "100") << "a new showing starts again at 100";
+    Tap("AddStackButton");
+    EXPECT_EQ(rosterSize(), 3u);
+    QuitAndRestart();
+    EXPECT_EQ(rosterSize(), 3u) << "kept across any number of restarts";
+    EXPECT_EQ(money(), 1939.0f);
+
+    finger->Down(270, 600); // the run they were bought for
+    Frame();
+    ASSERT_TRUE(GameStatus::LevelStart());
+    EXPECT_EQ(rosterSize(), 3u);
+    EXPECT_EQ(Stored()["playerData"]["boughtStartStacks"], 0) << "used up, even if this run crashes";
+    QuitAndRestart();
+    EXPECT_EQ(rosterSize(), 1u) << "a stack runs once for its price";
+    EXPECT_EQ(money(), 1939.0f);
+}
+
 TEST_F(Interface, DiamondUpgradesCostTheirNextLevelAndRefreshEachOther) {
     BootFlow();
     MainGameManager::ins->DiamondAdd(2 - MainGameManager::ins->GetDiamontCount());
@@ -234,6 +322,27 @@ TEST_F(Interface, TheSettingsPanelPausesTogglesAndSavesAtOnce) {
     ASSERT_TRUE(SettingsPanel::Close());
     EXPECT_FALSE(GameStatus::GamePause());
     EXPECT_FALSE(SettingsPanel::IsOpen());
+}
+
+TEST_F(Interface, APadRumblesForTheGamesImpactsOnlyWhileTheVibrationSettingIsOn) {
+    BootFlow();
+    std::vector<engine::HapticRumble> felt;
+    auto& haptics = app->Service<engine::Haptics>();
+    haptics.SetPad([&](const engine::HapticRumble& r) {
+        felt.push_back(r);
+        return true;
+    });
+    EventManager::Vibrate.Raise(HAPTIC_TYPE::HEAVY);
+    ASSERT_EQ(felt.size(), 1u);
+    EXPECT_EQ(felt[0].milliseconds, engine::Haptics::RumbleFor(engine::HapticImpact::HEAVY).milliseconds);
+    EXPECT_TRUE(haptics.played().back().rumbled);
+
+    ASSERT_TRUE(SettingsPanel::Open());
+    Tap("VibrationToggle");
+    ASSERT_TRUE(SettingsPanel::Close());
+    EventManager::Vibrate.Raise(HAPTIC_TYPE::HEAVY);
+    EXPECT_EQ(felt.size(), 1u) << "vibration is off: the pad stays still";
+    haptics.SetPad({});
 }
 
 TEST_F(Interface, AMutedGameStartsMutedAfterARestart) {

@@ -131,6 +131,61 @@ TEST_F(PlayerRun, SwipesMoveByTheCappedSwipeVector) {
     EXPECT_NEAR(hand().position().x, 0.0f, 1e-5f);
 }
 
+TEST_F(PlayerRun, ASwipeAcrossAQuarterOfTheScreenMovesAsFarAtEveryWindowSize) {
+    BootOn(Floor(-8, 100));
+    const float expected = steering().dirMultiplier * 0.25f * steering().sensivite;
+    struct Case {
+        const char* what;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"the window as it opened", 540, 960},
+        {"a window dragged twice as large", 1080, 1920},
+        {"full screen on a wide display (F11)", 1920, 1080},
+        {"a small window", 270, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->input().SetScreenSize(c.width, c.height); // as the window backend does on a resize
+        Frame();
+        const float w = static_cast<float>(c.width), y = static_cast<float>(c.height) * 0.3f;
+        const float x0 = hand().position().x;
+        finger->Down(w * 0.5f, y);
+        Frame();
+        finger->Move(w * 0.75f, y);
+        Frame();
+        EXPECT_NEAR(hand().position().x - x0, expected, 1e-4f);
+        finger->Move(w * 0.5f, y);
+        Frame();
+        EXPECT_NEAR(hand().position().x, x0, 1e-4f);
+        finger->Up(w * 0.5f, y);
+        Frame();
+    }
+}
+
+TEST_F(PlayerRun, ASwipeHeldThroughAResizeIsLetGoRatherThanJump) {
+    BootOn(Floor(-8, 100));
+    finger->Down(270, 300);
+    Frame();
+    finger->Move(300, 300);
+    Frame();
+    const float x = hand().position().x;
+    // Full screen: the finger's next position is in the new pixels, its press point in the old.
+    app->input().SetScreenSize(1920, 1080);
+    finger->Move(1500, 500);
+    Frame();
+    EXPECT_EQ(hand().position().x, x);
+    EXPECT_FALSE(steering().isSwaypControl);
+    EXPECT_TRUE(steering().isMove) << "the run goes on";
+    finger->Up(1500, 500);
+    Frame();
+    finger->Down(960, 500); // a fresh press steers at the new size
+    Frame();
+    finger->Move(960 + 480, 500);
+    Frame();
+    EXPECT_NEAR(hand().position().x - x, steering().dirMultiplier * 0.25f * steering().sensivite, 1e-4f);
+}
+
 TEST_F(PlayerRun, RunningIntoAFreeStackAddsItToTheRosterAndThePower) {
     BootOn(Floor(-8, 100) + "," + Stack(0, 4));
     StartRun();

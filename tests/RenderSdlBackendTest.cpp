@@ -1,13 +1,19 @@
 // The window backend under SDL's offscreen driver: how SDL's events reach the game (pointer, touch,
 // pause, quit), and that the renderer survives the context going away and coming back.
 #include "app/DemoScene.h"
+#include "core/GameStatus.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
 #include "platform/window/SdlBackend.h"
+#include "player/SwaypeController.h"
 #include "support/OffscreenWindow.h"
 
 // Tests drive the backend with the events SDL would deliver.
@@ -252,6 +258,9 @@ TEST_F(SdlEvents, KeysAndPadButtonsReachTheirButtons) {
         {"P", SDLK_p, 0, 0, InputButton::PAUSE},
         {"pad A", 0, SDL_CONTROLLER_BUTTON_A, 0, InputButton::SUBMIT},
         {"pad Start", 0, SDL_CONTROLLER_BUTTON_START, 0, InputButton::PAUSE},
+        // B and Back close a panel or go back, as Escape does.
+        {"pad B", 0, SDL_CONTROLLER_BUTTON_B, 0, InputButton::PAUSE},
+        {"pad Back", 0, SDL_CONTROLLER_BUTTON_BACK, 0, InputButton::PAUSE},
         {"d-pad left", 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, InputButton::LEFT},
         {"d-pad down", 0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, InputButton::DOWN},
     };
@@ -326,6 +335,79 @@ TEST_F(SdlEvents, AHiddenPagePausesAtOnceAndResumesWhenShownAndFocused) {
     Window(SDL_WINDOWEVENT_FOCUS_GAINED);
     Step();
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SdlEvents, AQuickClickOnAButtonThatHidesItsPanelIsTheButtonsAlone) {
+    GameObject* canvas = app->world().CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* next = app->world().CreateObject("Next", &canvas->transform());
+    next->AddComponent<UiRect>().Pin({0.5f, 0.5f}, {200, 80});
+    next->AddComponent<Image>();
+    struct Panel {
+        GameObject* object;
+        void Hide() { object->SetActive(false); }
+    } panel{next};
+    Button& button = next->AddComponent<Button>();
+    button.onClick.Attach<&Panel::Hide>(&panel);
+    GameStatus::ResetForNewProcess();
+    GameStatus::GamePause(false);
+    auto& steering = app->world().CreateObject("Player")->AddComponent<SwaypeController>();
+    Step();
+    Step();
+    // SDL hands a quick click over as a press and a release in the same poll.
+    Mouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+    Mouse(SDL_MOUSEBUTTONUP, 270, 480);
+    Step();
+    EXPECT_FALSE(next->activeSelf()) << "the button was clicked";
+    EXPECT_FALSE(GameStatus::LevelStart()) << "and the press did not also start a run";
+    EXPECT_FALSE(steering.isMove);
+    button.onClick.Detach<&Panel::Hide>(&panel);
+    GameStatus::ResetForNewProcess();
+}
+
+TEST_F(SdlEvents, AfterAResizeTheSwipeStillFollowsTheFinger) {
+    GameStatus::ResetForNewProcess();
+    GameStatus::GamePause(false); // the steering alone, without the game that would unpause it
+    GameObject* player = app->world().CreateObject("Player");
+    auto& steering = player->AddComponent<SwaypeController>();
+    steering.hand = app->world().CreateObject("Hand", &player->transform());
+    steering.dirMultiplier = 18.0f;
+    steering.sensivite = 0.1f;
+    steering.Initalize();
+    Step();
+    SDL_Window* window = SDL_GetWindowFromID(backend->windowId());
+    ASSERT_NE(window, nullptr);
+    const struct {
+        const char* what;
+        void (*change)(SDL_Window*);
+    } cases[] = {
+        {"the window as it opened", [](SDL_Window*) {}},
+        {"a window made larger", [](SDL_Window* w) { SDL_SetWindowSize(w, 1080, 1440); }},
+        // What full screen on a desktop display comes to (the offscreen driver keeps the size on F11).
+        {"a wide, short window", [](SDL_Window* w) { SDL_SetWindowSize(w, 1600, 900); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(window);
+        Step();
+        Step();
+        EXPECT_EQ(input().screenWidth(), backend->drawableWidth());
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const float x0 = steering.hand->transform().position().x;
+        Mouse(SDL_MOUSEBUTTONDOWN, w / 2, h / 2);
+        Step();
+        Mouse(SDL_MOUSEMOTION, w / 2 + w / 4, h / 2); // a quarter of the window to the right
+        Step();
+        EXPECT_NEAR(steering.hand->transform().position().x - x0, 18.0f * 0.25f * 0.1f, 1e-3f)
+            << "window " << w << "x" << h << ", drawable " << backend->drawableWidth();
+        Mouse(SDL_MOUSEMOTION, w / 2, h / 2);
+        Mouse(SDL_MOUSEBUTTONUP, w / 2, h / 2);
+        Step();
+    }
+    app->world().Destroy(player);
+    Step();
+    GameStatus::ResetForNewProcess();
 }
 
 TEST_F(SdlEvents, ClosingTheWindowOrQuittingEndsTheLoop) {

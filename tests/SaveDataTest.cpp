@@ -1,6 +1,8 @@
 #include "content/AuthoredGameData.h"
 #include "core/MyGameData.h"
 #include "core/SaveManager.h"
+#include "player/MainPlayer.h"
+#include "player/TriggerResult.h"
 #include "support/GameFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -38,7 +40,7 @@ TEST_F(SaveData, FirstLaunchWritesTheAuthoredValuesAtOnceInTheDocumentedShape) {
         Keys(j["playerData"]),
         (std::vector<std::string>{"moneyVal", "diamontVal", "startSoliderLevel", "startSoliderLevelIndex",
                                   "startSoliderCount", "fireRateLevel", "fireRangeLevel", "inComeLevel",
-                                  "openCastCount", "hingScoreLocalPos"}));
+                                  "openCastCount", "hingScoreLocalPos", "boughtStartStacks"}));
     EXPECT_EQ(Keys(j["levelData"]),
               (std::vector<std::string>{"level", "totalLevel", "realLevel", "playCount"}));
     EXPECT_TRUE(j["playerData"]["moneyVal"].is_number_float());
@@ -46,6 +48,7 @@ TEST_F(SaveData, FirstLaunchWritesTheAuthoredValuesAtOnceInTheDocumentedShape) {
     EXPECT_TRUE(j["tutorialData"].empty());
     EXPECT_EQ(j["levelData"]["totalLevel"], CountLevelFiles(*app));
     EXPECT_EQ(j["playerData"]["startSoliderCount"], 1);
+    EXPECT_EQ(j["playerData"]["boughtStartStacks"], 0);
     EXPECT_EQ(j["generalData"]["powerValue"].size(), 15u);
     EXPECT_EQ(j["generalData"]["powerUIValue"].size(), 15u);
     EXPECT_EQ(j["generalData"]["endTargetCount"].size(), 9u);
@@ -77,6 +80,8 @@ TEST_F(SaveData, AStoredTextOverwritesByNameKeepsMissingFieldsAndReplacesArrays)
     EXPECT_FLOAT_EQ(s.playerData.moneyVal, 1234.5f);
     EXPECT_EQ(s.playerData.diamontVal, 7);
     EXPECT_EQ(s.playerData.startSoliderCount, 1); // not in the text: authored value
+    EXPECT_EQ(s.playerData.boughtStartStacks, 0) << "a save from before the field: no stacks waiting";
+    EXPECT_EQ(MainGameManager::ins->player->triggerResult->soliderStacks.size(), 1u);
     EXPECT_TRUE(s.mainData.sound);
     // Shorter than the authored table, still covering every row the platform builds.
     EXPECT_EQ(s.generalData.endTargetValue, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
@@ -149,6 +154,7 @@ TEST_F(SaveData, ResetClearsTheWholeStoreButKeepsTotalLevelNoAdsAndTables) {
     const auto j = Stored();
     EXPECT_EQ(j["playerData"]["moneyVal"], 0.0);
     EXPECT_EQ(j["playerData"]["startSoliderCount"], 1);
+    EXPECT_EQ(j["playerData"]["boughtStartStacks"], 0);
     EXPECT_EQ(j["mainData"]["sound"], true);
     EXPECT_EQ(j["levelData"]["level"], 0);
     EXPECT_EQ(j["levelData"]["realLevel"], 0);

@@ -109,6 +109,11 @@ TEST_F(SaveRobustness, BadValuesAreResetWithAMessageAndTheTextIsKeptAside) {
                  EXPECT_LE(counter, INT_MAX - 1'000'000); // room for a lifetime of levels and rewards
              }
          }},
+        {"more start stacks waiting than are ever kept",
+         R"({"playerData": {"boughtStartStacks": 2000000000}})", "playerData.boughtStartStacks",
+         [](const MyGameData& s) {
+             EXPECT_EQ(s.playerData.boughtStartStacks, PlayerData::kMaxBoughtStartStacks);
+         }},
         {"negative chests", R"({"playerData": {"openCastCount": -1, "inComeLevel": 3}})",
          "playerData.openCastCount",
          [](const MyGameData& s) {

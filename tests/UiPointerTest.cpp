@@ -213,6 +213,56 @@ TEST_F(UiPointer, AButtonOnTheCanvasAboveAnotherTakesTheClick) {
     EXPECT_EQ(clicks, 0);
 }
 
+// What the game reads of the pointer after the interface has had it: the swipe controller's view.
+class PressProbe : public Component {
+public:
+    bool sawPress = false, sawRelease = false;
+
+protected:
+    void Update() override {
+        sawPress = App::Get().input().GetMouseButtonDown();
+        sawRelease = App::Get().input().GetMouseButtonUp();
+    }
+};
+
+TEST_F(UiPointer, APressThatLandsOnAWidgetIsTheWidgetsAloneHoweverShort) {
+    PressProbe& probe = app.world().CreateObject("Game")->AddComponent<PressProbe>();
+    // Next and Retry hide their panel when clicked: by the time the game looks, the pointer is over
+    // nothing at all.
+    struct Hider {
+        GameObject* panel;
+        void Hide() { panel->SetActive(false); }
+    } hider{panel};
+    Button& button = *play->GetComponent<Button>();
+    button.onClick.Attach<&Hider::Hide>(&hider);
+    struct Case {
+        const char* what;
+        glm::vec2 down, up;
+        bool gameSeesPress;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"a tap on a button that hides its panel", onPlay, onPlay, false, 1},
+        {"a tap on a panel without a button", onPanelOnly, onPanelOnly, false, 0},
+        {"a press on a button slid off within the frame", onPlay, offEverything, false, 0},
+        {"a tap on the open track", offEverything, offEverything, true, 0},
+        {"a press on the track slid onto a button within the frame", offEverything, onPlay, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->SetActive(true);
+        clicks = 0;
+        Press(c.down);
+        Move(c.up);
+        Release(c.up);
+        Frame();
+        EXPECT_EQ(probe.sawPress, c.gameSeesPress);
+        EXPECT_TRUE(probe.sawRelease) << "the release is everyone's";
+        EXPECT_EQ(clicks, c.clicks);
+    }
+    button.onClick.Detach<&Hider::Hide>(&hider);
+}
+
 } // namespace
 
 namespace {

@@ -13,6 +13,11 @@ cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 || { ca
 game="$tmp/prefix/bin/legion-rush"
 [ -x "$game" ] || fail "no executable at bin/legion-rush"
 [ -f "$tmp/prefix/share/legion-rush/levels/level0.json" ] || fail "no levels under share/legion-rush"
+for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+  cmp -s "$tmp/prefix/share/legion-rush/fonts/$font" "/usr/share/fonts/truetype/dejavu/$font" ||
+    fail "no fallback copy of $font in share/legion-rush/fonts"
+done
+zcat "$tmp/prefix/share/man/man6/legion-rush.6.gz" 2>/dev/null | grep -q '^\.TH LEGION' || fail "no manual page legion-rush(6)"
 desktop="$tmp/prefix/share/applications/org.legionrush.LegionRush.desktop"
 metainfo="$tmp/prefix/share/metainfo/org.legionrush.LegionRush.metainfo.xml"
 [ -f "$desktop" ] || fail "no desktop entry"
@@ -26,7 +31,7 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$metainfo" >"$tmp/appstream.log" 2>&1 || { cat "$tmp/appstream.log"; fail "appstreamcli rejects the metainfo"; }
+  appstreamcli validate --pedantic --no-net "$metainfo" >"$tmp/appstream.log" 2>&1 || { cat "$tmp/appstream.log"; fail "appstreamcli rejects the metainfo"; }
 fi
 
 # Played from an unrelated folder, with the build tree out of sight.

@@ -54,12 +54,18 @@ std::string UsageText() {
            "  --state-out FILE       at exit, write a JSON summary of the game state to FILE\n"
            "  --screenshot FILE      write the last rendered frame as a PNG to FILE (with --frames N,\n"
            "                         the picture of frame N)\n"
+           "  --export-save FILE     write the save to FILE (a new file) and exit; another computer or\n"
+           "                         the browser version takes it with Import save\n"
+           "  --import-save FILE     make the save in FILE (made by Export save or --export-save) the\n"
+           "                         save and exit; a damaged or foreign file is refused and the save\n"
+           "                         is left as it was; the one replaced is kept in the store\n"
            "  --demo                 show the renderer's demo scene (a lit track and a button) instead\n"
            "                         of the game, to check a machine's graphics\n"
            "\n"
            "Controls: drag with the mouse or a finger, arrow keys or A/D, or a gamepad's left stick or\n"
            "d-pad to steer; Space, Enter or the pad's A to start and to press the highlighted button\n"
-           "(Up/Down or Tab move the highlight); Escape, P or Start to pause; F11 for full screen.\n"
+           "(Up/Down or Tab move the highlight); Escape, P or the pad's Start, B or Back to pause and\n"
+           "to close a panel; F11 for full screen.\n"
            "\n"
            "Environment: LR_ASSETS_DIR=DIR plays the levels in DIR/levels instead of the installed ones.\n";
 }
@@ -169,6 +175,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.reportFile = *v;
+        } else if (a == "--export-save" || a == "--import-save") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = a + " needs a file name, not an empty text";
+                return std::nullopt;
+            }
+            (a == "--export-save" ? cl.exportSave : cl.importSave) = *v;
         } else if (a == "--state-out") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;

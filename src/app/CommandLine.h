@@ -27,6 +27,8 @@ struct CommandLine {
     bool autoplay = false;    ///< --autoplay: the bot plays, through the same pointer as a finger
     int64_t levels = -1;      ///< --levels N: quit once N levels have ended; -1: no limit
     std::string reportFile;   ///< --report: one CSV row per ended level
+    std::string exportSave;   ///< --export-save: write the save to this file and exit
+    std::string importSave;   ///< --import-save: make this file's save the save and exit
 };
 
 /// Parses argv[1..]; an option's value follows it ("--seed 3") or is joined to it ("--seed=3"). On a

@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include "app/GameStateDump.h"
 #include "app/PageOptions.h"
+#include "app/SaveTransfer.h"
 #include "platform/Log.h"
 #include "platform/window/SdlBackend.h"
 
@@ -17,7 +18,8 @@ struct BrowserGame {
     std::unique_ptr<engine::Backend> backend;
     std::unique_ptr<PlaySession> session; // wraps `backend` when set
     engine::SdlBackend* window;
-    std::string stateText; // the last state handed to the page; must outlive the call that returns it
+    std::string stateText;    // the last state handed to the page; must outlive the call that returns it
+    std::string transferText; // the same for the save file and the import's answer
 };
 
 // Never freed: the page keeps the game until it is closed, and nothing runs after that.
@@ -45,6 +47,25 @@ EMSCRIPTEN_KEEPALIVE const char* lr_state_json() {
     return gGame->stateText.c_str();
 }
 
+/// "Export save": the save file's text, for the page to offer as a download.
+EMSCRIPTEN_KEEPALIVE const char* lr_export_save() {
+    if (!gGame) return "";
+    gGame->transferText = ExportSaveText(*gGame->app);
+    return gGame->transferText.c_str();
+}
+
+/// "Import save": checks the file's text and makes it the save, or refuses it. The answer is JSON,
+/// {"ok": bool, "message": text}; after an accepted import the page stores the folder and reloads.
+EMSCRIPTEN_KEEPALIVE const char* lr_import_save(const char* text) {
+    if (!gGame) return R"({"ok": false, "message": "the game has not started yet"})";
+    std::string message;
+    const bool ok = ImportSaveText(*gGame->app, text ? text : "", message);
+    // The message may quote the file, which need not be UTF-8.
+    gGame->transferText = engine::Json{{"ok", ok}, {"message", message}}.dump(
+        -1, ' ', false, engine::Json::error_handler_t::replace);
+    return gGame->transferText.c_str();
+}
+
 /// The page was hidden (1) or shown again (0). Hidden pages get no frames, so the pause (and the save
 /// it makes) happens here and now rather than on the next frame.
 EMSCRIPTEN_KEEPALIVE void lr_page_hidden(int hidden) {
@@ -69,7 +90,7 @@ std::vector<std::string> PageArguments() {
 
 void RunInBrowser(std::unique_ptr<engine::App> app, std::unique_ptr<engine::Backend> backend,
                   std::unique_ptr<PlaySession> session, engine::SdlBackend* window) {
-    gGame = new BrowserGame{std::move(app), std::move(backend), std::move(session), window, {}};
+    gGame = new BrowserGame{std::move(app), std::move(backend), std::move(session), window, {}, {}};
     emscripten_set_main_loop(BrowserFrame, 0, false);
 }
 #endif

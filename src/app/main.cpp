@@ -6,6 +6,7 @@
 #include "app/PlaySession.h"
 #include "app/Recording.h"
 #include "app/RunStats.h"
+#include "app/SaveTransfer.h"
 #include "app/WebMain.h"
 #include "app/WindowMemory.h"
 #include "content/GameContent.h"
@@ -18,6 +19,7 @@
 #include "platform/StartupTiming.h"
 #include "platform/fx/Particles.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/FontAtlas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/window/DriverPreload.h"
@@ -204,6 +206,51 @@ bool CheckOutputs(const CommandLine& cl) {
     return true;
 }
 
+/// --export-save and --import-save: 0 when done, 1 when refused (the save then stays as it was).
+int TransferSave(engine::App& app, const CommandLine& cl) {
+    std::error_code ec;
+    if (!cl.exportSave.empty()) {
+        // A file of the same name may be another save: never write over it.
+        if (std::filesystem::exists(cl.exportSave, ec)) {
+            std::fprintf(stderr, "legion-rush: %s already exists; give --export-save a new file name\n",
+                         engine::Quote(cl.exportSave).c_str());
+            return 1;
+        }
+        const std::string text = ExportSaveText(app);
+        // Written beside the final name and moved there whole, so a failed write leaves no half file.
+        const std::string part = cl.exportSave + ".part";
+        std::string why;
+        if (!engine::WriteWholeFile(part, text, why)) {
+            std::filesystem::remove(part, ec);
+            std::fprintf(stderr, "legion-rush: cannot write %s: %s\n", engine::Quote(cl.exportSave).c_str(),
+                         why.c_str());
+            return 1;
+        }
+        std::filesystem::rename(part, cl.exportSave, ec);
+        if (ec) {
+            std::filesystem::remove(part, ec);
+            std::fprintf(stderr, "legion-rush: cannot write %s: %s\n", engine::Quote(cl.exportSave).c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+        std::printf("legion-rush: the save is in %s\n", engine::Quote(cl.exportSave).c_str());
+        return 0;
+    }
+    std::string why;
+    const std::optional<std::string> read = engine::ReadWholeFile(cl.importSave, kMaxSaveFileBytes, why);
+    if (!read) {
+        std::fprintf(stderr, "legion-rush: cannot read %s: %s; the save is left as it was\n",
+                     engine::Quote(cl.importSave).c_str(), why.c_str());
+        return 1;
+    }
+    const std::string& text = *read;
+    std::string message;
+    const bool ok = ImportSaveText(app, text, message);
+    std::fprintf(ok ? stdout : stderr, "legion-rush: %s: %s\n", engine::Quote(cl.importSave).c_str(),
+                 engine::Printable(message, true).c_str());
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +272,14 @@ int main(int argc, char** argv) {
     if (cl->help) return PrintToStdout(UsageText(), "help text") ? 0 : 1;
     if (cl->version) return PrintToStdout(std::string("legion-rush ") + LR_VERSION + "\n", "version") ? 0 : 1;
 
+    const bool saveTransfer = !cl->exportSave.empty() || !cl->importSave.empty();
+    if (saveTransfer) {
+        if (!cl->exportSave.empty() && !cl->importSave.empty()) {
+            std::fprintf(stderr, "legion-rush: --export-save and --import-save go one at a time\n");
+            return 2;
+        }
+        cl->headless = true; // the save is all it touches: no window, no sound
+    }
     if (cl->autoplay && !cl->inputFile.empty()) {
         std::fprintf(stderr, "legion-rush: --autoplay plays by itself; leave out --input (or --autoplay)\n");
         return 2;
@@ -335,15 +390,18 @@ int main(int argc, char** argv) {
             } else {
                 std::fprintf(stderr,
                              "legion-rush: the game's levels are missing: no levels/level0.json in %s.\n"
-                             "An installed game keeps them in share/legion-rush next to its bin folder; "
+                             "An installed game keeps them in %s; "
                              "reinstall it, or set\nLR_ASSETS_DIR to a folder that holds levels/.\n",
-                             app.assetsDir().empty() ? "share/legion-rush next to the program, nor in an "
-                                                       "assets folder above it"
-                                                     : app.assetsDir().c_str());
+                             app.assetsDir().empty() ? "the installed data folder, nor in an "
+                                                       "assets folder above the program"
+                                                     : app.assetsDir().c_str(),
+                             engine::App::InstalledAssetsDir());
             }
             return 1;
         }
     }
+
+    if (saveTransfer) return TransferSave(app, *cl);
 
     std::unique_ptr<engine::SdlBackend> window;
     const bool shownWindow = !cl->headless;
@@ -374,6 +432,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         app.input().SetScreenSize(window->drawableWidth(), window->drawableHeight());
+        // Without a face every label draws nothing, and the game cannot be played: the font finder
+        // has already said what it looked for and where.
+        if (!engine::FontAtlas::Shared().valid()) {
+            std::fprintf(stderr, "legion-rush: no font to show the game's text with (see above); reinstall "
+                                 "the game or install fonts-dejavu-core\n");
+            return 1;
+        }
     }
 
     const bool hasWindow = window != nullptr;

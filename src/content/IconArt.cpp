@@ -38,6 +38,9 @@ bool InSoldier(glm::vec2 p, glm::vec2 feet, float s) {
            InCapsule(p, feet + glm::vec2(0.0f, -0.52f * s), feet + glm::vec2(0.0f, -0.2f * s), 0.2f * s);
 }
 
+// The tile's border colour.
+constexpr glm::vec3 kBorder(0.1f, 0.22f, 0.45f);
+
 glm::vec4 Over(glm::vec4 under, glm::vec3 colour, float alpha) {
     return {glm::mix(glm::vec3(under), colour, alpha), std::max(under.a, alpha)};
 }
@@ -51,7 +54,7 @@ glm::vec4 Sample(glm::vec2 p) {
     const glm::vec3 grass =
         glm::mix(glm::vec3(0.42f, 0.78f, 0.3f), glm::vec3(0.22f, 0.56f, 0.2f), (p.y - 0.4f) / 0.6f);
     c = glm::vec4(p.y < 0.4f ? sky : grass, 1.0f);
-    if (!InRoundedSquare(p, 0.06f, 0.16f)) return Over(c, glm::vec3(0.1f, 0.22f, 0.45f), 1.0f);
+    if (!InRoundedSquare(p, 0.06f, 0.16f)) return Over(c, kBorder, 1.0f);
     // The track running into the distance.
     const glm::vec2 track[] = {{0.44f, 0.4f}, {0.56f, 0.4f}, {0.86f, 0.96f}, {0.14f, 0.96f}};
     if (InPolygon(p, track)) c = Over(c, glm::vec3(0.93f, 0.86f, 0.7f), 1.0f);
@@ -72,9 +75,8 @@ glm::vec4 Sample(glm::vec2 p) {
     return c;
 }
 
-} // namespace
-
-std::vector<uint8_t> DrawGameIcon(int size) {
+/// `scale`: the tile's share of the picture's width, centred; outside it, `backdrop` when given.
+std::vector<uint8_t> Draw(int size, float scale, const glm::vec3* backdrop) {
     size = std::clamp(size, 8, 1024);
     constexpr int kSub = 4; // samples per pixel side
     std::vector<uint8_t> out(static_cast<size_t>(size) * size * 4);
@@ -84,7 +86,8 @@ std::vector<uint8_t> DrawGameIcon(int size) {
             for (int sy = 0; sy < kSub; ++sy) {
                 for (int sx = 0; sx < kSub; ++sx) {
                     const glm::vec2 p((x + (sx + 0.5f) / kSub) / size, (y + (sy + 0.5f) / kSub) / size);
-                    const glm::vec4 c = Sample(p);
+                    glm::vec4 c = Sample((p - 0.5f) / scale + 0.5f);
+                    if (backdrop) c = Over(glm::vec4(*backdrop, 1.0f), glm::vec3(c), c.a);
                     sum += glm::vec4(glm::vec3(c) * c.a, c.a); // premultiplied, so edges do not darken
                 }
             }
@@ -97,4 +100,14 @@ std::vector<uint8_t> DrawGameIcon(int size) {
         }
     }
     return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> DrawGameIcon(int size) {
+    return Draw(size, 1.0f, nullptr);
+}
+
+std::vector<uint8_t> DrawMaskableGameIcon(int size) {
+    return Draw(size, 0.8f, &kBorder);
 }

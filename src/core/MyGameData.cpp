@@ -74,6 +74,8 @@ void PlayerData::CheckFields(engine::FieldChecks& c) {
     c.Range("inComeLevel", inComeLevel, 0, kMaxUpgradeLevel, inComeLevel < 0 ? 0 : kMaxUpgradeLevel);
     c.Range("openCastCount", openCastCount, 0, kMaxCount, openCastCount < 0 ? 0 : kMaxCount);
     c.Range("hingScoreLocalPos", hingScoreLocalPos, -kMaxMoney, kMaxMoney, 0.0f);
+    c.Range("boughtStartStacks", boughtStartStacks, 0, kMaxBoughtStartStacks,
+            boughtStartStacks < 0 ? 0 : kMaxBoughtStartStacks);
 }
 
 void LevelData::CheckLevels(engine::FieldChecks& c, int shippedLevels) {

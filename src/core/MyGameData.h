@@ -31,6 +31,13 @@ struct PlayerData : engine::Reflectable {
     int inComeLevel = 0;
     int openCastCount = 0;       ///< chests opened so far
     float hingScoreLocalPos = 0; ///< farthest end-target position reached; 0 or less hides the marker
+    /// Extra start stacks paid for whose run has not started yet: every level load seats them again
+    /// until the run starts, so a quit in between keeps what the money bought. Saves from before
+    /// this field load it as 0.
+    int boughtStartStacks = 0;
+    /// The most start stacks kept waiting for a run; buying stops there (several showings' worth,
+    /// and still within the roster's room).
+    static constexpr int kMaxBoughtStartStacks = 60;
     void Reflect(engine::FieldVisitor& v) override {
         v.Field("moneyVal", moneyVal);
         v.Field("diamontVal", diamontVal);
@@ -42,6 +49,7 @@ struct PlayerData : engine::Reflectable {
         v.Field("inComeLevel", inComeLevel);
         v.Field("openCastCount", openCastCount);
         v.Field("hingScoreLocalPos", hingScoreLocalPos);
+        v.Field("boughtStartStacks", boughtStartStacks);
     }
     void CheckFields(engine::FieldChecks& c) override;
 };

@@ -27,12 +27,7 @@ public:
             SaveGameData(gameData);
             return;
         }
-        std::vector<engine::JsonProblem> problems;
-        engine::LoadFromJsonText(gameData, *stored, problems);
-        engine::FieldChecks checks;
-        gameData.CheckFields(checks);
-        for (const auto& p : checks.problems())
-            problems.push_back({p.field, p.what});
+        const std::vector<engine::JsonProblem> problems = ReadGameData(gameData, *stored);
         if (problems.empty()) return;
         for (const auto& p : problems)
             engine::Warning("saved game " + engine::Quote(key) + ": " + p.where + ": " + p.what);
@@ -51,6 +46,20 @@ public:
         engine::Warning("those values were set back as said above; the stored text as it was is kept under " +
                         engine::Quote(*backupKey) + " in " + engine::Quote(store.file().string()));
         SaveGameData(gameData);
+    }
+
+    /// Overwrites the object with a stored text and checks every field as a load from the store does:
+    /// the problems found (none for a sound save), each field at fault set to its fallback. A save
+    /// brought in from elsewhere is held to the same checks.
+    template <class T>
+    static std::vector<engine::JsonProblem> ReadGameData(T& gameData, const std::string& text) {
+        std::vector<engine::JsonProblem> problems;
+        engine::LoadFromJsonText(gameData, text, problems);
+        engine::FieldChecks checks;
+        gameData.CheckFields(checks);
+        for (const auto& p : checks.problems())
+            problems.push_back({p.field, p.what});
+        return problems;
     }
 
     /// Writes the object's JSON text under its key, replacing the earlier text.

@@ -7,6 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The installed data folder, relative to the program's folder and absolute (CMakeLists.txt).
+#ifndef LR_DATA_FROM_BIN
+#define LR_DATA_FROM_BIN "../share/legion-rush"
+#endif
+#ifndef LR_DATA_DIR
+#define LR_DATA_DIR "/usr/local/share/legion-rush"
+#endif
+
 namespace engine {
 
 namespace {
@@ -20,13 +28,15 @@ std::filesystem::path FindAssets() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    // Installed: <prefix>/bin/legion-rush with <prefix>/share/legion-rush.
-    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "legion-rush";
+    // Installed: found from the program's own place first (a package unpacked under another root, a
+    // prefix moved); the prefix it was built for comes last, after a build tree's own assets.
+    const std::filesystem::path installed = (exe.parent_path() / LR_DATA_FROM_BIN).lexically_normal();
     if (std::filesystem::is_directory(installed / "levels", ec)) return installed;
     // In a build tree: the sources' assets folder above the build folder.
     for (std::filesystem::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
         if (std::filesystem::is_directory(p / "assets" / "levels", ec)) return p / "assets";
     }
+    if (std::filesystem::is_directory(std::filesystem::path(LR_DATA_DIR) / "levels", ec)) return LR_DATA_DIR;
     return {};
 }
 } // namespace
@@ -55,6 +65,10 @@ void App::CloseFacilitiesForExit() {
     services_.clear();
     serviceOrder_.clear();
     if (gCurrent == this) gCurrent = nullptr;
+}
+
+const char* App::InstalledAssetsDir() {
+    return LR_DATA_DIR;
 }
 
 App& App::Get() {

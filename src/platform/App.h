@@ -125,9 +125,12 @@ public:
     /// Tells every live component that the app quits; runs once.
     void SendAppQuit();
 
-    /// Folder of the shipped assets (levels): $LR_ASSETS_DIR when set, else ../share/legion-rush next
-    /// to the program (installed), else an assets folder above it (a build tree); empty when none.
+    /// Folder of the shipped assets (levels): $LR_ASSETS_DIR when set, else the installed data folder
+    /// (found from the program's place, then at InstalledAssetsDir()), else an assets folder above the
+    /// program (a build tree); empty when none.
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
+    /// Where this build installs its data folder (e.g. /usr/share/games/legion-rush), for messages.
+    static const char* InstalledAssetsDir();
     void SetAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
 
 private:

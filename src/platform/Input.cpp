@@ -15,7 +15,10 @@ void Input::BeginFrame() {
         position_ = e.position;
         switch (e.kind) {
         case PointerEvent::Kind::DOWN:
-            if (!held_) wentDown_ = true;
+            if (!held_) {
+                wentDown_ = true;
+                pressPosition_ = e.position;
+            }
             held_ = true;
             break;
         case PointerEvent::Kind::UP:

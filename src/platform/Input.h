@@ -36,13 +36,18 @@ struct ButtonEvent {
 
 class Input {
 public:
-    /// Went down during this frame.
+    /// Went down during this frame and nobody has used the press yet.
     bool GetMouseButtonDown(int button = 0) const { return button == 0 && wentDown_; }
     /// Held at the end of this frame's events.
     bool GetMouseButton(int button = 0) const { return button == 0 && held_; }
     /// Went up during this frame.
     bool GetMouseButtonUp(int button = 0) const { return button == 0 && wentUp_; }
     glm::vec2 mousePosition() const { return position_; }
+    /// Where this frame's press went down (the pointer may have moved on, or come up, since).
+    glm::vec2 pressPosition() const { return pressPosition_; }
+    /// Marks this frame's press as handled, so later readers in the frame do not act on it: a press
+    /// that lands on a widget is the widget's, however soon it comes up. The release is still seen.
+    void UseMouseButtonDown() { wentDown_ = false; }
     /// Went down during this frame (key repeat does not count).
     bool GetKeyDown(Key key) const { return key < Key::COUNT && (keysDown_ >> static_cast<int>(key) & 1u); }
     /// Queues a key press for the next BeginFrame.
@@ -102,6 +107,7 @@ private:
     bool releaseButtons_ = false;
     float analog_ = 0.0f;
     glm::vec2 position_{0.0f};
+    glm::vec2 pressPosition_{0.0f};
     bool wentDown_ = false, held_ = false, wentUp_ = false;
     bool carryDown_ = false, carryUp_ = false;
     int width_ = 540, height_ = 960;

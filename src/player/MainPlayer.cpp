@@ -1,6 +1,7 @@
 #include "player/MainPlayer.h"
 
 #include "core/EventManager.h"
+#include "core/MyGameDataManager.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
@@ -12,11 +13,13 @@
 void MainPlayer::OnEnable() {
     EventManager::AddStartPlayer.Attach<&MainPlayer::AddStartPlayerFunc>(this);
     EventManager::ChangeStartPlayerValue.Attach<&MainPlayer::ChangeStartPlayerValueFunc>(this);
+    EventManager::LevelStart.Attach<&MainPlayer::LevelStartFunc>(this);
 }
 
 void MainPlayer::OnDisable() {
     EventManager::AddStartPlayer.Detach<&MainPlayer::AddStartPlayerFunc>(this);
     EventManager::ChangeStartPlayerValue.Detach<&MainPlayer::ChangeStartPlayerValueFunc>(this);
+    EventManager::LevelStart.Detach<&MainPlayer::LevelStartFunc>(this);
 }
 
 void MainPlayer::Initalize() {
@@ -98,6 +101,14 @@ void MainPlayer::StopPlayer() {
 
 void MainPlayer::AddStartPlayerFunc() {
     if (TriggerResult* roster = triggerResult.Get()) roster->AddStartStack();
+}
+
+void MainPlayer::LevelStartFunc() {
+    MyGameDataManager* data = MyGameDataManager::ins;
+    if (!data || !data->playerData || data->playerData->boughtStartStacks == 0) return;
+    // The bought stacks run now; written at once, so a crash in this run does not hand them out again.
+    data->playerData->boughtStartStacks = 0;
+    data->SaveNow();
 }
 
 void MainPlayer::ChangeStartPlayerValueFunc() {

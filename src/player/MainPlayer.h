@@ -42,6 +42,8 @@ public:
     void StopPlayer();
 
     void AddStartPlayerFunc();
+    /// The run that the start stacks were bought for has begun: they are no longer kept waiting.
+    void LevelStartFunc();
     /// Waits until every stack has raised its tier, then recomputes the power.
     void ChangeStartPlayerValueFunc();
 

@@ -45,7 +45,11 @@ glm::vec3 RunnerController::GetInputPosition() const {
 
 void RunnerController::InputControl() {
     const engine::Input& input = engine::App::Get().input();
-    if (input.GetMouseButton(0)) {
+    // A press the interface used never reaches us: held, it is no drag, or it would be measured
+    // from a stale first touch.
+    if (input.GetMouseButtonUp(0)) dragging_ = false;
+    if (input.GetMouseButtonDown(0)) dragging_ = true;
+    if (input.GetMouseButton(0) && dragging_) {
         if (input.GetMouseButtonDown(0)) _firstTouchPosition = GetInputPosition();
         _lastTouchPosition = GetInputPosition();
         _touchDirection = (_lastTouchPosition - _firstTouchPosition) * swipeSpeed;
@@ -57,7 +61,7 @@ void RunnerController::InputControl() {
 
 void RunnerController::SlideMovement() {
     const engine::Input& input = engine::App::Get().input();
-    if (input.GetMouseButton(0) && _playerTransform) {
+    if (input.GetMouseButton(0) && dragging_ && _playerTransform) {
         _playerVelocity.x = std::clamp(_lastXPosition + _touchDirection.x, minXPosition, maxXPosition) -
                             _playerTransform->position().x;
     } else {

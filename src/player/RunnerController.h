@@ -66,4 +66,6 @@ private:
 
     engine::Transform* _playerTransform = nullptr;
     engine::Ref<engine::Camera> _camera;
+    /// The held pointer went down where this runner saw it (not on a widget).
+    bool dragging_ = false;
 };

@@ -23,7 +23,7 @@ void SwaypeController::OnDisable() {
 }
 
 void SwaypeController::Start() {
-    multiplier = dirMultiplier / static_cast<float>(engine::App::Get().input().screenWidth());
+    FollowScreenWidth(engine::App::Get().input().screenWidth());
     // The merge table seats each level's attacker here, beside the last one until that is destroyed.
     constexpr size_t kSeatRoom = 4;
     if (engine::GameObject* a = atacker.Get())
@@ -34,6 +34,15 @@ void SwaypeController::Initalize() {
     if (engine::GameObject* h = hand.Get()) h->transform().SetLocalPosition(glm::vec3(0.0f));
     if (engine::GameObject* a = atacker.Get()) a->transform().SetLocalPosition(glm::vec3(0.0f));
     moveTransform = hand;
+    isRunOver = false;
+}
+
+void SwaypeController::FollowScreenWidth(int width) {
+    if (width == multiplierWidth_ || width <= 0) return;
+    // A resize or a switch to full screen keeps a full-width swipe at dirMultiplier swipe units.
+    if (multiplierWidth_ > 0) isSwaypControl = false;
+    multiplierWidth_ = width;
+    multiplier = dirMultiplier / static_cast<float>(width);
 }
 
 void SwaypeController::HitWall() {
@@ -55,6 +64,9 @@ bool SwaypeController::IsPointerOverUIObject() const {
 void SwaypeController::Update() {
     if (GameStatus::MergeArea() || GameStatus::GamePause() || GameStatus::LevelEnd()) return;
     const engine::Input& input = engine::App::Get().input();
+    FollowScreenWidth(input.screenWidth());
+    // Once the run has reached its end (the chest's lid still opening), a press moves nothing.
+    if (isRunOver) return;
     if (input.GetMouseButtonDown(0) && !IsPointerOverUIObject()) {
         if (!GameStatus::LevelStart()) EventManager::LevelStart.Raise();
         dir = deltaDir = dirOld = glm::vec2(0.0f);

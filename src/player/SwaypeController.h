@@ -40,11 +40,15 @@ public:
 
     glm::vec2 dir{0.0f};
     glm::vec2 deltaDir{0.0f};
+    /// dirMultiplier / the screen width in pixels, kept for the width the window has now.
     float multiplier = 0.0f;
     glm::vec2 firstPos{0.0f};
     glm::vec2 dirOld{0.0f};
     bool isMove = false;
     bool isSwaypControl = false;
+    /// The run has reached its end (a block or the chest, through StopPlayer): no press or key sets
+    /// the player moving again until the next level's Initalize.
+    bool isRunOver = false;
     engine::Ref<engine::GameObject> moveTransform;
 
     void Initalize();
@@ -53,7 +57,11 @@ public:
     void NormalSpeed() { speed = kNormalSpeed; }
     /// Knocked backwards; normal speed again 0.6 s later on the real clock.
     void HitWall();
-    void StopPlayer() { isMove = false; }
+    /// Stops the run for good: the finale has begun, and a tap during it must not walk on.
+    void StopPlayer() {
+        isMove = false;
+        isRunOver = true;
+    }
     bool MoveControl() const { return isMove; }
     bool IsPointerOverUIObject() const;
 
@@ -71,8 +79,14 @@ public:
 protected:
     /// Moves the steered object sideways within the track's limits (swipes, keys and stick alike).
     void SteerBy(float dx);
+    /// Keeps `multiplier` for the present screen width; a swipe held across a change of width is let
+    /// go, since its press point was measured in the old pixels.
+    void FollowScreenWidth(int width);
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
     void Update() override;
+
+private:
+    int multiplierWidth_ = 0; // the screen width `multiplier` was computed for
 };

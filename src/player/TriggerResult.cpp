@@ -19,6 +19,9 @@ void TriggerResult::Initalize() {
     constexpr size_t kRosterRoom = 64;
     soliderStacks.reserve(kRosterRoom);
     AddStartStack();
+    // Stacks bought for a run that has not started yet (the game was closed before the first tap).
+    for (int i = 0; i < MyGameDataManager::ins->playerData->boughtStartStacks; ++i)
+        AddStartStack();
 }
 
 void TriggerResult::AddStartStack() {

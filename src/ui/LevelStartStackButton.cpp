@@ -2,6 +2,7 @@
 
 #include "core/EventManager.h"
 #include "core/MainGameManager.h"
+#include "core/MyGameDataManager.h"
 #include "platform/NumberFormat.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
@@ -21,7 +22,9 @@ float LevelStartStackButton::GetUpgradeVal() const {
 }
 
 void LevelStartStackButton::ChangeMoneyValueFunc(float val) {
-    SetStatus(val >= GetUpgradeVal() && addCount < kAddCap);
+    const PlayerData* data = MyGameDataManager::ins ? MyGameDataManager::ins->playerData : nullptr;
+    const bool roomLeft = !data || data->boughtStartStacks < PlayerData::kMaxBoughtStartStacks;
+    SetStatus(val >= GetUpgradeVal() && addCount < kAddCap && roomLeft);
     SetText();
 }
 
@@ -38,6 +41,8 @@ void LevelStartStackButton::ButtonClik() {
     const float price = GetUpgradeVal();
     if (gm.GetMoneyCount() < price) return;
     ++addCount;
+    // Counted before the money changes, so its handlers (this button's cap among them) see it.
+    ++MyGameDataManager::ins->playerData->boughtStartStacks;
     gm.DecMoney(price);
     EventManager::AddStartPlayer.Raise();
     PlaySfx(hitSound);

@@ -1,6 +1,7 @@
 #pragma once
 // Extra start stack, bought with money: 100, 200, 300 ... per purchase, starting again at 100 each
-// time the start panel shows; at most 19 between two showings.
+// time the start panel shows; at most 19 between two showings. What was bought is kept with the save
+// (PlayerData::boughtStartStacks) until its run starts, so closing the game first loses nothing.
 #include "ui/BaseButton.h"
 
 namespace engine {

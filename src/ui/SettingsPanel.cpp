@@ -5,6 +5,7 @@
 #include "core/MyGameDataManager.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
+#include "platform/web/BrowserStorage.h"
 #include "ui/GamePanelManager.h"
 
 namespace {
@@ -19,6 +20,12 @@ void SaveSettings() {
 void SettingsPanel::OnEnable() {
     GameStatus::GamePause(true);
     SetStatus();
+    // The browser's page adds "Export save" and "Import save" under the panel.
+    engine::ShowBrowserSaveTools(true);
+}
+
+void SettingsPanel::OnDisable() {
+    engine::ShowBrowserSaveTools(false);
 }
 
 void SettingsPanel::SetStatus() {

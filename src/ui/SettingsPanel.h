@@ -38,4 +38,5 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 };

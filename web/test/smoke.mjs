@@ -1,18 +1,25 @@
 // Browser smoke test of the web build: serves build/web/site with scripts/web-serve, opens it in the
 // system's headless Chromium as a 540x960 touch phone, and checks that the page loads, a tap starts the
 // run, a drag steers it, progress survives a reload, the address's options are taken or refused, and
-// reports the frame time of the page's own work.
+// reports the frame time of the page's own work. Then, as an app kept on a phone: the service worker
+// installs; a second visit moves under 50 KB; with the server stopped a reload starts the game and a
+// level plays to its end; a save exported from the settings panel imports into a fresh profile with
+// the same level and money, and a damaged or foreign file is refused with the save kept; with the CPU
+// throttled four times at a pixel ratio of 2 a whole level's frame times are printed against the 8 ms
+// target for the 95th percentile; on an emulated mid-range mobile network the time to the first frame
+// is printed against its 3 s target (both figures, not checks); and over
+// scripts/web-serve --https, with its certificate trusted, the page is installable.
 //
-//   node smoke.mjs [--play-level [--fixed-path]] [--screenshots DIR] [--time-limit S]
-//     --play-level     afterwards, play the first level to its end: the game's own autoplay when the
-//                      build has it (index.html?autoplay&seed=3&levels=1), else a finger that steers
-//                      a fixed path through the gates; the completion panel passes, the failure
-//                      panel or the time limit fails
-//     --fixed-path     steer the fixed path even when the build has autoplay
+//   node smoke.mjs [--play-level --fixed-path] [--screenshots DIR] [--time-limit S]
+//     (the offline level is always played, with the game's own autoplay:
+//     index.html?autoplay&seed=3&levels=1; the completion panel passes, the failure panel or the
+//     time limit fails)
+//     --play-level --fixed-path  afterwards, in a fresh profile, a finger steers a fixed path
+//                      through the first level's gates
 //     --screenshots    write PNGs of what the player sees into DIR
 //     --time-limit     seconds the level may take (default 240)
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -38,6 +45,11 @@ const AUTOPLAY_QUERY = '?autoplay&seed=3&levels=1';
 function fail(message) {
   throw new Error(message);
 }
+// Checks missed: the rest still run, and the run fails at the end.
+const missed = [];
+// Speed figures are measured and printed, never failed on: a shared machine's software WebGL is a
+// noisy stand-in for a phone, and a test that fails on timing fails for reasons no change made.
+const slow = (what) => console.log('web smoke: speed target not met: ' + what);
 
 function findChromium() {
   for (const p of [process.env.LR_CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']) {
@@ -46,19 +58,39 @@ function findChromium() {
   fail('no Chromium found (install the chromium package with scripts/install-deps, or set LR_CHROMIUM)');
 }
 
-function startServer() {
+// Bytes of response bodies the server has sent, from its LR_WEB_SERVE_BYTES lines.
+const served = { bytes: 0, requests: 0 };
+
+// Starts scripts/web-serve on 127.0.0.1 (on `port`, 0: a free one); resolves once it listens, with
+// what it printed so far.
+function startServer(port = 0, extra = []) {
   return new Promise((ok, bad) => {
-    const server = spawn(join(root, 'scripts', 'web-serve'), ['--port', '0', '--bind', '127.0.0.1'], {
-      env: { ...process.env, LR_WEB_SERVE_QUIET: '1' },
+    const server = spawn(join(root, 'scripts', 'web-serve'), ['--port', String(port), '--bind', '127.0.0.1', ...extra], {
+      env: { ...process.env, LR_WEB_SERVE_QUIET: '1', LR_WEB_SERVE_BYTES: '1' },
       stdio: ['ignore', 'pipe', 'inherit'],
     });
-    let out = '';
+    let out = '', listening = false;
     server.stdout.on('data', (d) => {
       out += d;
-      const m = /http:\/\/localhost:(\d+)\//.exec(out);
-      if (m) ok({ server, url: `http://127.0.0.1:${m[1]}/` });
+      for (const m of String(d).matchAll(/web-serve: sent (\d+) bytes/g)) {
+        served.bytes += Number(m[1]);
+        served.requests += 1;
+      }
+      const m = /(https?):\/\/localhost:(\d+)\//.exec(out);
+      if (m && !listening && out.includes('Ctrl+C')) {
+        listening = true;
+        ok({ server, port: Number(m[2]), url: `${m[1]}://127.0.0.1:${m[2]}/`, printed: () => out });
+      }
     });
-    server.on('exit', (code) => bad(new Error(`web-serve stopped (exit ${code}): ${out}`)));
+    server.on('exit', (code) => { if (!listening) bad(new Error(`web-serve stopped (exit ${code}): ${out}`)); });
+  });
+}
+
+function stopServer(server) {
+  return new Promise((ok) => {
+    if (server.exitCode !== null) return ok();
+    server.on('exit', () => ok());
+    server.kill();
   });
 }
 
@@ -89,10 +121,11 @@ async function shot(page, name) {
   console.log(`web smoke: screenshot ${join(shotDir, name)}`);
 }
 
-async function openGame(browser, url, log) {
+async function openGame(browser, url, log, { scale = 1, before = null } = {}) {
   const page = await browser.newPage();
   page.setDefaultTimeout(60000);
-  await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  if (before) await before(page);
   page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
   await page.goto(url);
@@ -117,16 +150,23 @@ function frameReport(times) {
   return { mean, p95, max: sorted[sorted.length - 1] || 0, count: times.length };
 }
 
-async function main() {
-  const { server, url } = await startServer();
-  const profile = mkdtempSync(join(tmpdir(), 'legion-rush-chromium-'));
-  const browser = await puppeteer.launch({
+const CHROMIUM_ARGS = ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--autoplay-policy=no-user-gesture-required', `--window-size=${WIDTH},${HEIGHT}`];
+
+function launch(profile, extraArgs = []) {
+  return puppeteer.launch({
     executablePath: findChromium(),
     userDataDir: profile,
     headless: true,
-    args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=no-user-gesture-required', `--window-size=${WIDTH},${HEIGHT}`],
+    args: [...CHROMIUM_ARGS, ...extraArgs],
   });
+}
+
+async function main() {
+  let { server, url, port } = await startServer();
+  const profile = mkdtempSync(join(tmpdir(), 'legion-rush-chromium-'));
+  const scratch = mkdtempSync(join(tmpdir(), 'legion-rush-web-test-'));
+  const browser = await launch(profile);
   const log = [];
   try {
     // 1. The page loads and the game draws.
@@ -198,21 +238,298 @@ async function main() {
     }
     console.log('web smoke: the save survived a reload');
 
-    if (playLevel) {
-      await page.close();
-      await playWholeLevel(browser, url, log);
+    // 7. The service worker installs and takes the page.
+    await waitFor(page, 'the service worker to keep the game',
+      () => window.legionRush.offline === 'ready' && navigator.serviceWorker.controller, 90000);
+    const persisted = await page.evaluate(() => window.legionRush.storagePersisted);
+    console.log(`web smoke: the service worker installed and controls the page; persistent storage ${persisted ? 'granted' : 'asked for (the browser said no)'}`);
+    if (persisted === null) fail('the page never asked for persistent storage');
+
+    // 8. A second visit with the server running moves almost nothing.
+    await page.close();
+    served.bytes = 0;
+    served.requests = 0;
+    page = await openGame(browser, url, log);
+    const second = { ...served };
+    console.log(`web smoke: a second visit moved ${(second.bytes / 1024).toFixed(1)} KB in ${second.requests} requests`);
+    if (second.bytes >= 50 * 1024) fail(`a second visit moved ${second.bytes} bytes, not under 50 KB`);
+
+    // 9. With the server stopped, a reload starts the game and a level plays to its end.
+    await page.close();
+    await stopServer(server);
+    const offline = await openGame(browser, url, log);
+    console.log('web smoke: with the server stopped, the game started from the service worker');
+    await offline.close();
+    await playWholeLevel(browser, url, log, 'offline');
+    ({ server } = await startServer(port));
+
+    // 10. "Export save" in the settings panel downloads the save, the completed level in it.
+    const downloads = join(scratch, 'downloads');
+    mkdirSync(downloads, { recursive: true });
+    page = await openGame(browser, url, log);
+    const exported = await exportSaveAsPlayer(page, downloads);
+    const exportedSave = JSON.parse(readFileSync(exported, 'utf8')).save;
+    console.log(`web smoke: Export save wrote ${exported.split('/').pop()} (level ${exportedSave.levelData.realLevel + 1}, money ${exportedSave.playerData.moneyVal})`);
+    await page.close();
+
+    // 11. The exported save imports into a fresh profile; a damaged or foreign file is refused.
+    await checkImport(browser, url, log, exported, exportedSave, scratch);
+
+    // 12. A slow phone: a whole level at a pixel ratio of 2 with the CPU throttled four times.
+    await throttledLevel(browser, url, log);
+
+    // 13. The first frame on an emulated mid-range mobile network.
+    await slowNetworkStart(browser, url, log);
+
+    // 14. A new build replaces the kept one whole, once the player says so.
+    await checkUpdate(browser, log, scratch);
+
+    if (playLevel && fixedPath) {
+      const fresh = await browser.createBrowserContext();
+      await playWholeLevel(fresh, url, log);
+      await fresh.close();
     }
 
-    const errors = log.filter((l) => l.startsWith('page error') || l.startsWith('error'));
+    // The offline reload's failed network requests are the server being away, not the page's fault.
+    const errors = log.filter((l) => (l.startsWith('page error') || l.startsWith('error')) && !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(l));
     if (errors.length) fail('the page reported errors:\n' + errors.join('\n'));
-    console.log('web smoke: passed');
   } catch (e) {
     console.error('web smoke: FAILED: ' + e.message);
     console.error('web smoke: the page said:\n  ' + log.slice(-40).join('\n  '));
     process.exitCode = 1;
   } finally {
     await browser.close();
-    server.kill();
+    await stopServer(server);
+    rmSync(profile, { recursive: true, force: true });
+  }
+  if (!process.exitCode) {
+    try {
+      await checkHttps(scratch);
+    } catch (e) {
+      console.error('web smoke: FAILED: ' + e.message);
+      process.exitCode = 1;
+    }
+  }
+  rmSync(scratch, { recursive: true, force: true });
+  for (const m of missed) console.error('web smoke: FAILED: ' + m);
+  if (missed.length) process.exitCode = 1;
+  if (!process.exitCode) console.log('web smoke: passed');
+}
+
+// Opens the settings panel as a keyboard player does (Escape; a finger taps the gear), waits for the
+// page's save buttons beside it, and presses one.
+async function openSaveTools(page) {
+  await page.bringToFront();
+  await page.keyboard.press('Escape');
+  await waitFor(page, 'the save buttons beside the settings panel',
+    () => !document.getElementById('savetools').hidden, 10000);
+}
+
+async function closeSaveTools(page) {
+  await page.keyboard.press('Escape');
+  await waitFor(page, 'the settings panel to close', () => document.getElementById('savetools').hidden, 10000);
+}
+
+async function exportSaveAsPlayer(page, folder) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  await openSaveTools(page);
+  await shot(page, 'web-settings-save.png');
+  await page.click('#export-save');
+  const started = Date.now();
+  let file = null;
+  while (!file && Date.now() - started < 10000) {
+    await new Promise((r) => setTimeout(r, 100));
+    file = readdirSync(folder).find((f) => /^legion-rush-save-.*\.json$/.test(f));
+  }
+  if (!file) fail('Export save downloaded no file');
+  await closeSaveTools(page);
+  return join(folder, file);
+}
+
+// Chooses `file` with "Import save"; resolves with the message the page showed.
+async function importAsPlayer(page, file, { restarts = false } = {}) {
+  await openSaveTools(page);
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), page.click('#import-save')]);
+  if (restarts) {
+    // An accepted save restarts the page at once: its message may be gone before anyone reads it.
+    await Promise.all([page.waitForNavigation({ timeout: 30000 }), chooser.accept([file])]);
+    return null;
+  }
+  await chooser.accept([file]);
+  const message = await waitFor(page, 'the import to answer', () => document.getElementById('savemsg').textContent, 10000);
+  return message.jsonValue();
+}
+
+async function checkImport(browser, url, log, exported, exportedSave, scratch) {
+  const fresh = await browser.createBrowserContext();
+  try {
+    let page = await openGame(fresh, url, log);
+    const before = await state(page);
+    if (JSON.stringify(before.LevelData) === JSON.stringify(exportedSave.levelData))
+      fail('the fresh profile already has the exported level, so the import would prove nothing');
+    // A damaged copy (a digit changed) and a foreign file are refused, and the save stays.
+    const damaged = join(scratch, 'damaged-save.json');
+    writeFileSync(damaged, readFileSync(exported, 'utf8').replace(/"diamontVal": (\d+)/, '"diamontVal": 9$1'));
+    for (const [what, file, expected] of [['a damaged save', damaged, 'damaged'],
+      ['a picture', join(root, 'build', 'web', 'site', 'icon-192.png'), 'not a Legion Rush save']]) {
+      const said = await importAsPlayer(page, file);
+      await shot(page, `web-import-refused-${what.split(' ').pop()}.png`);
+      if (!said.includes('not imported') || !said.includes(expected)) fail(`importing ${what} said: ${said}`);
+      await closeSaveTools(page);
+      const now = await state(page);
+      for (const key of ['PlayerData', 'LevelData']) {
+        if (JSON.stringify(now[key]) !== JSON.stringify(before[key])) fail(`importing ${what} changed ${key}`);
+      }
+      console.log(`web smoke: ${what} was refused ("${said.split(':').pop().trim()}"), the save kept`);
+    }
+    // The exported file: the page restarts on it.
+    await importAsPlayer(page, exported, { restarts: true });
+    await waitFor(page, 'the game to restart on the imported save',
+      () => window.legionRush && window.legionRush.ready && window.legionRush.state().frame > 20, 90000);
+    await shot(page, 'web-import-done.png');
+    const after = await state(page);
+    if (after.LevelData.level !== exportedSave.levelData.level || after.LevelData.realLevel !== exportedSave.levelData.realLevel ||
+        Math.abs(after.PlayerData.moneyVal - exportedSave.playerData.moneyVal) > 1e-3)
+      fail(`the imported save shows level ${JSON.stringify(after.LevelData)} and money ${after.PlayerData.moneyVal}, ` +
+        `not the exported ${JSON.stringify(exportedSave.levelData)} and ${exportedSave.playerData.moneyVal}`);
+    console.log('web smoke: the exported save imported into a fresh profile, which restarted on it: ' +
+      `level ${after.LevelData.realLevel + 1}, money ${after.PlayerData.moneyVal}, as exported`);
+    await page.close();
+  } finally {
+    await fresh.close();
+  }
+}
+
+// The page's own work per frame through a whole level (run, merge, attack, end platform, panels) on a
+// slow phone: 540x960 at a pixel ratio of 2, the CPU throttled four times.
+async function throttledLevel(browser, url, log) {
+  const fresh = await browser.createBrowserContext();
+  try {
+    const page = await openGame(fresh, url + AUTOPLAY_QUERY, log, {
+      scale: 2,
+      before: async (p) => {
+        const cdp = await p.createCDPSession();
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      },
+    });
+    await page.evaluate(() => window.legionRush.resetFrameTimes());
+    const started = Date.now();
+    // Asked once a second: each question dumps the game's state on the page's own thread.
+    await page.waitForFunction(() => window.legionRush.quit || window.legionRush.levelEnd(),
+      { timeout: LEVEL_LIMIT_S * 1000, polling: 1000 }).catch(() => fail(`the throttled level did not end within ${LEVEL_LIMIT_S} s`));
+    const end = await page.evaluate(() => window.legionRush.quit ? 'quit' : window.legionRush.levelEnd());
+    const f = frameReport(await page.evaluate(() => window.legionRush.frameTimes()));
+    console.log(`web smoke: CPU throttled 4x, 540x960 at pixel ratio 2, a whole level (${end}, ` +
+      `${((Date.now() - started) / 1000).toFixed(0)} s): the page's own work per frame: mean ${f.mean.toFixed(2)} ms, ` +
+      `95th percentile ${f.p95.toFixed(2)} ms, worst ${f.max.toFixed(2)} ms over ${f.count} frames`);
+    if (end === 'failed') fail('the throttled level ended on the failure panel');
+    if (!(f.p95 < 8)) slow(`throttled, the 95th percentile of the page's own work per frame is ${f.p95.toFixed(2)} ms, not under 8 ms`);
+    await page.close();
+  } finally {
+    await fresh.close();
+  }
+}
+
+// Slow 4G as the usual audits take it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trips.
+const MOBILE_NETWORK = { latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8 };
+
+async function slowNetworkStart(browser, url, log) {
+  const fresh = await browser.createBrowserContext();
+  try {
+    const times = [];
+    for (const visit of ['first', 'repeat']) {
+      const page = await fresh.newPage();
+      await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
+      await page.emulateNetworkConditions(MOBILE_NETWORK);
+      await page.goto(url, { timeout: 120000 });
+      await waitFor(page, `the ${visit} visit's first game frame`, () => window.legionRush && window.legionRush.firstFrameMs !== null, 120000);
+      const t = await page.evaluate(() => ({
+        paint: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime,
+        game: window.legionRush.firstFrameMs,
+      }));
+      times.push(t);
+      console.log(`web smoke: 1.6 Mbit/s, 150 ms: ${visit} visit: the loading screen shows at ${(t.paint / 1000).toFixed(2)} s, ` +
+        `the game's first frame at ${(t.game / 1000).toFixed(2)} s`);
+      if (visit === 'first') {
+        await waitFor(page, 'the service worker', () => window.legionRush.offline === 'ready', 120000);
+        await page.evaluate(() => window.legionRush.persistSaves());
+      }
+      await page.close();
+    }
+    if (!(times[0].paint < 3000)) slow(`the first visit showed its first frame at ${times[0].paint} ms, not within 3 s`);
+    if (!(times[1].game < 3000)) slow(`a repeat visit showed the game's first frame at ${times[1].game} ms, not within 3 s`);
+  } finally {
+    await fresh.close();
+  }
+}
+
+// A copy of the site plays and is kept; then a "new build" of it is served (another page and worker).
+// The page, still on the old build, says an update is ready; "Restart now" starts the new build from
+// its own cache, and the old cache is gone.
+async function checkUpdate(browser, log, scratch) {
+  const site = join(scratch, 'site');
+  cpSync(join(root, 'build', 'web', 'site'), site, { recursive: true });
+  const { server: copy, url: copyUrl } = await startServer(0, ['--dir', site]);
+  const fresh = await browser.createBrowserContext();
+  try {
+    const page = await openGame(fresh, copyUrl, log);
+    await waitFor(page, 'the first build to be kept',
+      () => window.legionRush.offline === 'ready' && navigator.serviceWorker.controller, 90000);
+    const keys = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('legion-rush-')));
+    const [first] = await keys();
+    const worker = readFileSync(join(site, 'sw.js'), 'utf8');
+    if (!/const BUILD = "[0-9a-f]+";/.test(worker)) fail('sw.js names no build');
+    writeFileSync(join(site, 'sw.js'), worker.replace(/const BUILD = "([0-9a-f]+)";/, 'const BUILD = "$1next";'));
+    writeFileSync(join(site, 'index.html'), readFileSync(join(site, 'index.html'), 'utf8') + '<!-- the next build -->\n');
+    await page.reload();
+    await waitFor(page, 'the page to say an update is ready',
+      () => window.legionRush.offline === 'update-ready' && !document.getElementById('update').hidden, 90000);
+    const pageText = () => page.evaluate(() => new XMLSerializer().serializeToString(document));
+    if ((await pageText()).includes('the next build'))
+      fail('the old build\'s page came with the new build\'s page text: a mix of builds');
+    await shot(page, 'web-update-ready.png');
+    await Promise.all([page.waitForNavigation({ timeout: 30000 }), page.click('#update-now')]);
+    await waitFor(page, 'the new build to start', () => window.legionRush && window.legionRush.ready, 90000);
+    const html = await pageText();
+    const after = await keys();
+    console.log(`web smoke: an update was offered and taken: cache ${first} -> ${after.join(', ')}`);
+    if (!html.includes('the next build')) fail('after "Restart now" the page is still the old build');
+    if (after.length !== 1 || after[0] !== first + 'next') fail(`after the update the kept caches are ${JSON.stringify(after)}`);
+    await page.close();
+  } finally {
+    await fresh.close();
+    await stopServer(copy);
+  }
+}
+
+// scripts/web-serve --https on 127.0.0.1: with the certificate it prints trusted, the page is installable
+// and a service worker runs.
+async function checkHttps(scratch) {
+  const tlsDir = join(scratch, 'tls');
+  const { server, url, printed } = await startServer(0, ['--https', '--tls-dir', tlsDir]);
+  const profile = mkdtempSync(join(tmpdir(), 'legion-rush-chromium-'));
+  let browser = null;
+  try {
+    const spki = /--ignore-certificate-errors-spki-list=(\S+)/.exec(printed());
+    if (!spki) fail('web-serve --https printed no certificate to trust:\n' + printed());
+    if (!existsSync(join(tlsDir, 'legion-rush-local-ca.crt'))) fail('web-serve --https made no authority certificate for phones');
+    browser = await launch(profile, [`--ignore-certificate-errors-spki-list=${spki[1]}`]);
+    const log = [];
+    const page = await openGame(browser, url, log);
+    await waitFor(page, 'the service worker over https',
+      () => window.legionRush.offline === 'ready' && navigator.serviceWorker.controller, 90000);
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    const running = await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).active.state);
+    console.log(`web smoke: over ${url} with the printed certificate trusted: installability errors ` +
+      `${JSON.stringify(installabilityErrors)}, service worker ${running}`);
+    if (installabilityErrors.length) fail('the page is not installable over https: ' + JSON.stringify(installabilityErrors));
+    if (running !== 'activated') fail(`the service worker is ${running}, not running`);
+  } finally {
+    if (browser) await browser.close();
+    await stopServer(server);
     rmSync(profile, { recursive: true, force: true });
   }
 }
@@ -284,7 +601,7 @@ class PathFinger {
 
 // Plays the first level to its end on a fresh page: with the game's own autoplay when this build has
 // it, else with a finger steering FIRST_LEVEL_PATH. Pictures every few seconds and at the end.
-async function playWholeLevel(browser, url, log) {
+async function playWholeLevel(browser, url, log, label = '') {
   const logFrom = log.length;
   const page = await openGame(browser, url + (fixedPath ? '?seed=3' : AUTOPLAY_QUERY), log);
   const said = log.slice(logFrom);
@@ -292,7 +609,7 @@ async function playWholeLevel(browser, url, log) {
   const before = await state(page);
   if (before.LevelData && before.LevelData.level !== 0)
     fail(`the play-level run expected the first level, but the save is on level ${before.LevelData.level}`);
-  console.log(`web smoke: playing level ${before.LevelData ? before.LevelData.level : '?'} ` +
+  console.log(`web smoke: playing level ${before.LevelData ? before.LevelData.level : '?'}${label ? ' ' + label : ''} ` +
     (autoplay ? `with the game's autoplay (${AUTOPLAY_QUERY})` :
       `by steering a fixed path${fixedPath ? '' : ' (this build has no autoplay)'}`));
   const finger = autoplay ? null : new PathFinger(page, FIRST_LEVEL_PATH);

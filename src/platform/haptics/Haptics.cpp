@@ -36,7 +36,7 @@ void Haptics::StartDevice() {
         Warning(error + "; impacts are not felt");
         return;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    if (StartGameControllers() != 0) {
         Warning(std::string("game controllers are unavailable (") + SDL_GetError() +
                 "); impacts are not felt");
         return;
@@ -75,6 +75,7 @@ void Haptics::PlayImpact(HapticImpact impact) {
 }
 
 bool Haptics::Rumble(const HapticRumble& rumble) {
+    if (pad_) return pad_(rumble);
     if (!deviceTried_) StartDevice();
     if (!subsystem_) return false;
 #ifdef __EMSCRIPTEN__

@@ -7,6 +7,7 @@
 #include "platform/App.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,9 @@ struct HapticRumble {
     float highFrequency; ///< the light motor, 0..1
     uint32_t milliseconds;
 };
+
+/// Something that rumbles: true when it took the rumble (a pad without motors does not).
+using RumblePad = std::function<bool(const HapticRumble&)>;
 
 /// One recorded impact.
 struct HapticRecord {
@@ -46,6 +50,9 @@ public:
     /// Off: impacts are neither felt nor recorded (the player's vibration setting). Default on.
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool enabled() const { return enabled_; }
+    /// Rumbles `pad` in place of SDL's game controllers, headless runs included (a fake pad in
+    /// tests); an empty one gives the controllers back.
+    void SetPad(RumblePad pad) { pad_ = std::move(pad); }
 
     /// Impacts so far, oldest first (the oldest are dropped past a few thousand).
     const std::vector<HapticRecord>& played() const { return played_; }
@@ -57,6 +64,7 @@ private:
 
     App& app_;
     std::vector<HapticRecord> played_;
+    RumblePad pad_;
     void* controller_ = nullptr; // SDL_GameController, kept out of the header
     bool subsystem_ = false;
     bool deviceTried_ = false;

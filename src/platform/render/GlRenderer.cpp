@@ -14,13 +14,30 @@
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <vector>
 
 namespace engine {
 
 namespace {
 
+/// Uniform locations already asked for. A frame sets some thirty uniforms by name, and a browser's
+/// GL answers each such question in JavaScript, copying and parsing the name: a tenth of a frame's
+/// own work on a slow phone. The names are literals, so their address is the key. Emptied when a
+/// renderer goes, as its program ids may be handed out again.
+struct KnownUniform {
+    uint32_t program;
+    const char* name;
+    GLint location;
+};
+std::vector<KnownUniform> gKnownUniforms;
+
 GLint U(uint32_t program, const char* name) {
-    return gl::GetUniformLocation(program, name);
+    for (const KnownUniform& u : gKnownUniforms) {
+        if (u.program == program && u.name == name) return u.location;
+    }
+    const GLint location = gl::GetUniformLocation(program, name);
+    gKnownUniforms.push_back({program, name, location});
+    return location;
 }
 
 void* Offset(size_t bytes) {
@@ -135,6 +152,7 @@ GlRenderer::~GlRenderer() {
         if (programs_[i]) gl::DeleteProgram(programs_[i]);
         if (pendingPrograms_[i].program) gl::DeleteProgram(pendingPrograms_[i].program);
     }
+    gKnownUniforms.clear();
     if (sceneFbo_) gl::DeleteFramebuffers(1, &sceneFbo_);
     const uint32_t rbs[] = {sceneColor_, sceneDepth_};
     gl::DeleteRenderbuffers(2, rbs);

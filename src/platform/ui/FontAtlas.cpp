@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/StartupTiming.h"
+#include "platform/ui/FontFinder.h"
 
 #include <algorithm>
 #include <array>
@@ -83,7 +84,8 @@ const FontAtlas& FontAtlas::Shared() {
     static const FontAtlas* shared = [] {
         auto* atlas = new FontAtlas(); // lives for the process: Apps come and go, the glyphs do not change
         StartupPhase phase("fonts measured");
-        atlas->Bake(regularFontPath, boldFontPath);
+        const UiFontFiles files = FindUiFonts(ShippedFontDirs());
+        atlas->Bake(files.regular, files.bold);
         return atlas;
     }();
     return *shared;
@@ -105,9 +107,9 @@ bool FontAtlas::Bake(const std::filesystem::path& regular, const std::filesystem
     bool full = false;
     for (int i = 0; i < 2; ++i) {
         auto face = std::make_unique<Face>();
+        if (paths[i].empty()) continue; // nothing was found for it, and the finder said so
         if (!ReadFile(paths[i], face->data)) {
-            Warning("cannot read the UI font '" + paths[i].string() +
-                    "' (the fonts-dejavu-core package provides it); the other face stands in for it");
+            Warning("cannot read the UI font '" + paths[i].string() + "'; the other face stands in for it");
             continue;
         }
         const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
@@ -157,7 +159,8 @@ bool FontAtlas::Bake(const std::filesystem::path& regular, const std::filesystem
     }
     if (full) Warning("the UI font atlas is full; some glyphs will be blank");
     if (!faces_[0] && !faces_[1]) {
-        Warning("no UI font could be read: text lays out but is not drawn");
+        Warning("no UI font could be read (see above): the game shows no text; reinstall the game or "
+                "install fonts-dejavu-core");
         return false;
     }
     width_ = atlasWidth;

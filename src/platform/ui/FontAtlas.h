@@ -39,6 +39,8 @@ class FontAtlas {
 public:
     /// Em size the glyphs are rasterised at, pixels. Text of another size scales the quads.
     static constexpr float bakeEmPixels = 64.0f;
+    /// Debian's files of the two faces. The shared atlas asks the desktop's font configuration
+    /// instead (platform/ui/FontFinder.h); these are for tests that bake a known file.
     static constexpr const char* regularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -47,7 +49,7 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    /// The atlas of the DejaVu faces, baked on first use.
+    /// The atlas of the DejaVu faces found by FindUiFonts, baked on first use.
     static const FontAtlas& Shared();
 
     /// Reads and measures both faces; false (with a warning) when neither could be used.

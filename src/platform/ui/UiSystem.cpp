@@ -369,7 +369,10 @@ bool UiSystem::IsPointerOverUi() {
 }
 
 Button* UiSystem::ButtonAt(const glm::vec2& screenPos) {
-    GameObject* hit = Raycast(screenPos);
+    return ButtonOf(Raycast(screenPos));
+}
+
+Button* UiSystem::ButtonOf(GameObject* hit) {
     for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
         if (Button* b = t->gameObject().GetComponent<Button>(); b && b->enabled()) return b;
         if (t->gameObject().GetComponent<Canvas>()) break;
@@ -378,13 +381,19 @@ Button* UiSystem::ButtonAt(const glm::vec2& screenPos) {
 }
 
 void UiSystem::HandlePointer() {
-    const Input& in = app_.input();
+    Input& in = app_.input();
     if (in.GetMouseButtonDown()) {
         SetFocus(nullptr);
         if (Button* old = pressed_.Get()) old->pressed_ = false;
-        Button* b = ButtonAt(in.mousePosition());
+        // Where the press landed, not where the pointer is now: a quick tap may be up and gone by the
+        // frame that sees it.
+        GameObject* hit = Raycast(in.pressPosition());
+        Button* b = ButtonOf(hit);
         pressed_ = b;
         if (b && b->interactable()) b->pressed_ = true;
+        // The widget's alone: a click in the same frame may hide the widget (Next, Retry) before the
+        // game reads the pointer, and the game must not take the press as a tap on the track then.
+        if (hit) in.UseMouseButtonDown();
     }
     if (in.GetMouseButtonUp()) {
         Button* b = pressed_.Get();

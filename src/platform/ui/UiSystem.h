@@ -12,7 +12,9 @@
 //   set is painted on a thread of its own and handed over when a draw list first names it (waiting
 //   for the painter then), so the HUD's pictures are painted side by side while the scene starts.
 // - Pointer: in the INPUT phase, a press starts on the topmost raycast target under the pointer and
-//   a release over the same button clicks it. IsPointerOverUi answers whether a screen point is over
+//   a release over the same button clicks it. A press that lands on any raycast target is used up
+//   (Input::UseMouseButtonDown), so the game never also takes it, even when it comes up in the
+//   same frame and its click hides the widget. IsPointerOverUi answers whether a screen point is over
 //   any raycast target of an active widget; the game asks it before treating a press as a swipe.
 //   Only screen canvases take the pointer: world canvases are labels over the track, and a swipe
 //   across a gate's label is still a swipe.
@@ -146,6 +148,8 @@ private:
     static void ApplyGroups(const GameObject& object, UiFrame& frame);
     bool IsRootCanvas(const Canvas& canvas) const;
     Button* ButtonAt(const glm::vec2& screenPos);
+    /// The enabled button on a raycast hit or above it within its canvas, or nullptr.
+    static Button* ButtonOf(GameObject* hit);
     void HandlePointer();
     void HandleKeys();
     void CollectFocusable();

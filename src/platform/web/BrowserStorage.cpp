@@ -19,4 +19,20 @@ void PersistBrowserStorage() {
 #endif
 }
 
+void ShowBrowserSaveTools(bool shown) {
+#ifdef __EMSCRIPTEN__
+    if (shown) {
+        EM_ASM({
+            if (Module.showSaveTools) Module.showSaveTools(true);
+        });
+    } else {
+        EM_ASM({
+            if (Module.showSaveTools) Module.showSaveTools(false);
+        });
+    }
+#else
+    (void)shown;
+#endif
+}
+
 } // namespace engine

@@ -11,4 +11,8 @@ std::filesystem::path BrowserSaveFolder();
 /// Starts copying the save folder to IndexedDB (asynchronously; a newer request supersedes an older).
 void PersistBrowserStorage();
 
+/// Shows or hides the page's own save buttons (a download and an upload of the save file, which only
+/// the page can offer) beside a panel of the game's; nothing outside a browser.
+void ShowBrowserSaveTools(bool shown);
+
 } // namespace engine

@@ -506,6 +506,8 @@ void SdlBackend::HandlePad(App& app, const SDL_Event& e) {
         button = InputButton::SUBMIT;
         break;
     case SDL_CONTROLLER_BUTTON_START:
+    case SDL_CONTROLLER_BUTTON_B: // the pad's "back", as Escape is the keyboard's
+    case SDL_CONTROLLER_BUTTON_BACK:
         button = InputButton::PAUSE;
         break;
     default:
@@ -521,7 +523,7 @@ void SdlBackend::PumpEvents(App& app) {
         // time); pads already plugged in arrive as events then.
         padsTried_ = true;
         StartupPhase phase("game controllers started");
-        padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        padSubsystem_ = StartGameControllers() == 0;
     }
     AwaitFrame();
     UpdateScreenSize(app);

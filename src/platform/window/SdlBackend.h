@@ -13,7 +13,8 @@
 //   Keys      arrows and A/D -> LEFT/RIGHT, W/S and Up/Down -> UP/DOWN, Tab -> DOWN (Shift+Tab UP),
 //             Space/Enter -> SUBMIT, Escape/P -> PAUSE; key repeats are dropped.
 //   Gamepad   left stick -> the horizontal axis (with a dead zone), d-pad -> LEFT/RIGHT/UP/DOWN,
-//             A -> SUBMIT, Start -> PAUSE; pads plugged in while running are picked up.
+//             A -> SUBMIT, Start, B and Back -> PAUSE (B and Back close a panel as Escape does);
+//             pads plugged in while running are picked up.
 //   Quit      closing the window (or SDL_QUIT) -> App::Quit().
 //   F11       toggles borderless full screen.
 //   Window    placed by PlaceWindow on the usable areas of the displays, with a minimum size and the

@@ -1,6 +1,9 @@
 #include "platform/window/SdlLibrary.h"
 
-#ifndef __EMSCRIPTEN__
+// The browser build and the Debian package's link the libraries; the table then holds their functions.
+#if defined(__EMSCRIPTEN__) || defined(LR_LINKED_LIBRARIES)
+#define LR_SDL_IS_LINKED 1
+#else
 #include <dlfcn.h>
 #endif
 #include <mutex>
@@ -18,7 +21,7 @@ LoadState gSdl, gMixer;
 // Held while a library is being loaded: SDL_mixer may be loaded ahead on a thread of its own.
 std::recursive_mutex gLoading;
 
-#ifndef __EMSCRIPTEN__
+#ifndef LR_SDL_IS_LINKED
 // Fills the table's entries of one library; false with the reason when the library or a function
 // of it is missing.
 template <class Fill> bool Open(const char* file, LoadState& state, Fill fill) {
@@ -58,7 +61,7 @@ bool SdlLoaded() {
 
 bool LoadSdl(std::string& error) {
     const std::lock_guard<std::recursive_mutex> lock(gLoading);
-#ifdef __EMSCRIPTEN__
+#ifdef LR_SDL_IS_LINKED
     if (!gSdl.tried) {
         gSdl.tried = gSdl.ok = true;
         LR_SDL_FUNCTIONS(LR_SDL_LINKED)
@@ -76,7 +79,7 @@ bool LoadSdl(std::string& error) {
 bool LoadSdlMixer(std::string& error) {
     const std::lock_guard<std::recursive_mutex> lock(gLoading);
     if (!LoadSdl(error)) return false;
-#ifdef __EMSCRIPTEN__
+#ifdef LR_SDL_IS_LINKED
     if (!gMixer.tried) {
         gMixer.tried = gMixer.ok = true;
         LR_SDL_MIXER_FUNCTIONS(LR_SDL_LINKED)
@@ -91,7 +94,16 @@ bool LoadSdlMixer(std::string& error) {
     return gMixer.ok;
 }
 
+int StartGameControllers() {
+    // PlayStation pads on Bluetooth rumble only in their extended report mode, which SDL leaves off
+    // unless asked (a player's own setting of these in the environment still wins).
+    SdlTable().SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI_PS4_RUMBLE, "1");
+    SdlTable().SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI_PS5_RUMBLE, "1");
+    return SdlTable().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 #undef LR_SDL_FIND
 #undef LR_SDL_LINKED
+#undef LR_SDL_IS_LINKED
 
 } // namespace engine

@@ -7,7 +7,9 @@
 // calls them includes "platform/window/SdlCalls.h" last, which makes the plain SDL names go through
 // the table, so the calls read as ordinary SDL. Before its first call into SDL, a facility asks
 // LoadSdl() / LoadSdlMixer(), which load the library once and say why when they cannot. In the
-// browser build the libraries are linked in and the table holds their functions directly.
+// browser build and the Debian package's (LR_LATE_LIBRARIES off: the package's dependencies are
+// worked out from the program's links) the libraries are linked in and the table holds their
+// functions directly.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -101,5 +103,8 @@ bool LoadSdl(std::string& error);
 bool LoadSdlMixer(std::string& error);
 /// Whether SDL has been loaded, without loading it.
 bool SdlLoaded();
+/// Starts SDL's game controller subsystem (after LoadSdl) with rumble allowed on every pad that has
+/// motors; 0 on success, as SDL_InitSubSystem.
+int StartGameControllers();
 
 } // namespace engine
