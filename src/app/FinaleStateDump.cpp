@@ -63,9 +63,10 @@ engine::Json DumpScreenLabels(engine::App& app) {
     // Tenths of a pixel: enough to compare layouts, short enough to read.
     auto tenth = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; };
     for (const engine::UiSystem::ShownText& s : shown) {
-        labels.push_back({{"text", s.text->text()},
-                          {"rect", {tenth(s.min.x), tenth(s.min.y), tenth(s.max.x - s.min.x), tenth(s.max.y - s.min.y)}},
-                          {"world", s.world}});
+        labels.push_back(
+            {{"text", s.text->text()},
+             {"rect", {tenth(s.min.x), tenth(s.min.y), tenth(s.max.x - s.min.x), tenth(s.max.y - s.min.y)}},
+             {"world", s.world}});
     }
     return labels;
 }

@@ -114,6 +114,13 @@ public:
     /// and projection do not need a window. `out` is cleared first.
     void CollectShownTexts(std::vector<ShownText>& out);
 
+    /// Places the world canvases that give way (Canvas::declutter) for the current camera and fades
+    /// each towards shown or hidden over `dt` real seconds. Runs every frame after the late update,
+    /// headless too; call it again after moving the camera by hand to see the result at once.
+    void Declutter(float dt);
+    /// Seconds a giving-way label takes to fade fully in or out.
+    static constexpr float declutterFade = 0.1f;
+
     // --- world canvases --------------------------------------------------------------------------
     /// World point to screen pixels with z the distance in front of the camera; false when there is
     /// no camera. An empty function restores the default (the main Camera).
@@ -167,6 +174,14 @@ private:
         float key; // world: minus the distance from the camera; screen: sorting order
     };
     std::vector<OrderedCanvas> order_;
+    struct Placement {
+        Canvas* canvas;
+        int priority;
+        float depth;
+    };
+    std::vector<Placement> declutterOrder_;
+    std::vector<ShownText> placed_;
+    std::vector<ShownText> canvasTexts_;
     std::vector<Texture> textures_;
     std::vector<std::pair<const FontAtlas*, uint32_t>> fontTextures_;
     UiTextureStore* store_ = nullptr;
