@@ -35,7 +35,8 @@ std::filesystem::path WriteLevel(int stacks) {
                               : 0)
             << "}}}";
     }
-    out << R"(, {"template": "MergeTable", "position": [0, 0, )" << length + 4 << R"(]}]})";
+    out << R"(, {"template": "MergeTable", "position": [0, 0, )" << length + 4 << R"(]})"
+        << R"(, {"template": "EndPlatform", "position": [0, 0, )" << length + 16 << R"(]}]})";
     return dir;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Backend.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "platform/Resources.h"
 #include "platform/StartupTiming.h"
 #include "platform/fx/Particles.h"
 #include "platform/render/Renderer.h"
@@ -344,6 +345,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGHUP, OnStopSignal); // the terminal closed: save and quit as on SIGTERM
+    // A load in progress hears it too, between entries, rather than only at the next frame.
+    app.Service<engine::Resources>().SetStopFlag(&gStopSignal);
 
     const bool hasWindow = window != nullptr;
     // Scripted and recorded runs advance a fixed 1/60 s per frame, so that a replay matches its
@@ -404,6 +407,13 @@ int main(int argc, char** argv) {
         SaveWindowGeometry(app.Service<engine::PrefsStore>(), backend.window()->windowedGeometry());
 
     int status = 0;
+    if (session && session->tracker().refusedLevels() > 0) {
+        std::fprintf(stderr,
+                     "legion-rush: %d level(s) of this run could not be played and counted as failed\n",
+                     session->tracker().refusedLevels());
+        status = 1;
+    }
+    if (NoLevelPlayable(app)) status = 1;
     if (!cl->screenshot.empty() && !backend.SaveScreenshot(app, cl->screenshot, error)) {
         std::fprintf(stderr, "legion-rush: no screenshot written to %s: %s\n",
                      engine::Quote(cl->screenshot).c_str(), engine::Printable(error).c_str());

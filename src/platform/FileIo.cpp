@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -19,8 +20,13 @@ struct Descriptor {
 } // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes) {
-    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Without O_NONBLOCK a FIFO put where a file belongs would block the open until a writer came.
+    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (d.fd < 0) return std::nullopt;
+    // Checked on the open descriptor, not the name, so that nothing can be swapped in between: a
+    // device such as /dev/zero never ends, and a FIFO or socket is no file to read whole.
+    struct stat info {};
+    if (::fstat(d.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     std::string bytes;
     char chunk[16384];
     for (;;) {
