@@ -5,6 +5,7 @@
 #include "core/MainGameManager.h"
 #include "platform/App.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -50,6 +51,11 @@ void BM_FrameWithFreeStacks(benchmark::State& state) {
         config.dataDir = dir / "data";
         engine::App app(config);
         app.SetAssetsDir(dir / "assets");
+        // Thousands of stacks are past what a level file may place; this crowd is the point here.
+        engine::Resources::LoadLimits crowd;
+        crowd.sceneObjects = 1000000;
+        crowd.physicsParts = 100000;
+        app.Service<engine::Resources>().SetLoadLimits(crowd);
         BootGame(app);
         for (int i = 0; i < 10 && !(MainGameManager::ins && MainGameManager::ins->level); ++i)
             app.Frame(1.0f / 60.0f);

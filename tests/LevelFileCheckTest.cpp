@@ -182,6 +182,26 @@ TEST_F(LevelFileCheck, ALevelPastTheObjectLimitIsCutWithAMessage) {
     EXPECT_EQ(placed(), static_cast<size_t>(engine::Resources::kMaxObjectsPerLoad));
 }
 
+TEST_F(LevelFileCheck, PhysicsPartsPastTheirLimitAreNotBuiltAtAll) {
+    // Thousands of free stacks or spikes, each on a spot of its own: every one adds bodies and volumes
+    // that the physics steps every frame. Past the limit nothing more is built, so the load stays cheap.
+    std::string objects;
+    const int count = static_cast<int>(engine::Resources::kMaxCollidersPerLoad) + 100;
+    for (int i = 0; i < count; ++i)
+        objects += std::string(i ? "," : "") + R"({"template": "Obstacle", "position": [)" +
+                   std::to_string(-1.2 + 0.6 * (i % 5)) + ", 0, " + std::to_string(10 + 0.6 * (i / 5)) + "]}";
+    const std::string err = BootWithLevels({{"level0.json", R"({"objects": [)" + objects + "]}"}});
+    const size_t cut = err.find(" physics parts (volumes and bodies) in one load");
+    ASSERT_NE(cut, std::string::npos) << err;
+    // The message names the first entry left out; exactly the entries before it are placed.
+    const size_t index = err.rfind("objects[", cut);
+    ASSERT_NE(index, std::string::npos);
+    const int firstSkipped = std::stoi(err.substr(index + 8));
+    EXPECT_GT(firstSkipped, 0);
+    EXPECT_LT(firstSkipped, count);
+    EXPECT_EQ(placed(), static_cast<size_t>(firstSkipped));
+}
+
 TEST_F(LevelFileCheck, AFileIncludedAgainIsNotReadAgainButTheBytesOfOneLoadAreBounded) {
     // Two parts each past half the bytes one load may read: one of them any number of times is
     // fine (it is read once), the second one would pass the bound and is refused.

@@ -3,6 +3,8 @@
 #include "platform/FileIo.h"
 #include "platform/Log.h"
 #include "platform/NumberFormat.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +13,7 @@
 #include <map>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -162,6 +165,8 @@ GameObject* Resources::Instantiate(const std::string& name, const Placement& pla
         objectsBuilt_ = 0;
         sceneObjectsAtStart_ = world.objectCount();
         sceneObjectsWarned_ = false;
+        collidersBuilt_ = 0;
+        collidersWarned_ = false;
         bytesRead_ = 0;
         stopped_ = false;
         refusal_ = placement.refusal;
@@ -171,6 +176,7 @@ GameObject* Resources::Instantiate(const std::string& name, const Placement& pla
     if (outermost) {
         if (root) ThinCrowdedSpots();
         placed_.clear();
+        entrySet_.clear();
         readThisLoad_.clear(); // a parsed file can be many times its size; keep none between loads
         refusal_ = nullptr;
     }
@@ -277,11 +283,19 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
         }
         WarnUnknownKeys(e, kEntryKeys, at + who);
         if (StopAsked()) return;
-        if (app_.world().objectCount() - sceneObjectsAtStart_ >= kMaxSceneObjectsPerLoad) {
+        if (app_.world().objectCount() - sceneObjectsAtStart_ >= limits_.sceneObjects) {
             if (!sceneObjectsWarned_)
-                Warning(at + who + ": more than " + std::to_string(kMaxSceneObjectsPerLoad) +
+                Warning(at + who + ": more than " + std::to_string(limits_.sceneObjects) +
                         " scene objects built in one load; this and every later entry is skipped");
             sceneObjectsWarned_ = true;
+            continue;
+        }
+        if (collidersBuilt_ > limits_.physicsParts) {
+            if (!collidersWarned_)
+                Warning(
+                    at + who + ": more than " + std::to_string(limits_.physicsParts) +
+                    " physics parts (volumes and bodies) in one load; this and every later entry is skipped");
+            collidersWarned_ = true;
             continue;
         }
         if (objectsBuilt_ >= kMaxObjectsPerLoad) {
@@ -296,6 +310,9 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
         GameObject* o = Build(tmpl->get<std::string>(), parent, fields, at, who);
         if (!o) continue;
         placed_.push_back({o, at + who});
+        entrySet_.insert(o);
+        // Entries included through this one were counted as they were placed.
+        collidersBuilt_ += OwnColliders(*o);
         Transform& t = o->transform();
         if (t.parent() != &parent) t.SetParent(&parent, false);
         glm::vec3 v;
@@ -372,6 +389,20 @@ void Resources::ThinCrowdedSpots() {
                 std::to_string(kMaxEntriesPerSpot) + " are kept, this and the " +
                 std::to_string(spot.entries - kMaxEntriesPerSpot - 1) + " after it are skipped");
     }
+}
+
+size_t Resources::OwnColliders(const GameObject& entry) {
+    size_t n = 0;
+    walk_.assign(1, &entry.transform());
+    while (!walk_.empty()) {
+        const Transform* t = walk_.back();
+        walk_.pop_back();
+        for (const auto& c : t->gameObject().components())
+            n += dynamic_cast<const Collider*>(c.get()) || dynamic_cast<const Rigidbody*>(c.get()) ? 1 : 0;
+        for (const Transform* child : t->children())
+            if (!entrySet_.count(&child->gameObject())) walk_.push_back(child);
+    }
+    return n;
 }
 
 bool Resources::StopAsked() {

@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -94,7 +95,18 @@ public:
     static constexpr uintmax_t kMaxBytesPerLoad = 8 << 20;
     /// Scene objects built by one Instantiate, template internals included (a free stack is a few
     /// dozen): bounds the memory and the time of a load.
-    static constexpr size_t kMaxSceneObjectsPerLoad = 100000;
+    static constexpr size_t kMaxSceneObjectsPerLoad = 50000;
+    /// Physics parts (colliders and bodies) placed by one load, template internals included: each
+    /// costs at every step, and overlapping ones cost with the square of their number. The shipped
+    /// levels hold fewer than 100.
+    static constexpr size_t kMaxCollidersPerLoad = 2000;
+    /// What one load may build, by default the limits above. A benchmark that crowds a level on
+    /// purpose raises them; level files always meet the defaults.
+    struct LoadLimits {
+        size_t sceneObjects = kMaxSceneObjectsPerLoad;
+        size_t physicsParts = kMaxCollidersPerLoad;
+    };
+    void SetLoadLimits(const LoadLimits& limits) { limits_ = limits; }
     /// Entries of one load whose positions fall in the same cell of kSpotSize units.
     static constexpr int kMaxEntriesPerSpot = 16;
     static constexpr float kSpotSize = 0.5f; ///< world units
@@ -130,6 +142,8 @@ private:
     ReadFile& Read(const std::filesystem::path& file);
     /// Cuts entries of this load piled onto one spot (see kMaxEntriesPerSpot).
     void ThinCrowdedSpots();
+    /// Colliders and bodies of an entry's template, not counting the entries placed under it.
+    size_t OwnColliders(const GameObject& entry);
     bool StopAsked();
 
     /// An entry placed by this load, with the text that names it in messages.
@@ -146,7 +160,12 @@ private:
     uintmax_t bytesRead_ = 0;
     std::map<std::filesystem::path, ReadFile> readThisLoad_; ///< emptied when the outermost load ends
     std::vector<PlacedEntry> placed_;                        ///< emptied when the outermost load ends
-    std::string* refusal_ = nullptr;                         ///< the outermost Placement's, while it builds
+    std::unordered_set<const GameObject*> entrySet_;         ///< the same objects, to look up
+    std::vector<const Transform*> walk_;                     ///< scratch of OwnColliders
+    LoadLimits limits_;
+    size_t collidersBuilt_ = 0;
+    bool collidersWarned_ = false;
+    std::string* refusal_ = nullptr; ///< the outermost Placement's, while it builds
     const volatile std::sig_atomic_t* stopFlag_ = nullptr;
     bool stopped_ = false;
 };
