@@ -155,8 +155,8 @@ void LevelLoader::LoadLevel(int levelId) {
     refusedTemplate_.clear();
     std::string why;
     Level* loaded = PlaceIfPlayable(levelId, why);
-    const bool stopping = app.Service<engine::Resources>().lastLoadStopped();
-    if (!loaded && !stopping) {
+    bool stopped = app.Service<engine::Resources>().lastLoadStopped();
+    if (!loaded && !stopped) {
         // A level that cannot end would keep the player running for ever: it is never played. The
         // save's level number stays, so finishing the stand-in moves on past it.
         ++refusedLoads_;
@@ -179,10 +179,13 @@ void LevelLoader::LoadLevel(int levelId) {
                                 std::to_string(k) + " is played in its place");
                 break;
             }
-            if (app.Service<engine::Resources>().lastLoadStopped()) break;
+            if (app.Service<engine::Resources>().lastLoadStopped()) {
+                stopped = true;
+                break;
+            }
             engine::Warning(FileLabel(TemplateName(k)) + " cannot stand in for it either: " + whyNot);
         }
-        if (!loaded) {
+        if (!loaded && !stopped) {
             engine::Warning(refusedFile + ": " + why +
                             "; no other level can be played in its place, so the game stops");
             nothingPlayable_ = true;
@@ -194,7 +197,7 @@ void LevelLoader::LoadLevel(int levelId) {
         engine::GameObject* root = app.world().CreateObject("level" + std::to_string(levelId) + " (empty)");
         loaded = &root->AddComponent<Level>();
     }
-    if (stopping) app.Quit();
+    if (stopped) app.Quit(); // the stop came during the load: nothing more is built or tried
     level = loaded;
     MainGameManager::ins->level = loaded;
     if (EndPlatformManager* end = loaded->endPlatformManager.Get()) end->Initalize();
