@@ -53,6 +53,7 @@ void BM_FrameWithFreeStacks(benchmark::State& state) {
         app.SetAssetsDir(dir / "assets");
         // Thousands of stacks are past what a level file may place; this crowd is the point here.
         engine::Resources::LoadLimits crowd;
+        crowd.entries = 100000;
         crowd.sceneObjects = 1000000;
         crowd.physicsParts = 100000;
         app.Service<engine::Resources>().SetLoadLimits(crowd);

@@ -183,13 +183,13 @@ TEST_F(LevelFileCheck, ALevelPastTheObjectLimitIsCutWithAMessage) {
 }
 
 TEST_F(LevelFileCheck, PhysicsPartsPastTheirLimitAreNotBuiltAtAll) {
-    // Thousands of free stacks or spikes, each on a spot of its own: every one adds bodies and volumes
+    // Brick walls one behind the other, each on a spot of its own: every brick is a volume and a body
     // that the physics steps every frame. Past the limit nothing more is built, so the load stays cheap.
     std::string objects;
-    const int count = static_cast<int>(engine::Resources::kMaxCollidersPerLoad) + 100;
+    const int count = 100;
     for (int i = 0; i < count; ++i)
-        objects += std::string(i ? "," : "") + R"({"template": "Obstacle", "position": [)" +
-                   std::to_string(-1.2 + 0.6 * (i % 5)) + ", 0, " + std::to_string(10 + 0.6 * (i / 5)) + "]}";
+        objects += std::string(i ? "," : "") + R"({"template": "Bricks", "position": [0, 0, )" +
+                   std::to_string(10 + i) + "]}";
     const std::string err = BootWithLevels({{"level0.json", R"({"objects": [)" + objects + "]}"}});
     const size_t cut = err.find(" physics parts (volumes and bodies) in one load");
     ASSERT_NE(cut, std::string::npos) << err;
@@ -208,19 +208,19 @@ TEST_F(LevelFileCheck, AFileIncludedAgainIsNotReadAgainButTheBytesOfOneLoadAreBo
     const std::string padding(engine::Resources::kMaxBytesPerLoad / 2 + 1024, ' ');
     const std::string part = R"({"objects": [{"template": "FreeStack", "position": [0, 0.7, 3]}]})" + padding;
     std::string includes;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 200; ++i)
         includes += R"({"template": "Levels/big", "position": [0, 0, )" + std::to_string(i) + "]},";
     const std::string err = BootWithLevels(
         {{"big.json", part},
          {"other.json", part},
          {"level0.json", R"({"objects": [)" + includes + R"({"template": "Levels/other"}]})"}});
-    EXPECT_EQ(placed(), 301u);
+    EXPECT_EQ(placed(), 201u);
     size_t stacks = 0;
-    for (size_t i = 0; i < 300; ++i)
+    for (size_t i = 0; i < 200; ++i)
         stacks += entry(i).gameObject().GetComponentInChildren<SoliderStack>(true) ? 1 : 0;
-    EXPECT_EQ(stacks, 300u) << err;
+    EXPECT_EQ(stacks, 200u) << err;
     EXPECT_NE(err.find("other.json: the files of this load would pass 8 MiB"), std::string::npos) << err;
-    EXPECT_EQ(entry(300).childCount(), 0u);
+    EXPECT_EQ(entry(200).childCount(), 0u);
 }
 
 TEST_F(LevelFileCheck, EntriesPiledOntoOneSpotAreCutWhereverTheyComeFrom) {

@@ -298,9 +298,9 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
             collidersWarned_ = true;
             continue;
         }
-        if (objectsBuilt_ >= kMaxObjectsPerLoad) {
-            if (objectsBuilt_++ == kMaxObjectsPerLoad)
-                Warning(at + who + ": more than " + std::to_string(kMaxObjectsPerLoad) +
+        if (objectsBuilt_ >= limits_.entries) {
+            if (objectsBuilt_++ == limits_.entries)
+                Warning(at + who + ": more than " + std::to_string(limits_.entries) +
                         " objects in one load; this and every later entry is skipped");
             continue;
         }

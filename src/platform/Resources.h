@@ -86,9 +86,12 @@ public:
     static const std::string& ShortTypeName(const std::type_info& type);
 
     /// Limits no real level comes near; past them the loader says so and skips the rest.
-    static constexpr size_t kMaxTemplateNesting = 8;    ///< file templates inside file templates
-    static constexpr int kMaxChildDepth = 16;           ///< "children" inside "children"
-    static constexpr int kMaxObjectsPerLoad = 20000;    ///< entries built by one Instantiate
+    static constexpr size_t kMaxTemplateNesting = 8; ///< file templates inside file templates
+    static constexpr int kMaxChildDepth = 16;        ///< "children" inside "children"
+    /// Entries built by one Instantiate. A template may make many more objects once it wakes (a torch
+    /// its particle emitters), so this is what bounds the memory a drawn level takes; the shipped
+    /// levels place about 50.
+    static constexpr int kMaxObjectsPerLoad = 500;
     static constexpr uintmax_t kMaxFileBytes = 8 << 20; ///< size of one level file
     /// Bytes of all the distinct files read by one Instantiate, its own included (a file included
     /// again is not read again): a parsed text takes many times its size in memory.
@@ -103,6 +106,7 @@ public:
     /// What one load may build, by default the limits above. A benchmark that crowds a level on
     /// purpose raises them; level files always meet the defaults.
     struct LoadLimits {
+        int entries = kMaxObjectsPerLoad;
         size_t sceneObjects = kMaxSceneObjectsPerLoad;
         size_t physicsParts = kMaxCollidersPerLoad;
     };
