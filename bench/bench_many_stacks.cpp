@@ -5,6 +5,7 @@
 #include "core/MainGameManager.h"
 #include "platform/App.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -35,7 +36,8 @@ std::filesystem::path WriteLevel(int stacks) {
                               : 0)
             << "}}}";
     }
-    out << R"(, {"template": "MergeTable", "position": [0, 0, )" << length + 4 << R"(]}]})";
+    out << R"(, {"template": "MergeTable", "position": [0, 0, )" << length + 4 << R"(]})"
+        << R"(, {"template": "EndPlatform", "position": [0, 0, )" << length + 16 << R"(]}]})";
     return dir;
 }
 
@@ -49,6 +51,12 @@ void BM_FrameWithFreeStacks(benchmark::State& state) {
         config.dataDir = dir / "data";
         engine::App app(config);
         app.SetAssetsDir(dir / "assets");
+        // Thousands of stacks are past what a level file may place; this crowd is the point here.
+        engine::Resources::LoadLimits crowd;
+        crowd.entries = 100000;
+        crowd.sceneObjects = 1000000;
+        crowd.physicsParts = 100000;
+        app.Service<engine::Resources>().SetLoadLimits(crowd);
         BootGame(app);
         for (int i = 0; i < 10 && !(MainGameManager::ins && MainGameManager::ins->level); ++i)
             app.Frame(1.0f / 60.0f);

@@ -127,6 +127,41 @@ TEST_F(AutoplaySession, AFailedLevelIsRetriedThroughTheRetryButton) {
     EXPECT_EQ(Autoplay::Active()->State()["bought"]["StartTier"], 0) << "no money was earned to spend";
 }
 
+TEST_F(AutoplaySession, ARefusedLevelCountsAsFailedAndTheRunGoesOnToItsEnd) {
+    BootShortLevels(5);
+    // Level 1 breaks after the start: the bot completes level 0, level 1 is refused, level 0 stands in.
+    std::ofstream(assets.path() / "levels" / "level1.json") << R"({ "objects": [ )";
+    testing::internal::CaptureStderr();
+    const uint64_t frames = Play(3);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_LT(frames, 20000u) << "the run did not stop by itself";
+    EXPECT_NE(err.find("level1.json: line 1"), std::string::npos) << err;
+    const std::vector<std::string> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], "2,1,0.00,0,-1,0,0,0,0,,refused");
+    // Played in its place and completed, which moves the save on past the refused level.
+    const LevelRecord& standIn = session->tracker().closed()[2];
+    EXPECT_EQ(standIn.templateId, 0);
+    EXPECT_TRUE(standIn.outcome == "block" || standIn.outcome == "chest") << rows[2];
+    EXPECT_EQ(session->tracker().refusedLevels(), 1);
+    EXPECT_EQ(save().levelData.level, 2);
+}
+
+TEST_F(AutoplaySession, ARunWhoseLastLevelIsRefusedStopsAtOnce) {
+    BootShortLevels(6);
+    std::ofstream(assets.path() / "levels" / "level1.json") << "null";
+    save().levelData.level = 1;
+    testing::internal::CaptureStderr();
+    EventManager::RestartLevel.Raise();
+    // There is no end panel to wait for: the refusal ends the one level asked for.
+    const uint64_t frames = Play(1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_LT(frames, 5u);
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(session->tracker().closed()[0].outcome, "refused");
+    EXPECT_TRUE(session->tracker().lastEndedWasRefused());
+}
+
 TEST_F(AutoplaySession, TheSameSeedPlaysTheSameRun) {
     BootShortLevels(5);
     Play(2);

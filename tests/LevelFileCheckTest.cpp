@@ -14,6 +14,11 @@ namespace {
 
 class LevelFileCheck : public GameFixture {
 protected:
+    /// Level 0's root comes with a floor, a merge table and an end platform of its own, so that a
+    /// file holding only the entries under test is still a level that can end (one that cannot is
+    /// never played). These parts come first among the root's children.
+    static constexpr size_t kFinaleParts = 3;
+
     /// Boots a game whose assets hold `files` (name -> text) in their levels folder.
     std::string BootWithLevels(const std::map<std::string, std::string>& files) {
         std::filesystem::create_directories(assets.path() / "levels");
@@ -21,13 +26,28 @@ protected:
             std::ofstream(assets.path() / "levels" / name, std::ios::binary) << text;
         MakeApp();
         app->SetAssetsDir(assets.path());
+        engine::Resources& res = app->Service<engine::Resources>();
+        res.RegisterTemplate("Levels/level0#root", [&res](engine::World& w, engine::Transform& parent) {
+            engine::GameObject* root = w.CreateObject("level0", &parent);
+            root->AddComponent<Level>();
+            for (const auto& [part, z] :
+                 {std::pair{"Floor", -8.0f}, {"MergeTable", 20.0f}, {"EndPlatform", 30.0f}}) {
+                engine::Resources::Placement at;
+                at.parent = &root->transform();
+                at.position = glm::vec3(0.0f, 0.0f, z);
+                res.Instantiate(part, at);
+            }
+            return root;
+        });
         testing::internal::CaptureStderr();
         Boot();
         return testing::internal::GetCapturedStderr();
     }
     Level* current() { return MainGameManager::ins->level.Get(); }
-    size_t placed() { return current()->transform().childCount(); }
-    template <class T> T* First() { return current()->gameObject().GetComponentInChildren<T>(true); }
+    /// Entries of the file placed under the level's root.
+    size_t placed() { return current()->transform().childCount() - kFinaleParts; }
+    engine::Transform& entry(size_t i) { return *current()->transform().children()[kFinaleParts + i]; }
+    template <class T> T* First() { return entry(0).gameObject().GetComponentInChildren<T>(true); }
     TempDir assets;
 };
 
@@ -79,7 +99,7 @@ TEST_F(LevelFileCheck, MistakesAreNamedAndGetASoundValue) {
         EXPECT_NE(err.find("level0.json: objects[0]"), std::string::npos) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         ASSERT_EQ(placed(), 1u) << err; // the entry is placed, with the bad value replaced
-        const engine::Transform& t = current()->transform().children().front()->gameObject().transform();
+        const engine::Transform& t = entry(0);
         EXPECT_LT(glm::length(t.position()), 1000.0f);
         EXPECT_GT(t.lossyScale().y, 0.0f);
         if (auto* mover = First<StackMover>()) {
@@ -101,7 +121,7 @@ TEST_F(LevelFileCheck, HostileFilesAreRefusedWithAMessageAndTheLevelStaysInPlace
         const char* what;
         std::map<std::string, std::string> files;
         const char* message;
-        size_t placed; ///< entries that still load
+        int placed; ///< entries that still load; -1: the whole file is refused, as no level can be played
     };
     const std::vector<Case> cases = {
         {"a level that names itself",
@@ -117,12 +137,12 @@ TEST_F(LevelFileCheck, HostileFilesAreRefusedWithAMessageAndTheLevelStaysInPlace
          {{"level0.json", R"({"objects": [{"template": "Levels/../../outside/x"}, {"template": "Floor"}]})"}},
          "must be a plain file name",
          1},
-        {"children nested 10,000 deep", {{"level0.json", Nested(10000)}}, "nested more than", 0},
+        {"children nested 10,000 deep", {{"level0.json", Nested(10000)}}, "nested more than", -1},
         {"children nested 20 deep", {{"level0.json", Nested(20)}}, "\"children\" nested more than 16", 1},
         {"a number beyond a double",
          {{"level0.json", R"({"objects": [{"template": "Floor", "position": [0, 0, 1e999]}]})"}},
          "too large",
-         0},
+         -1},
         {"an unknown top-level key", {{"level0.json", R"({"object": []})"}}, "unknown key 'object'", 0},
     };
     for (const Case& c : cases) {
@@ -131,7 +151,14 @@ TEST_F(LevelFileCheck, HostileFilesAreRefusedWithAMessageAndTheLevelStaysInPlace
         const std::string err = BootWithLevels(c.files);
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         ASSERT_NE(current(), nullptr);
-        EXPECT_EQ(placed(), c.placed);
+        if (c.placed < 0) {
+            EXPECT_NE(err.find("level0.json: "), std::string::npos) << err;
+            EXPECT_NE(err.find("no other level can be played in its place"), std::string::npos) << err;
+            EXPECT_TRUE(NoLevelPlayable(*app));
+            EXPECT_TRUE(app->quitRequested());
+        } else {
+            EXPECT_EQ(placed(), static_cast<size_t>(c.placed));
+        }
         app.reset();
     }
 }
@@ -148,10 +175,106 @@ TEST_F(LevelFileCheck, AGapInTheNumberingIsNamed) {
 TEST_F(LevelFileCheck, ALevelPastTheObjectLimitIsCutWithAMessage) {
     std::string objects;
     for (int i = 0; i <= engine::Resources::kMaxObjectsPerLoad; ++i)
-        objects += std::string(i ? "," : "") + R"({"template": "Floor", "active": false})";
+        objects += std::string(i ? "," : "") +
+                   R"({"template": "Floor", "active": false, "position": [0, 0, )" + std::to_string(i) + "]}";
     const std::string err = BootWithLevels({{"level0.json", R"({"objects": [)" + objects + "]}"}});
     EXPECT_NE(err.find("objects in one load"), std::string::npos);
     EXPECT_EQ(placed(), static_cast<size_t>(engine::Resources::kMaxObjectsPerLoad));
+}
+
+TEST_F(LevelFileCheck, PhysicsPartsPastTheirLimitAreNotBuiltAtAll) {
+    // Brick walls one behind the other, each on a spot of its own: every brick is a volume and a body
+    // that the physics steps every frame. Past the limit nothing more is built, so the load stays cheap.
+    std::string objects;
+    const int count = 100;
+    for (int i = 0; i < count; ++i)
+        objects += std::string(i ? "," : "") + R"({"template": "Bricks", "position": [0, 0, )" +
+                   std::to_string(10 + i) + "]}";
+    const std::string err = BootWithLevels({{"level0.json", R"({"objects": [)" + objects + "]}"}});
+    const size_t cut = err.find(" physics parts (volumes and bodies) in one load");
+    ASSERT_NE(cut, std::string::npos) << err;
+    // The message names the first entry left out; exactly the entries before it are placed.
+    const size_t index = err.rfind("objects[", cut);
+    ASSERT_NE(index, std::string::npos);
+    const int firstSkipped = std::stoi(err.substr(index + 8));
+    EXPECT_GT(firstSkipped, 0);
+    EXPECT_LT(firstSkipped, count);
+    EXPECT_EQ(placed(), static_cast<size_t>(firstSkipped));
+}
+
+TEST_F(LevelFileCheck, AFileIncludedAgainIsNotReadAgainButTheBytesOfOneLoadAreBounded) {
+    // Two parts each past half the bytes one load may read: one of them any number of times is
+    // fine (it is read once), the second one would pass the bound and is refused.
+    const std::string padding(engine::Resources::kMaxBytesPerLoad / 2 + 1024, ' ');
+    const std::string part = R"({"objects": [{"template": "FreeStack", "position": [0, 0.7, 3]}]})" + padding;
+    std::string includes;
+    for (int i = 0; i < 200; ++i)
+        includes += R"({"template": "Levels/big", "position": [0, 0, )" + std::to_string(i) + "]},";
+    const std::string err = BootWithLevels(
+        {{"big.json", part},
+         {"other.json", part},
+         {"level0.json", R"({"objects": [)" + includes + R"({"template": "Levels/other"}]})"}});
+    EXPECT_EQ(placed(), 201u);
+    size_t stacks = 0;
+    for (size_t i = 0; i < 200; ++i)
+        stacks += entry(i).gameObject().GetComponentInChildren<SoliderStack>(true) ? 1 : 0;
+    EXPECT_EQ(stacks, 200u) << err;
+    EXPECT_NE(err.find("other.json: the files of this load would pass 8 MiB"), std::string::npos) << err;
+    EXPECT_EQ(entry(200).childCount(), 0u);
+}
+
+TEST_F(LevelFileCheck, EntriesPiledOntoOneSpotAreCutWhereverTheyComeFrom) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        size_t stacks; ///< free stacks left switched on
+        const char* message;
+    };
+    std::string pile, row, nested;
+    for (int i = 0; i < 40; ++i) {
+        pile += std::string(i ? "," : "") + R"({"template": "FreeStack", "position": [0, 0.7, 10]})";
+        row += std::string(i ? "," : "") + R"({"template": "FreeStack", "position": [0, 0.7, )" +
+               std::to_string(2 + i) + "]}";
+    }
+    std::string ten;
+    for (int i = 0; i < 10; ++i)
+        ten += std::string(i ? "," : "") + R"({"template": "FreeStack", "position": [0, 0.7, 1]})";
+    // One pile included straight, two more through another file that moves it: one spot of the level.
+    nested =
+        R"({"template": "Levels/ten", "position": [0, 0, 10]}, {"template": "Levels/pair", "position": [0, 0, 5]},
+                {"template": "Levels/pair", "position": [0, 0, 5]})";
+    const std::vector<Case> cases = {
+        {"40 on one spot",
+         {{"level0.json", R"({"objects": [)" + pile + "]}"}},
+         16,
+         "objects[16] (FreeStack #17): 40 entries at one spot (0, 0.7, 10); the first 16 are kept, this and "
+         "the 23 after"},
+        {"40 in a row", {{"level0.json", R"({"objects": [)" + row + "]}"}}, 40, nullptr},
+        {"three includes of ten piled up",
+         {{"ten.json", R"({"objects": [)" + ten + "]}"},
+          {"pair.json", R"({"objects": [{"template": "Levels/ten", "position": [0, 0, 5]}]})"},
+          {"level0.json", R"({"objects": [)" + nested + "]}"}},
+         16,
+         "30 entries at one spot (0, 0.7, 11)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(assets.path());
+        const std::string err = BootWithLevels(c.files);
+        Frame(); // the cut entries go at the end of the frame
+        size_t stacks = 0;
+        app->world().ForEachObject([&](engine::GameObject& o) {
+            if (o.GetComponent<SoliderStack>() && o.activeInHierarchy() &&
+                o.transform().IsChildOf(&current()->transform()))
+                ++stacks;
+        });
+        EXPECT_EQ(stacks, c.stacks) << err;
+        if (c.message)
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        else
+            EXPECT_EQ(err.find("at one spot"), std::string::npos) << err;
+        app.reset();
+    }
 }
 
 TEST_F(LevelFileCheck, TrackObjectValuesOutOfRangeNameTheObjectAndTheRestOfTheLevelLoads) {

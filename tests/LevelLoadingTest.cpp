@@ -4,9 +4,13 @@
 #include "platform/PublisherSdk.h"
 #include "platform/Resources.h"
 #include "player/MainPlayer.h"
+#include "soldiers/SoliderStack.h"
 #include "support/GameFixture.h"
 
+#include <csignal>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,39 +128,196 @@ TEST_F(LevelLoading, ThePrePlacedLevelPathLoadsNoTemplateAndLeavesLevelDataAlone
     EXPECT_EQ(l.loadedTemplate(), "");
 }
 
-TEST_F(LevelLoading, AMissingOrBrokenLevelFileGivesAClearMessageAndAnEmptyLevel) {
+namespace {
+
+/// The least level that can end: a floor, the merge table ahead and the end platform past it.
+std::string PlayableLevel(const std::string& extra = "") {
+    return R"({ "objects": [ { "template": "Floor", "fields": { "TrackFloor": { "length": 40 } } },
+        { "template": "MergeTable", "position": [0, 0, 20] },
+        { "template": "EndPlatform", "position": [0, 0, 30] })" +
+           extra + "] }";
+}
+
+/// A game whose levels folder holds playable level files 0 to 2, with level 1 made by `makeLevel1`.
+class BrokenLevels : public LevelLoading {
+protected:
+    std::filesystem::path levelsDir() const { return assets.path() / "levels"; }
+    void WriteLevels(const std::function<void(const std::filesystem::path&)>& makeLevel1) {
+        std::filesystem::create_directories(levelsDir());
+        for (int n : {0, 2})
+            std::ofstream(levelsDir() / ("level" + std::to_string(n) + ".json")) << PlayableLevel();
+        makeLevel1(levelsDir() / "level1.json");
+    }
+    void BootIn() {
+        MakeApp();
+        app->SetAssetsDir(assets.path());
+        Boot();
+    }
     TempDir assets;
-    std::filesystem::create_directories(assets.path() / "levels");
-    std::ofstream(assets.path() / "levels" / "level0.json")
-        << "{ \"objects\": [ { \"template\": \"Floor\" }, ]";
-    std::ofstream(assets.path() / "levels" / "level1.json")
-        << R"({ "objects": [ { "template": "NoSuchThing" }, { "template": "Floor", "fields": { "TrackFloor": { "length": "long" } } } ] })";
-    MakeApp();
-    app->SetAssetsDir(assets.path());
+};
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+} // namespace
+
+TEST_F(BrokenLevels, ALevelThatCannotEndIsNeverPlayedAndTheLevelBeforeItStandsIn) {
+    using Maker = std::function<void(const std::filesystem::path&)>;
+    struct Case {
+        const char* what;
+        Maker make;
+        const char* why; ///< expected after "level1.json: "
+    };
+    const auto text = [](std::string t) {
+        return Maker([t](const std::filesystem::path& f) { WriteText(f, t); });
+    };
+    const auto placing = [](std::string objects) {
+        return Maker([objects](const std::filesystem::path& f) {
+            WriteText(f, "{ \"objects\": [" + objects + "] }");
+        });
+    };
+    const std::string floor = R"({ "template": "Floor", "fields": { "TrackFloor": { "length": 40 } } })";
+    const std::string platform = R"({ "template": "EndPlatform", "position": [0, 0, 30] })";
+    const std::vector<Case> cases = {
+        {"malformed JSON", text(R"({ "objects": [ { "template": "Floor" }, )"), "line 1"},
+        {"an empty file", text(""), "the file is empty"},
+        {"null", text("null"), "the top level must be an object"},
+        {"a list", text("[]"), "the top level must be an object"},
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         "not a plain file"},
+        {"a FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+         "not a plain file"},
+        {"a link to /dev/zero",
+         [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         "not a plain file"},
+        {"a file past the size limit",
+         text(PlayableLevel(std::string(engine::Resources::kMaxFileBytes, ' '))),
+         "the file is larger than 8 MiB"},
+        {"no objects", text(R"({ "objects": [] })"), "it has no floor"},
+        {"no floor", placing(R"({ "template": "MergeTable", "position": [0, 0, 20] }, )" + platform),
+         "it has no floor"},
+        {"no merge table", placing(floor + ", " + platform), "it has no merge table"},
+        {"no end platform", placing(floor + R"(, { "template": "MergeTable", "position": [0, 0, 20] })"),
+         "it has no end platform"},
+        {"the merge table switched off",
+         placing(floor + R"(, { "template": "MergeTable", "position": [0, 0, 20], "active": false }, )" +
+                 platform),
+         "its merge table is switched off"},
+        {"the merge table behind the start",
+         placing(floor + R"(, { "template": "MergeTable", "position": [0, 0, -20] }, )" + platform),
+         "its merge table at (0, 0, -20) is out of the formation's way"},
+        {"the merge table beside the lane",
+         placing(floor + R"(, { "template": "MergeTable", "position": [9, 0, 20] }, )" + platform),
+         "its merge table at (9, 0, 20) is out of the formation's way"},
+        {"the merge table out of reach ahead",
+         placing(floor + R"(, { "template": "MergeTable", "position": [0, 0, 5000] }, )" + platform),
+         "its merge table at (0, 0, 5000) is out of the formation's way"},
+        {"the merge table overhead",
+         placing(floor + R"(, { "template": "MergeTable", "position": [0, 40, 20] }, )" + platform),
+         "its merge table at (0, 40, 20) is out of the formation's way"},
+        {"the end platform turned round",
+         placing(floor + R"(, { "template": "MergeTable", "position": [0, 0, 20] },
+                 { "template": "EndPlatform", "position": [0, 0, 30], "rotation": [0, 180, 0] })"),
+         "its end platform at (0, 0, 30) is out of the attacker's way"},
+        {"the end platform behind the start",
+         placing(floor + R"(, { "template": "MergeTable", "position": [0, 0, 20] },
+                 { "template": "EndPlatform", "position": [0, 0, -10] })"),
+         "its end platform at (0, 0, -10) is out of the attacker's way"},
+        {"the end platform beside the lane",
+         placing(floor + R"(, { "template": "MergeTable", "position": [0, 0, 20] },
+                 { "template": "EndPlatform", "position": [6, 0, 30] })"),
+         "its end platform at (6, 0, 30) is out of the attacker's way"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(assets.path());
+        WriteLevels(c.make);
+        BootIn();
+        ASSERT_EQ(save().levelData.totalLevel, 3);
+        save().levelData.level = 1;
+        testing::internal::CaptureStderr();
+        EventManager::NextLevel.Raise();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("level1.json: " + std::string(c.why)), std::string::npos) << err;
+        EXPECT_NE(err.find("this level is not played, level0 is played in its place"), std::string::npos)
+            << err;
+        ASSERT_NE(current(), nullptr);
+        EXPECT_EQ(current()->gameObject().name, "level0");
+        EXPECT_TRUE(current()->mergeTable);
+        EXPECT_EQ(loader().loadedTemplate(), "Levels/level0");
+        EXPECT_EQ(loader().refusedTemplate(), "Levels/level1");
+        EXPECT_EQ(loader().refusedLoads(), 1);
+        // The save still names the refused level, so finishing the stand-in moves on past it.
+        EXPECT_EQ(save().levelData.level, 1);
+        Frame(2);
+        // The next load is judged afresh: a good level is played with nothing refused.
+        save().levelData.level = 2;
+        EventManager::NextLevel.Raise();
+        EXPECT_EQ(current()->gameObject().name, "level2");
+        EXPECT_EQ(loader().refusedTemplate(), "");
+        EXPECT_EQ(loader().refusedLoads(), 1);
+        EXPECT_FALSE(app->quitRequested());
+        app.reset();
+    }
+}
+
+TEST_F(BrokenLevels, ABrokenFirstLevelIsReplacedByTheFirstPlayableOneAfterIt) {
+    std::filesystem::create_directories(levelsDir());
+    WriteText(levelsDir() / "level0.json", "{");
+    WriteText(levelsDir() / "level1.json", "null");
+    WriteText(levelsDir() / "level2.json", PlayableLevel());
     testing::internal::CaptureStderr();
-    Boot();
-    std::string err = testing::internal::GetCapturedStderr();
+    BootIn();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("level1.json cannot stand in for it either: the top level must be an object"),
+              std::string::npos)
+        << err;
     EXPECT_NE(err.find("level0.json: line 1"), std::string::npos) << err;
+    EXPECT_NE(err.find("level2 is played in its place"), std::string::npos) << err;
+    EXPECT_EQ(current()->gameObject().name, "level2");
+    EXPECT_EQ(save().levelData.level, 0);
+    EXPECT_FALSE(NoLevelPlayable(*app));
+}
+
+TEST_F(BrokenLevels, WithNoPlayableLevelAtAllAnEmptyLevelStandsInAndTheGameStops) {
+    std::filesystem::create_directories(levelsDir());
+    WriteText(levelsDir() / "level0.json", R"({ "objects": [] })");
+    testing::internal::CaptureStderr();
+    BootIn();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("level0.json: it has no floor"), std::string::npos) << err;
+    EXPECT_NE(err.find("no other level can be played in its place, so the game stops"), std::string::npos)
+        << err;
     ASSERT_NE(current(), nullptr);
     EXPECT_EQ(current()->transform().childCount(), 0u);
+    EXPECT_TRUE(app->quitRequested());
+    EXPECT_TRUE(NoLevelPlayable(*app));
+}
 
+TEST_F(BrokenLevels, AStopAskedForDuringALoadCutsItShortWithoutStandIns) {
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += R"(, { "template": "FreeStack", "position": [0, 0.7, )" + std::to_string(2 + i % 16) + "] }";
+    WriteLevels([&](const std::filesystem::path& f) { WriteText(f, PlayableLevel(many)); });
+    BootIn();
+    volatile std::sig_atomic_t stop = 0;
+    engine::Resources& res = app->Service<engine::Resources>();
+    res.SetStopFlag(&stop);
+    stop = SIGTERM;
     save().levelData.level = 1;
     testing::internal::CaptureStderr();
     EventManager::NextLevel.Raise();
-    err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("objects[0] (NoSuchThing #1): there is no template named 'NoSuchThing'"),
-              std::string::npos)
-        << err;
-    EXPECT_NE(err.find("objects[1].fields.TrackFloor.length"), std::string::npos) << err;
-    EXPECT_EQ(current()->transform().childCount(), 1u); // the good entry is still placed
-
-    save().levelData.level = 2;
-    save().levelData.totalLevel = 3; // one more than there are files
-    testing::internal::CaptureStderr();
-    EventManager::NextLevel.Raise();
-    err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("level2.json: cannot open"), std::string::npos) << err;
-    EXPECT_NE(current(), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    res.SetStopFlag(nullptr);
+    EXPECT_NE(err.find("asked to stop while a level was loading"), std::string::npos) << err;
+    EXPECT_TRUE(res.lastLoadStopped());
+    EXPECT_TRUE(app->quitRequested());
+    // Neither refused nor replaced: the game is on its way out.
+    EXPECT_EQ(loader().refusedLoads(), 0);
+    EXPECT_EQ(err.find("in its place"), std::string::npos) << err;
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(current()->gameObject().GetComponentInChildren<SoliderStack>(true), nullptr);
 }
 
 TEST_F(LevelLoading, CurrenciesChangeOnlyThroughTheManagerAndEachChangeIsAnnounced) {

@@ -5,6 +5,7 @@
 #include "player/TriggerResult.h"
 #include "player/WipeOutWatch.h"
 #include "soldiers/SoliderStack.h"
+#include "support/FarFinale.h"
 #include "support/Finger.h"
 #include "support/GameFixture.h"
 #include "support/SteeringFinger.h"
@@ -145,7 +146,8 @@ TEST_F(LevelPlay, EqualStacksFromTheStartTierEndAsTheAttackerTheMergeRulesGive) 
             objects +=
                 R"(, { "template": "FreeStack", "position": [0, 0.7, )" + std::to_string(1.5 + i) + "] }";
         objects += R"(, { "template": "MergeTable", "position": [0, 0, 14] })";
-        std::ofstream(assets.path() / "levels" / "level0.json") << R"({ "objects": [ )" << objects << " ] }";
+        std::ofstream(assets.path() / "levels" / "level0.json")
+            << R"({ "objects": [ )" << objects << kFarEndPlatform << " ] }";
         MakeApp();
         app->SetAssetsDir(assets.path());
         Boot();

@@ -6,6 +6,7 @@
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
 #include "soldiers/SoliderStack.h"
+#include "support/FarFinale.h"
 #include "support/GameFixture.h"
 
 #include <cmath>
@@ -54,7 +55,8 @@ protected:
         std::filesystem::create_directories(assets.path() / "levels");
         std::ofstream(assets.path() / "levels" / "level0.json") << R"({ "objects": [
                  { "template": "Floor", "position": [0, 0, -8], "fields": { "TrackFloor": { "length": 80 } } },
-                 { "template": "MergeTable", "position": [0, 0, 30] } ] })";
+                 { "template": "MergeTable", "position": [0, 0, 30] })"
+                                                                << kFarEndPlatform << " ] }";
         MakeApp();
         app->SetAssetsDir(assets.path());
         Boot();

@@ -7,6 +7,7 @@
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
 #include "soldiers/SoliderStack.h"
+#include "support/FarFinale.h"
 #include "support/Finger.h"
 #include "support/GameFixture.h"
 
@@ -20,7 +21,7 @@ protected:
     void BootOn(const std::string& levelObjects) {
         std::filesystem::create_directories(assets.path() / "levels");
         std::ofstream(assets.path() / "levels" / "level0.json")
-            << R"({ "objects": [ )" << levelObjects << " ] }";
+            << R"({ "objects": [ )" << levelObjects << kFarFinale << " ] }";
         MakeApp();
         app->SetAssetsDir(assets.path());
         Boot();

@@ -9,6 +9,7 @@
 #include "soldiers/Solider.h"
 #include "soldiers/SoliderStack.h"
 #include "soldiers/SoliderStackResult.h"
+#include "support/FarFinale.h"
 #include "support/Finger.h"
 #include "support/GameFixture.h"
 #include "track/AddedStackGate.h"
@@ -33,7 +34,7 @@ protected:
         std::filesystem::create_directories(assets.path() / "levels");
         std::ofstream(assets.path() / "levels" / "level0.json")
             << R"({ "objects": [ { "template": "Floor", "position": [0, 0, -8], "fields": { "TrackFloor": { "length": 120 } } })"
-            << (objects.empty() ? "" : ", ") << objects << " ] }";
+            << (objects.empty() ? "" : ", ") << objects << kFarFinale << " ] }";
         MakeApp();
         app->SetAssetsDir(assets.path());
         Boot();

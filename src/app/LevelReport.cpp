@@ -86,8 +86,28 @@ void ReportWriter::Write(const LevelRecord& r) {
                      engine::Quote(path_).c_str(), out_.error().c_str());
 }
 
+void LevelTracker::NoteRefusals(engine::App& app) {
+    const LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true);
+    if (!loader || loader->refusedLoads() == refusalsSeen_) return;
+    const MyGameDataManager* data = MyGameDataManager::ins;
+    for (; refusalsSeen_ < loader->refusedLoads(); ++refusalsSeen_) {
+        // Only the last load's name is known; loads are one a level, so that is the one in between.
+        LevelRecord r;
+        r.shownLevel = data ? data->levelData->realLevel + 1 : 0;
+        r.templateId = TemplateNumber(loader->refusedTemplate());
+        r.outcome = "refused";
+        ++ended_;
+        ++refused_;
+        lastRefused_ = true;
+        if (sink_) sink_->Write(r);
+        if (closed_.size() >= kKeptRows) closed_.erase(closed_.begin());
+        closed_.push_back(std::move(r));
+    }
+}
+
 void LevelTracker::StartLevel(engine::App& app) {
     Close();
+    NoteRefusals(app);
     MainGameManager* gm = MainGameManager::ins;
     level_ = engine::Ref<Level>(gm->level.Get());
     LevelRecord r;
@@ -183,6 +203,7 @@ void LevelTracker::Observe(engine::App& app) {
     if (!complete && !retry) return;
     ended_current_ = true;
     ++ended_;
+    lastRefused_ = false;
     endTime_ = app.time().time;
     r.seconds = runStart_ >= 0.0f ? endTime_ - runStart_ : 0.0f;
     if (retry) {

@@ -26,7 +26,7 @@ struct LevelRecord {
     float moneyEarned = 0.0f, moneySpent = 0.0f;
     int diamondsEarned = 0, diamondsSpent = 0;
     std::vector<std::string> upgrades; ///< in the order they were bought
-    std::string outcome;               ///< completed, failed, block or chest
+    std::string outcome;               ///< completed, failed, block, chest or refused
 };
 
 /// The report file: a header row, then one row per level, each flushed so a killed run keeps them.
@@ -53,8 +53,13 @@ class LevelTracker {
 public:
     /// Looks at the game as the previous frame left it; call once per frame.
     void Observe(engine::App& app);
-    /// Levels that have ended (completed or failed) so far.
+    /// Levels that have ended (completed or failed) so far; a level the game refused to play counts
+    /// as one that failed.
     int endedLevels() const { return ended_; }
+    /// Levels the game refused to play (their files could not be played to an end) so far.
+    int refusedLevels() const { return refused_; }
+    /// True when the last level to end was refused: there is no end panel to wait for.
+    bool lastEndedWasRefused() const { return lastRefused_; }
     /// Game seconds since the last level ended; negative while the current level runs.
     float SecondsSinceEnd(engine::App& app) const;
     /// A level that has ended and whose row is still open (purchases on its panel count in it).
@@ -71,6 +76,8 @@ public:
 private:
     void StartLevel(engine::App& app);
     void Close();
+    /// Writes the rows of loads refused since the last look (each an ended, failed level).
+    void NoteRefusals(engine::App& app);
 
     engine::Ref<Level> level_;
     std::optional<LevelRecord> current_;
@@ -82,6 +89,9 @@ private:
     int tierSteps_ = 0, rate_ = 0, range_ = 0, income_ = 0;
     size_t rosterBeforeRun_ = 0;
     int ended_ = 0;
+    int refused_ = 0;
+    int refusalsSeen_ = 0; ///< the loader's count of refused loads at the last look
+    bool lastRefused_ = false;
     ReportWriter* sink_ = nullptr;
     std::vector<LevelRecord> closed_;
     HudLookup hud_; // the end panels, asked every frame

@@ -15,7 +15,9 @@ void PlaySession::PumpEvents(engine::App& app) {
         bot_->Tick(app);
     }
     if (enough && !quitting_) {
-        const bool ready = bot_ ? bot_->DoneWithPanel() : tracker_.SecondsSinceEnd(app) >= kPanelSeconds;
+        // A refused level shows no end panel: nothing to wait for.
+        const bool ready = tracker_.lastEndedWasRefused() ||
+                           (bot_ ? bot_->DoneWithPanel() : tracker_.SecondsSinceEnd(app) >= kPanelSeconds);
         if (ready) {
             quitting_ = true;
             app.Quit();

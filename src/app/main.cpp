@@ -17,6 +17,7 @@
 #include "platform/FileIo.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "platform/Resources.h"
 #include "platform/StartupTiming.h"
 #include "platform/fx/Particles.h"
 #include "platform/render/Renderer.h"
@@ -361,6 +362,8 @@ int main(int argc, char** argv) {
     auto appOwner = std::make_unique<engine::App>(config);
     appPhase.End();
     engine::App& app = *appOwner;
+    // A load in progress hears a stop too, between entries, rather than only at the next frame.
+    app.Service<engine::Resources>().SetStopFlag(&gStopSignal);
     // No frame of this run is drawn, so particles need not move: a tenth of a headless frame.
     if (config.headless) app.Service<engine::Particles>().SetDrawn(false);
     if (config.headless) app.SetDrawn(false);
@@ -510,6 +513,13 @@ int main(int argc, char** argv) {
         SaveWindowGeometry(app.Service<engine::PrefsStore>(), backend.window()->windowedGeometry());
 
     int status = 0;
+    if (session && session->tracker().refusedLevels() > 0) {
+        std::fprintf(stderr,
+                     "legion-rush: %d level(s) of this run could not be played and counted as failed\n",
+                     session->tracker().refusedLevels());
+        status = 1;
+    }
+    if (NoLevelPlayable(app)) status = 1;
     if (!cl->screenshot.empty() && !backend.SaveScreenshot(app, cl->screenshot, error)) {
         std::fprintf(stderr, "legion-rush: no screenshot written to %s: %s\n",
                      engine::Quote(cl->screenshot).c_str(), engine::Printable(error).c_str());

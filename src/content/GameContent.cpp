@@ -167,3 +167,8 @@ void BootGame(engine::App& app) {
     RegisterGameContent(app);
     app.world().LoadScene(kBootScene);
 }
+
+bool NoLevelPlayable(engine::App& app) {
+    const LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true);
+    return loader && loader->nothingPlayable();
+}

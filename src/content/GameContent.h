@@ -10,3 +10,6 @@ void RegisterGameContent(engine::App& app);
 
 /// RegisterGameContent, then opens the boot scene (built at the end of the next frame).
 void BootGame(engine::App& app);
+
+/// True once the game found no level that can be played and stopped (the messages said why).
+bool NoLevelPlayable(engine::App& app);

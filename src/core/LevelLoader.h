@@ -22,11 +22,30 @@ public:
     void LoadCurrentLevel();
     /// Destroys the previous level, clones "Levels/level<levelId>" at the origin, initialises its end
     /// platform and the player, and raises LevelLoaded.
+    /// A level that cannot be played to its end (its file unreadable, no floor, no merge table or end
+    /// platform within the formation's reach) is refused with a message naming its file and why:
+    /// the nearest playable level before it is placed instead (the first after it for level 0), so
+    /// LevelData is left as it was and completing that level moves past the refused one. With no
+    /// playable level at all an empty level stands in and the app is asked to quit.
     void LoadLevel(int levelId);
     void LoadCpiLevel();
 
-    /// The template name of the level loaded last ("" on the pre-placed path).
+    /// The template name of the level loaded last ("" on the pre-placed path); after a refusal, the
+    /// one played in its place.
     const std::string& loadedTemplate() const { return loadedTemplate_; }
+    /// Loads refused so far in this process (each asked-for level counts once, not the others tried).
+    int refusedLoads() const { return refusedLoads_; }
+    /// The template refused by the last load ("" when it was played).
+    const std::string& refusedTemplate() const { return refusedTemplate_; }
+    /// True once a load found no playable level at all.
+    bool nothingPlayable() const { return nothingPlayable_; }
+
+    /// The merge table must stand ahead of the start within this many units, the end platform within
+    /// twice as many: no level comes near (the shipped ones end by z = 150).
+    static constexpr float kMaxRunLength = 1000.0f;
+
+    /// Why `level` (placed, awake) could not be played to its end, or "" when it can.
+    static std::string WhyUnplayable(Level& level);
 
     void Reflect(engine::FieldVisitor& v) override { v.Field("cpiLevel", cpiLevel); }
 
@@ -35,5 +54,11 @@ protected:
     void OnDisable() override;
 
 private:
+    /// Places "Levels/level<levelId>" when it is playable; else nullptr and why.
+    Level* PlaceIfPlayable(int levelId, std::string& why);
+
     std::string loadedTemplate_;
+    std::string refusedTemplate_;
+    int refusedLoads_ = 0;
+    bool nothingPlayable_ = false;
 };

@@ -20,7 +20,9 @@
 
 namespace engine {
 
-/// The file's bytes, or nullopt when it cannot be opened or read or holds more than `maxBytes`.
+/// The file's bytes, or nullopt when it cannot be opened or read, is not a regular file (a folder, a
+/// FIFO, a device; a link counts as what it points to) or holds more than `maxBytes`. Never blocks
+/// waiting for a writer.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes);
 
 /// Appends `text` to `file`, creating it (mode 0644 less the umask) when missing; false when the file

@@ -3,11 +3,17 @@
 #include "platform/FileIo.h"
 #include "platform/Log.h"
 #include "platform/NumberFormat.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cxxabi.h>
 #include <map>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -155,8 +161,25 @@ GameObject* Resources::Instantiate(const std::string& name, const Placement& pla
     World& world = app_.world();
     // The limits count one whole load; a template instantiated from inside a load's component adds to it.
     const bool outermost = instantiating_++ == 0;
-    if (outermost) objectsBuilt_ = 0;
+    if (outermost) {
+        objectsBuilt_ = 0;
+        sceneObjectsAtStart_ = world.objectCount();
+        sceneObjectsWarned_ = false;
+        collidersBuilt_ = 0;
+        collidersWarned_ = false;
+        bytesRead_ = 0;
+        stopped_ = false;
+        refusal_ = placement.refusal;
+        if (refusal_) refusal_->clear();
+    }
     GameObject* root = Build(name, world.staging(), placement.fields, Printable(name));
+    if (outermost) {
+        if (root) ThinCrowdedSpots();
+        placed_.clear();
+        entrySet_.clear();
+        readThisLoad_.clear(); // a parsed file can be many times its size; keep none between loads
+        refusal_ = nullptr;
+    }
     --instantiating_;
     if (!root) return nullptr;
     Transform& t = root->transform();
@@ -259,9 +282,25 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
             continue;
         }
         WarnUnknownKeys(e, kEntryKeys, at + who);
-        if (objectsBuilt_ >= kMaxObjectsPerLoad) {
-            if (objectsBuilt_++ == kMaxObjectsPerLoad)
-                Warning(at + who + ": more than " + std::to_string(kMaxObjectsPerLoad) +
+        if (StopAsked()) return;
+        if (app_.world().objectCount() - sceneObjectsAtStart_ >= limits_.sceneObjects) {
+            if (!sceneObjectsWarned_)
+                Warning(at + who + ": more than " + std::to_string(limits_.sceneObjects) +
+                        " scene objects built in one load; this and every later entry is skipped");
+            sceneObjectsWarned_ = true;
+            continue;
+        }
+        if (collidersBuilt_ > limits_.physicsParts) {
+            if (!collidersWarned_)
+                Warning(
+                    at + who + ": more than " + std::to_string(limits_.physicsParts) +
+                    " physics parts (volumes and bodies) in one load; this and every later entry is skipped");
+            collidersWarned_ = true;
+            continue;
+        }
+        if (objectsBuilt_ >= limits_.entries) {
+            if (objectsBuilt_++ == limits_.entries)
+                Warning(at + who + ": more than " + std::to_string(limits_.entries) +
                         " objects in one load; this and every later entry is skipped");
             continue;
         }
@@ -270,6 +309,10 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
         if (auto f = e.find("fields"); f != e.end()) fields = &*f;
         GameObject* o = Build(tmpl->get<std::string>(), parent, fields, at, who);
         if (!o) continue;
+        placed_.push_back({o, at + who});
+        entrySet_.insert(o);
+        // Entries included through this one were counted as they were placed.
+        collidersBuilt_ += OwnColliders(*o);
         Transform& t = o->transform();
         if (t.parent() != &parent) t.SetParent(&parent, false);
         glm::vec3 v;
@@ -309,6 +352,111 @@ void Resources::BuildEntries(const Json& list, Transform& parent, const std::str
     }
 }
 
+void Resources::ThinCrowdedSpots() {
+    struct Spot {
+        int entries = 0;
+        std::string firstCut;
+    };
+    std::map<std::array<int64_t, 3>, Spot> spots;
+    std::vector<std::pair<std::array<int64_t, 3>, glm::vec3>> crowded;
+    auto cellOf = [](float v) {
+        // Far beyond the pose limits only through nested scales; all such places count as one spot.
+        const float c = std::isfinite(v) ? std::clamp(v / kSpotSize, -1e15f, 1e15f) : 1e15f;
+        return static_cast<int64_t>(std::floor(c));
+    };
+    for (const PlacedEntry& e : placed_) {
+        bool gone = false;
+        for (const Transform* t = &e.object->transform(); t && !gone; t = t->parent())
+            gone = t->gameObject().isDestroying();
+        if (gone) continue;
+        // Staging sits at the origin, so this is the place relative to the load's root.
+        const glm::vec3 p = e.object->transform().position();
+        const std::array<int64_t, 3> key = {cellOf(p.x), cellOf(p.y), cellOf(p.z)};
+        Spot& spot = spots[key];
+        if (++spot.entries <= kMaxEntriesPerSpot) continue;
+        if (spot.firstCut.empty()) {
+            spot.firstCut = e.label;
+            crowded.push_back({key, p});
+        }
+        // Never woken: switched off inside the inactive staging holder, gone at the end of the frame.
+        e.object->SetActive(false);
+        app_.world().Destroy(e.object);
+    }
+    for (const auto& [key, p] : crowded) {
+        const Spot& spot = spots[key];
+        Warning(spot.firstCut + ": " + std::to_string(spot.entries) + " entries at one spot (" +
+                FormatGeneral(p.x) + ", " + FormatGeneral(p.y) + ", " + FormatGeneral(p.z) + "); the first " +
+                std::to_string(kMaxEntriesPerSpot) + " are kept, this and the " +
+                std::to_string(spot.entries - kMaxEntriesPerSpot - 1) + " after it are skipped");
+    }
+}
+
+size_t Resources::OwnColliders(const GameObject& entry) {
+    size_t n = 0;
+    walk_.assign(1, &entry.transform());
+    while (!walk_.empty()) {
+        const Transform* t = walk_.back();
+        walk_.pop_back();
+        for (const auto& c : t->gameObject().components())
+            n += dynamic_cast<const Collider*>(c.get()) || dynamic_cast<const Rigidbody*>(c.get()) ? 1 : 0;
+        for (const Transform* child : t->children())
+            if (!entrySet_.count(&child->gameObject())) walk_.push_back(child);
+    }
+    return n;
+}
+
+bool Resources::StopAsked() {
+    if (stopFlag_ && *stopFlag_ && !stopped_) {
+        stopped_ = true;
+        Warning("the game was asked to stop while a level was loading; the rest of the level is skipped");
+    }
+    return stopped_;
+}
+
+Resources::ReadFile& Resources::Read(const std::filesystem::path& file) {
+    if (auto it = readThisLoad_.find(file); it != readThisLoad_.end()) return it->second;
+    ReadFile& r = readThisLoad_[file];
+    // Asked of the open descriptor too (ReadWholeFile): this only gives the plainer message first.
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(file, ec);
+    const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
+    if (!regular) {
+        r.problem = std::filesystem::exists(file, ec) ? "not a plain file (a folder, a device or a pipe)"
+                                                      : "cannot open the file";
+        return r;
+    }
+    if (ec || size > kMaxFileBytes) {
+        r.problem =
+            "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, far beyond any level";
+        return r;
+    }
+    if (bytesRead_ + size > kMaxBytesPerLoad) {
+        r.problem = "the files of this load would pass " + std::to_string(kMaxBytesPerLoad >> 20) +
+                    " MiB with this one, far beyond any level";
+        return r;
+    }
+    // Read on a descriptor, not a stream: see platform/FileIo.h (a level file is read at every load).
+    const std::optional<std::string> bytes = ReadWholeFile(file, static_cast<size_t>(kMaxFileBytes));
+    if (!bytes) {
+        r.problem = "cannot read the file (not a plain file, or larger than " +
+                    std::to_string(kMaxFileBytes >> 20) + " MiB)";
+        return r;
+    }
+    bytesRead_ += bytes->size();
+    std::string error;
+    std::optional<Json> parsed = ParseJsonText(*bytes, error);
+    if (!parsed) {
+        r.problem = bytes->empty() ? "the file is empty" : error;
+        return r;
+    }
+    if (!parsed->is_object()) {
+        r.problem = "the top level must be an object with \"objects\"";
+        return r;
+    }
+    r.doc = std::make_shared<const Json>(std::move(*parsed));
+    return r;
+}
+
 GameObject* Resources::BuildFromFile(const std::string& name, const std::filesystem::path& file,
                                      Transform& under) {
     const std::string label = file.string(); // Warning makes any odd bytes printable
@@ -322,48 +470,34 @@ GameObject* Resources::BuildFromFile(const std::string& name, const std::filesys
         return root;
     };
     const std::string fallbackRoot = templates_.count(name + "#root") ? name + "#root" : folderRootTemplate_;
-    std::error_code ec;
-    const bool regular = std::filesystem::is_regular_file(file, ec);
-    const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
-    auto cannotOpen = [&] {
-        Warning(label + ": cannot open the file for " + Quote(name) + "; an empty level stands in its place");
-        return emptyRoot(fallbackRoot);
-    };
-    if (!regular) return cannotOpen();
-    if (ec || size > kMaxFileBytes) {
-        Warning(label + ": the file is larger than " + std::to_string(kMaxFileBytes >> 20) +
-                " MiB, far beyond any level; an empty level stands in its place");
+    if (StopAsked()) return emptyRoot(fallbackRoot);
+    ReadFile& read = Read(file);
+    if (!read.doc) {
+        if (refusal_ && building_.size() == 1) {
+            *refusal_ = read.problem;
+            return nullptr;
+        }
+        Warning(label + ": " + read.problem + " (" + Quote(name) + "); an empty level stands in its place");
         return emptyRoot(fallbackRoot);
     }
-    // Read on a descriptor, not a stream: see platform/FileIo.h (a level file is read at every load).
-    const std::optional<std::string> bytes = ReadWholeFile(file, static_cast<size_t>(kMaxFileBytes));
-    if (!bytes) return cannotOpen();
-    const std::string& text = *bytes;
-    std::string error;
-    std::optional<Json> parsed = ParseJsonText(text, error);
-    if (!parsed) {
-        Warning(label + ": " + error + "; an empty level stands in its place");
-        return emptyRoot(fallbackRoot);
-    }
+    const std::shared_ptr<const Json> parsed = read.doc;
     const Json& doc = *parsed;
-    if (!doc.is_object()) {
-        Warning(label +
-                ": the top level must be an object with \"objects\"; an empty level stands in its place");
-        return emptyRoot(fallbackRoot);
-    }
-    WarnUnknownKeys(doc, kFileKeys, label);
+    // A file included many times is told about once per load.
+    const bool firstUse = !read.used;
+    read.used = true;
+    if (firstUse) WarnUnknownKeys(doc, kFileKeys, label);
     std::string rootTemplate = fallbackRoot;
     if (auto r = doc.find("root"); r != doc.end()) {
         if (r->is_string() && templates_.count(r->get<std::string>()))
             rootTemplate = r->get<std::string>();
-        else
+        else if (firstUse)
             Warning(label + ": \"root\" names no known template; the default root is used");
     }
     GameObject* root = emptyRoot(rootTemplate);
     if (auto f = doc.find("fields"); f != doc.end()) ApplyFields(*root, *f, label);
     if (auto objs = doc.find("objects"); objs != doc.end())
         BuildEntries(*objs, root->transform(), label + ": objects", 0);
-    else
+    else if (firstUse)
         Warning(label + ": no \"objects\" list; the level is empty");
     return root;
 }

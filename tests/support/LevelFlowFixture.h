@@ -12,6 +12,7 @@
 #include "player/TriggerResult.h"
 #include "soldiers/SoliderStack.h"
 #include "soldiers/SoliderStackResult.h"
+#include "support/FarFinale.h"
 #include "support/Finger.h"
 #include "support/GameFixture.h"
 
@@ -29,7 +30,7 @@ protected:
             extra;
         for (int i = 0; i < 2; ++i)
             std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json"))
-                << R"({ "objects": [ )" << objects << " ] }";
+                << R"({ "objects": [ )" << objects << kFarMergeTable << " ] }";
         MakeApp();
         app->SetAssetsDir(assets.path());
         Boot();
