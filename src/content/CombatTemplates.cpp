@@ -321,7 +321,8 @@ GameObject* BuildFireGate(World& w, Transform& parent, const char* name, const c
         &Picture(w, board->transform(), "Arrow", glm::vec4(1.0f), {0.3f, 0.06f}, {0.7f, 0.36f}));
     gate.valueText = &Label(w, board->transform(), "Value", "1", 96.0f, {0.0f, 0.35f}, {1.0f, 0.75f});
     // One line, shrunk to the board's width: wrapped, "FIRE RATE" ran down into the value.
-    engine::Text& title = Label(w, board->transform(), "Caption", caption, 40.0f, {0.0f, 0.74f}, {1.0f, 0.96f});
+    engine::Text& title =
+        Label(w, board->transform(), "Caption", caption, 40.0f, {0.0f, 0.74f}, {1.0f, 0.96f});
     title.SetWrap(false);
     title.SetAutoShrink(true);
     return o;

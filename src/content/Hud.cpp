@@ -318,7 +318,8 @@ void BuildFloatingMoney(World& w, const Look& l, Transform& hud, MoneyUIManager&
             Pinned(w, slot->transform(), "Money" + std::to_string(i), {0.5f, 0.5f}, {200, 56}, {0, 0});
         auto& ui = label->AddComponent<MoneyGameUI>();
         // The pill that holds the total, so the label lands under the whole counter.
-        if (engine::Text* total = counter.moneyText.Get()) ui.flyTo = &total->transform().parent()->gameObject();
+        if (engine::Text* total = counter.moneyText.Get())
+            ui.flyTo = &total->transform().parent()->gameObject();
         Icon(w, label->transform(), "Coin", l.coin, {0.0f, 0.5f}, {44, 44}, {24, 0});
         ui.textMesh = &Label(Stretched(w, label->transform(), "Text", {70, 0}, {0, 0}), "+0", 40.0f,
                              {1.0f, 0.9f, 0.3f, 1.0f}, 4.0f, engine::TextAlign::MIDDLE_LEFT);

@@ -35,7 +35,8 @@ void MoneyGameUI::SetMoney(float val) {
         engine::Tweens::LocalMove(transform(), glm::vec3(way, 0.0f), kDuration)
             .SetEase(engine::Ease::IN_OUT_SINE)
             .OnComplete(done);
-        engine::Tweens::Scale(transform(), glm::vec3(kLandingScale), kDuration).SetEase(engine::Ease::IN_QUAD);
+        engine::Tweens::Scale(transform(), glm::vec3(kLandingScale), kDuration)
+            .SetEase(engine::Ease::IN_QUAD);
         return;
     }
     engine::Tweens::MoveY(transform(), kRise, kDuration).SetRelative().OnComplete(done);

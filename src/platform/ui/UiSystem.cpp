@@ -48,7 +48,8 @@ UiSystem::UiSystem(App& app) : app_(app) {
         if (!app_.config().headless) app_.AddHook(FramePhase::RENDER, [this](float, float) { drawList(); });
         // Labels give way once everything has moved for the frame, headless too: what shows is part
         // of the game's state, drawn or not.
-        app_.AddHook(FramePhase::AFTER_LATE_UPDATE, [this](float, float unscaledDt) { Declutter(unscaledDt); });
+        app_.AddHook(FramePhase::AFTER_LATE_UPDATE,
+                     [this](float, float unscaledDt) { Declutter(unscaledDt); });
     });
 }
 
@@ -251,7 +252,8 @@ void UiSystem::BuildDrawList() {
 void UiSystem::Declutter(float dt) {
     declutterOrder_.clear();
     for (Canvas* c : canvases_) {
-        if (!c->declutter || c->mode != CanvasMode::WORLD || !c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
+        if (!c->declutter || c->mode != CanvasMode::WORLD || !c->isActiveAndEnabled() || !IsRootCanvas(*c))
+            continue;
         glm::vec3 screen(0.0f);
         if (!Project(c->transform().position(), screen)) screen.z = 0.0f;
         declutterOrder_.push_back({c, c->declutterPriority, screen.z});
@@ -296,7 +298,8 @@ void UiSystem::Declutter(float dt) {
         }
         bool onScreen = false, readable = true;
         for (const ShownText& t : canvasTexts_) {
-            if (t.max.x <= 0.0f || t.max.y <= 0.0f || t.min.x >= screenSize.x || t.min.y >= screenSize.y) continue;
+            if (t.max.x <= 0.0f || t.max.y <= 0.0f || t.min.x >= screenSize.x || t.min.y >= screenSize.y)
+                continue;
             onScreen = true;
             // Too small to read, or so close to the camera that it would fill the screen.
             const float height = t.max.y - t.min.y;
@@ -324,7 +327,8 @@ void UiSystem::CollectShownTexts(std::vector<ShownText>& out) {
         ShownText shown{text, {}, {}, false};
         if (!text->InkBounds(frame, shown.min, shown.max)) return;
         // Off the screen is not shown.
-        if (shown.max.x <= 0.0f || shown.max.y <= 0.0f || shown.min.x >= screen.x || shown.min.y >= screen.y) return;
+        if (shown.max.x <= 0.0f || shown.max.y <= 0.0f || shown.min.x >= screen.x || shown.min.y >= screen.y)
+            return;
         const Canvas* canvas = object.GetComponentInParent<Canvas>();
         shown.world = canvas && canvas->mode == CanvasMode::WORLD;
         out.push_back(shown);
