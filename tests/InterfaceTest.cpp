@@ -4,6 +4,8 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiFrame.h"
+#include "platform/ui/UiSystem.h"
 #include "support/LevelFlowFixture.h"
 #include "ui/GamePanelManager.h"
 #include "ui/LevelComplate.h"
@@ -411,6 +413,48 @@ TEST_F(Interface, IdleScreensRepeatNoSound) {
     Frame(60 * 12);
     for (const engine::AudioPlayRecord& r : mixer.played())
         EXPECT_EQ(r.group, engine::AudioGroup::MUSIC) << "a sound effect played on an idle screen";
+}
+
+TEST_F(Interface, FloatingMoneyFliesToLandJustUnderItsCounterAtEveryWindowShape) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{540, 960}, Case{1280, 720}, Case{720, 1600}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        BootFlow();
+        app->input().SetScreenSize(c.width, c.height);
+        auto& ui = app->Service<engine::UiSystem>();
+        auto& floating = *app->world().FindObjectOfType<MoneyUIManager>();
+        for (int i = 0; i < 3; ++i)
+            EventManager::ShowMoneyAnim.Raise(45.0f);
+        engine::UiFrame pill;
+        ASSERT_TRUE(ui.ComputeFrame(Widget("Money"), pill));
+        const glm::vec2 pillLow = pill.ToScreen({0.0f, 0.0f}), pillHigh = pill.ToScreen(pill.size);
+        std::vector<glm::vec2> starts;
+        for (int i = 0; i < 3; ++i)
+            starts.push_back(ui.ScreenCenter(floating.moneys[static_cast<size_t>(i)]->gameObject()));
+        Frame(static_cast<int>(MoneyGameUI::kDuration * 60.0f) - 2);
+        std::vector<engine::UiSystem::ShownText> shown;
+        ui.CollectShownTexts(shown);
+        for (int i = 0; i < 3; ++i) {
+            const MoneyGameUI& label = *floating.moneys[static_cast<size_t>(i)];
+            ASSERT_TRUE(label.gameObject().activeSelf());
+            const glm::vec2 at = ui.ScreenCenter(label.gameObject());
+            EXPECT_GT(glm::distance(at, starts[static_cast<size_t>(i)]), 100.0f) << "it travelled";
+            EXPECT_LT(at.y, pillLow.y) << "it lands under the counter";
+            EXPECT_GT(at.y, pillLow.y - 0.25f * static_cast<float>(c.height)) << "close under it";
+            for (const auto& t : shown) {
+                if (t.text != label.textMesh.Get()) continue;
+                EXPECT_TRUE(t.max.y <= pillLow.y || t.min.x >= pillHigh.x || t.max.x <= pillLow.x)
+                    << "its text never covers the counter";
+            }
+        }
+        Frame(4);
+        for (const auto& label : floating.moneys)
+            EXPECT_FALSE(label->gameObject().activeSelf()) << "back in the pool after 1.6 s";
+        app.reset();
+        GameStatus::ResetForNewProcess();
+    }
 }
 
 TEST_F(Interface, DisplaysShowTotalsPayoutsAndTheMergePower) {

@@ -52,6 +52,8 @@ std::string UsageText() {
            "  --report FILE.csv      write one CSV row per ended level to FILE.csv (level, seconds,\n"
            "                         power, attacker tier, money and diamonds, upgrades, outcome)\n"
            "  --state-out FILE       at exit, write a JSON summary of the game state to FILE\n"
+           "  --state-every N        with --state-out: write the summary every N frames instead, one\n"
+           "                         JSON object a line, the state at exit last\n"
            "  --screenshot FILE      write the last rendered frame as a PNG to FILE (with --frames N,\n"
            "                         the picture of frame N)\n"
            "  --export-save FILE     write the save to FILE (a new file) and exit; another computer or\n"
@@ -167,6 +169,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--levels needs a whole number >= 1, not " + engine::Quote(*v);
                 return std::nullopt;
             }
+        } else if (a == "--state-every") {
+            const std::string* v = value("a number of frames");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.stateEvery) || cl.stateEvery < 1) {
+                error = "--state-every needs a whole number >= 1, not " + engine::Quote(*v);
+                return std::nullopt;
+            }
         } else if (a == "--report") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;
@@ -214,6 +223,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = a + " takes no value, but was given " + engine::Quote(*joined);
             return std::nullopt;
         }
+    }
+    if (cl.stateEvery > 0 && cl.stateOut.empty()) {
+        error = "--state-every needs --state-out FILE to write to";
+        return std::nullopt;
     }
     return cl;
 }

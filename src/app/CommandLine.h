@@ -18,6 +18,8 @@ struct CommandLine {
     int64_t frames = -1; ///< -1: run until quit
     std::string inputFile;
     std::string stateOut;
+    /// With stateOut: a summary line every this many frames; 0 writes only the state at exit.
+    int stateEvery = 0;
     std::string screenshot;
     int windowWidth = 540;
     int windowHeight = 960;

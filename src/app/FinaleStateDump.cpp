@@ -15,7 +15,9 @@
 #include "ui/LevelComplate.h"
 #include "ui/MoneyUIManager.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 engine::Json DumpFinale(engine::App& app) {
     (void)app;
@@ -50,6 +52,23 @@ engine::Json DumpFinale(engine::App& app) {
         out["best"] = data->playerData->hingScoreLocalPos;
     }
     return out;
+}
+
+engine::Json DumpScreenLabels(engine::App& app) {
+    engine::Json labels = engine::Json::array();
+    auto* ui = app.FindService<engine::UiSystem>();
+    if (!ui) return labels;
+    std::vector<engine::UiSystem::ShownText> shown;
+    ui->CollectShownTexts(shown);
+    // Tenths of a pixel: enough to compare layouts, short enough to read.
+    auto tenth = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; };
+    for (const engine::UiSystem::ShownText& s : shown) {
+        labels.push_back(
+            {{"text", s.text->text()},
+             {"rect", {tenth(s.min.x), tenth(s.min.y), tenth(s.max.x - s.min.x), tenth(s.max.y - s.min.y)}},
+             {"world", s.world}});
+    }
+    return labels;
 }
 
 engine::Json DumpInterface(engine::App& app) {
@@ -100,5 +119,6 @@ engine::Json DumpInterface(engine::App& app) {
     }
     if (const MoneyUIManager* floating = app.world().FindObjectOfType<MoneyUIManager>(true))
         out["payoutsShown"] = floating->payoutCount();
+    out["screenLabels"] = DumpScreenLabels(app);
     return out;
 }

@@ -7,6 +7,7 @@
 #include "app/Recording.h"
 #include "app/RunStats.h"
 #include "app/SaveTransfer.h"
+#include "app/StateTrail.h"
 #include "app/WebMain.h"
 #include "app/WindowMemory.h"
 #include "content/GameContent.h"
@@ -470,6 +471,15 @@ int main(int argc, char** argv) {
         }
         loopBackend = &recorder;
     }
+    StateTrail trail(*loopBackend, cl->stateEvery);
+    if (cl->stateEvery > 0) {
+        if (!trail.Open(cl->stateOut, error)) {
+            std::fprintf(stderr, "legion-rush: cannot write the state summary to %s: %s\n",
+                         engine::Quote(cl->stateOut).c_str(), error.c_str());
+            return 2;
+        }
+        loopBackend = &trail;
+    }
     if (hasWindow) {
         // Keeping each frame for a picture costs a full-screen copy; only pay it when one is asked for.
         app.Service<engine::Renderer>().SetKeepFrame(!cl->screenshot.empty());
@@ -515,8 +525,10 @@ int main(int argc, char** argv) {
                      engine::Quote(cl->screenshot).c_str(), engine::Printable(error).c_str());
         status = 1;
     }
-    if (!cl->stateOut.empty() &&
-        !engine::WriteWholeFile(cl->stateOut, DumpGameState(app).dump(2) + '\n', error)) {
+    if (cl->stateEvery > 0
+            ? !trail.Close(app, error)
+            : !cl->stateOut.empty() &&
+                  !engine::WriteWholeFile(cl->stateOut, DumpGameState(app).dump(2) + '\n', error)) {
         std::fprintf(stderr, "legion-rush: cannot write the state summary to %s: %s\n",
                      engine::Quote(cl->stateOut).c_str(), error.c_str());
         status = 1;

@@ -74,7 +74,9 @@ GameObject* Board(World& w, Transform& parent, const glm::vec3& at, const glm::v
     GameObject* o = w.CreateObject("Board", &parent);
     o->transform().SetLocalPosition(at);
     o->transform().SetLocalScale(glm::vec3(kCanvasScale / parentScale));
-    o->AddComponent<engine::Canvas>().mode = engine::CanvasMode::WORLD;
+    auto& canvas = o->AddComponent<engine::Canvas>();
+    canvas.mode = engine::CanvasMode::WORLD;
+    canvas.declutter = true;
     o->AddComponent<engine::UiRect>().sizeDelta = size;
     return o;
 }
@@ -318,7 +320,11 @@ GameObject* BuildFireGate(World& w, Transform& parent, const char* name, const c
     gate.images.emplace_back(
         &Picture(w, board->transform(), "Arrow", glm::vec4(1.0f), {0.3f, 0.06f}, {0.7f, 0.36f}));
     gate.valueText = &Label(w, board->transform(), "Value", "1", 96.0f, {0.0f, 0.35f}, {1.0f, 0.75f});
-    Label(w, board->transform(), "Caption", caption, 40.0f, {0.0f, 0.74f}, {1.0f, 0.96f});
+    // One line, shrunk to the board's width: wrapped, "FIRE RATE" ran down into the value.
+    engine::Text& title =
+        Label(w, board->transform(), "Caption", caption, 40.0f, {0.0f, 0.74f}, {1.0f, 0.96f});
+    title.SetWrap(false);
+    title.SetAutoShrink(true);
     return o;
 }
 

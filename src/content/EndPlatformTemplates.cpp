@@ -49,7 +49,10 @@ engine::Text& WorldLabel(World& w, Transform& parent, const char* name, const gl
     GameObject* holder = w.CreateObject(name, &parent);
     holder->transform().SetLocalPosition(at);
     holder->transform().SetLocalScale(glm::vec3(0.01f));
-    holder->AddComponent<engine::Canvas>().mode = engine::CanvasMode::WORLD;
+    auto& canvas = holder->AddComponent<engine::Canvas>();
+    canvas.mode = engine::CanvasMode::WORLD;
+    // Rows of blocks stand one behind the other: the far rows' values give way to the near ones.
+    canvas.declutter = true;
     holder->AddComponent<engine::UiRect>().sizeDelta = size;
     GameObject* label = w.CreateObject("Text", &holder->transform());
     label->AddComponent<engine::UiRect>().Stretch();

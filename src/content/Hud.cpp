@@ -307,7 +307,7 @@ GameObject* BuildMergeTable(World& w, const Look& l, Transform& hud) {
     return root;
 }
 
-void BuildFloatingMoney(World& w, const Look& l, Transform& hud, MoneyUIManager& manager) {
+void BuildFloatingMoney(World& w, const Look& l, Transform& hud, MoneyUIManager& manager, MoneyUI& counter) {
     GameObject* holder = Pinned(w, hud, "FloatingMoney", {0.5f, 0.5f}, {10, 10}, {0, 60});
     for (int i = 0; i < kFloatingLabels; ++i) {
         // Each label sits at its own slot in the holder, so a burst of payouts fans out.
@@ -317,6 +317,9 @@ void BuildFloatingMoney(World& w, const Look& l, Transform& hud, MoneyUIManager&
         GameObject* label =
             Pinned(w, slot->transform(), "Money" + std::to_string(i), {0.5f, 0.5f}, {200, 56}, {0, 0});
         auto& ui = label->AddComponent<MoneyGameUI>();
+        // The pill that holds the total, so the label lands under the whole counter.
+        if (engine::Text* total = counter.moneyText.Get())
+            ui.flyTo = &total->transform().parent()->gameObject();
         Icon(w, label->transform(), "Coin", l.coin, {0.0f, 0.5f}, {44, 44}, {24, 0});
         ui.textMesh = &Label(Stretched(w, label->transform(), "Text", {70, 0}, {0, 0}), "+0", 40.0f,
                              {1.0f, 0.9f, 0.3f, 1.0f}, 4.0f, engine::TextAlign::MIDDLE_LEFT);
@@ -467,7 +470,7 @@ void BuildHud(World& w, Transform& parent) {
     panels.levelStartUpgrade = &startPanel;
     panels.mergeScoreTable = BuildMergeTable(w, l, root);
     BuildTopBar(w, l, root, money, diamonds, level, panels);
-    BuildFloatingMoney(w, l, root, floating);
+    BuildFloatingMoney(w, l, root, floating, money);
     BuildLevelComplete(w, l, root, complete);
     BuildRetry(w, l, root, restart);
     BuildSettings(w, l, root, panels);

@@ -102,7 +102,11 @@ engine::Text& GateSign(World& w, Transform& parent, bool positive, float y, floa
     GameObject* signObject = w.CreateObject("Sign", &parent);
     signObject->transform().SetLocalPosition({0.0f, y, 0.0f});
     signObject->transform().SetLocalScale(glm::vec3(0.01f));
-    signObject->AddComponent<engine::Canvas>().mode = engine::CanvasMode::WORLD;
+    auto& canvas = signObject->AddComponent<engine::Canvas>();
+    canvas.mode = engine::CanvasMode::WORLD;
+    // A choice ahead outranks other labels on the track; the formation's power outranks it.
+    canvas.declutter = true;
+    canvas.declutterPriority = 1;
     signObject->AddComponent<engine::UiRect>().sizeDelta = {kGateWidth * 100.0f - 24.0f, height};
     GameObject* panelObject = w.CreateObject("Panel", &signObject->transform());
     panelObject->AddComponent<engine::UiRect>().Stretch();
@@ -167,7 +171,10 @@ GameObject* BuildAddedStackGate(World& w, Transform& parent) {
     GameObject* barObject = w.CreateObject("Bar", &model->transform());
     barObject->transform().SetLocalPosition({0.0f, 1.45f, 0.0f});
     barObject->transform().SetLocalScale(glm::vec3(0.01f));
-    barObject->AddComponent<engine::Canvas>().mode = engine::CanvasMode::WORLD;
+    auto& barCanvas = barObject->AddComponent<engine::Canvas>();
+    barCanvas.mode = engine::CanvasMode::WORLD;
+    barCanvas.declutter = true;
+    barCanvas.declutterPriority = 1;
     barObject->AddComponent<engine::UiRect>().sizeDelta = {kGateWidth * 100.0f - 40.0f, 34.0f};
     GameObject* back = w.CreateObject("Back", &barObject->transform());
     back->AddComponent<engine::UiRect>().Stretch();

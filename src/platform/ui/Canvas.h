@@ -42,6 +42,17 @@ public:
     float scaleFactor = 1.0f;
     /// Screen canvases with a higher order draw over lower ones; equal orders keep enabling order.
     int sortingOrder = 0;
+    /// WORLD only: the label gives way rather than pile onto others. Each frame, world canvases that
+    /// give way are placed after every screen text, highest `declutterPriority` first and then the
+    /// nearest first; one whose text would overlap a text placed before it, or would show smaller
+    /// than `minReadableHeight` screen pixels, fades out until it has room again. Default false.
+    bool declutter = false;
+    /// See `declutter`. Default 0.
+    int declutterPriority = 0;
+    /// See `declutter`: text shorter than this on the screen is too small to read. Default 9 pixels.
+    float minReadableHeight = 9.0f;
+    /// How much of the canvas shows after giving way, 0..1 (1 unless `declutter` hides it).
+    float declutterAlpha() const { return declutterAlpha_; }
 
     /// Screen pixels per reference pixel of a SCREEN canvas on a screen of the given size.
     float ScaleFor(const glm::vec2& screenPixels) const;
@@ -49,6 +60,11 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class UiSystem;
+    float declutterAlpha_ = 1.0f;
+    bool declutterRoom_ = true; // whether the last placement found room
 };
 
 } // namespace engine

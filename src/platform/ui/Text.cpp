@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include <limits>
+
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/UiDrawWriter.h"
 
@@ -238,6 +240,25 @@ void Text::Paint(const UiFrame& frame, UiDrawWriter& out) {
     }
     const uint32_t fill = PackRgba(color * frame.tint);
     if (fill & 0xFFu) PaintQuads(frame, out, texture, fill, {0.0f, 0.0f});
+}
+
+bool Text::InkBounds(const UiFrame& frame, glm::vec2& min, glm::vec2& max) {
+    if (dirty_ || frame.size != laidOutFor_) Layout(frame.size);
+    if (quads_.empty() || (color * frame.tint).a < 0.02f) return false;
+    const float pad = outlineWidth > 0.0f ? outlineWidth : 0.0f;
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const Quad& q : quads_) {
+        lo = glm::min(lo, q.min - pad);
+        hi = glm::max(hi, q.max + pad);
+    }
+    const glm::vec2 corners[4] = {frame.ToScreen(lo), frame.ToScreen({hi.x, lo.y}), frame.ToScreen(hi),
+                                  frame.ToScreen({lo.x, hi.y})};
+    min = max = corners[0];
+    for (const glm::vec2& c : corners) {
+        min = glm::min(min, c);
+        max = glm::max(max, c);
+    }
+    return true;
 }
 
 void Text::Reflect(FieldVisitor& v) {

@@ -65,6 +65,9 @@ public:
     /// Size of the laid-out text, reference pixels (widest line by the lines' height), for a
     /// rectangle of `rectSize`. Lays out when needed.
     glm::vec2 ComputeTextSize(const glm::vec2& rectSize);
+    /// The screen rectangle (pixels, origin bottom left) that the glyphs cover when drawn in
+    /// `frame`, outline included; false when nothing would show (no glyphs, or fully transparent).
+    bool InkBounds(const UiFrame& frame, glm::vec2& min, glm::vec2& max);
     /// How many times the glyph quads were rebuilt (cache checks in tests and benchmarks).
     uint32_t layoutCount() const { return layoutCount_; }
 

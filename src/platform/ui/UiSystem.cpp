@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FontAtlas.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiDrawWriter.h"
 #include "platform/ui/UiGraphic.h"
 #include "platform/ui/UiRect.h"
@@ -45,6 +46,10 @@ UiSystem::UiSystem(App& app) : app_(app) {
         // Headless, nothing draws the list: it is built only when asked for (a tool or a test), and
         // the frames stay cheap. Layout is measured on demand, so nothing else depends on it.
         if (!app_.config().headless) app_.AddHook(FramePhase::RENDER, [this](float, float) { drawList(); });
+        // Labels give way once everything has moved for the frame, headless too: what shows is part
+        // of the game's state, drawn or not.
+        app_.AddHook(FramePhase::AFTER_LATE_UPDATE,
+                     [this](float, float unscaledDt) { Declutter(unscaledDt); });
     });
 }
 
@@ -96,6 +101,7 @@ bool UiSystem::Project(const glm::vec3& world, glm::vec3& screen) const {
 bool UiSystem::RootFrame(Canvas& canvas, UiFrame& out) {
     out = UiFrame{};
     ApplyGroups(canvas.gameObject(), out);
+    if (canvas.declutter) out.tint.a *= canvas.declutterAlpha_;
     if (canvas.mode == CanvasMode::SCREEN) {
         const glm::vec2 screen = ScreenSize();
         const float scale = canvas.ScaleFor(screen);
@@ -240,6 +246,92 @@ void UiSystem::BuildDrawList() {
             auto* g = ComponentCast<UiGraphic>(c.get());
             if (g && g->enabled()) g->Paint(frame, writer);
         }
+    });
+}
+
+void UiSystem::Declutter(float dt) {
+    declutterOrder_.clear();
+    for (Canvas* c : canvases_) {
+        if (!c->declutter || c->mode != CanvasMode::WORLD || !c->isActiveAndEnabled() || !IsRootCanvas(*c))
+            continue;
+        glm::vec3 screen(0.0f);
+        if (!Project(c->transform().position(), screen)) screen.z = 0.0f;
+        declutterOrder_.push_back({c, c->declutterPriority, screen.z});
+    }
+    if (declutterOrder_.empty()) return;
+    // Insertion sort, stable and allocation-free: higher priority first, then nearer first.
+    auto before = [](const Placement& a, const Placement& b) {
+        return a.priority != b.priority ? a.priority > b.priority : a.depth < b.depth;
+    };
+    for (size_t i = 1; i < declutterOrder_.size(); ++i) {
+        for (size_t j = i; j > 0 && before(declutterOrder_[j], declutterOrder_[j - 1]); --j)
+            std::swap(declutterOrder_[j - 1], declutterOrder_[j]);
+    }
+    // Every screen text and every world label that does not give way is placed first.
+    placed_.clear();
+    Walk(true, [this](GameObject& object, const UiFrame& frame) {
+        Text* text = object.GetComponent<Text>();
+        if (!text || !text->enabled()) return;
+        const Canvas* canvas = object.GetComponentInParent<Canvas>();
+        if (canvas && canvas->declutter && canvas->mode == CanvasMode::WORLD) return;
+        ShownText shown{text, {}, {}, canvas && canvas->mode == CanvasMode::WORLD};
+        if (text->InkBounds(frame, shown.min, shown.max)) placed_.push_back(shown);
+    });
+    const glm::vec2 screenSize = ScreenSize();
+    const float step = declutterFade > 0.0f ? std::max(dt, 0.0f) / declutterFade : 1.0f;
+    for (const Placement& p : declutterOrder_) {
+        Canvas& c = *p.canvas;
+        // Measured as if fully shown, so a faded label finds its room again.
+        const float alpha = c.declutterAlpha_;
+        c.declutterAlpha_ = 1.0f;
+        canvasTexts_.clear();
+        UiFrame root;
+        bool room = true;
+        if (RootFrame(c, root)) {
+            auto collect = [this](GameObject& object, const UiFrame& frame) {
+                Text* text = object.GetComponent<Text>();
+                if (!text || !text->enabled()) return;
+                ShownText shown{text, {}, {}, true};
+                if (text->InkBounds(frame, shown.min, shown.max)) canvasTexts_.push_back(shown);
+            };
+            WalkNode(c.transform(), root, collect);
+        }
+        bool onScreen = false, readable = true;
+        for (const ShownText& t : canvasTexts_) {
+            if (t.max.x <= 0.0f || t.max.y <= 0.0f || t.min.x >= screenSize.x || t.min.y >= screenSize.y)
+                continue;
+            onScreen = true;
+            // Too small to read, or so close to the camera that it would fill the screen.
+            const float height = t.max.y - t.min.y;
+            if (height < c.minReadableHeight || height > screenSize.y * 0.35f) readable = false;
+            for (const ShownText& other : placed_) {
+                const glm::vec2 lo = glm::max(t.min, other.min), hi = glm::min(t.max, other.max);
+                if (lo.x < hi.x && lo.y < hi.y) room = false;
+            }
+        }
+        room = room && readable;
+        c.declutterRoom_ = room;
+        if (room && onScreen) placed_.insert(placed_.end(), canvasTexts_.begin(), canvasTexts_.end());
+        // An unreadable label goes at once; one that only lacks room fades, so labels trade places
+        // smoothly as the camera moves.
+        c.declutterAlpha_ = readable ? std::clamp(alpha + (room ? step : -step), 0.0f, 1.0f) : 0.0f;
+    }
+}
+
+void UiSystem::CollectShownTexts(std::vector<ShownText>& out) {
+    out.clear();
+    const glm::vec2 screen = ScreenSize();
+    Walk(true, [&out, screen](GameObject& object, const UiFrame& frame) {
+        Text* text = object.GetComponent<Text>();
+        if (!text || !text->enabled()) return;
+        ShownText shown{text, {}, {}, false};
+        if (!text->InkBounds(frame, shown.min, shown.max)) return;
+        // Off the screen is not shown.
+        if (shown.max.x <= 0.0f || shown.max.y <= 0.0f || shown.min.x >= screen.x || shown.min.y >= screen.y)
+            return;
+        const Canvas* canvas = object.GetComponentInParent<Canvas>();
+        shown.world = canvas && canvas->mode == CanvasMode::WORLD;
+        out.push_back(shown);
     });
 }
 

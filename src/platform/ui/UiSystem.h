@@ -47,6 +47,7 @@ namespace engine {
 
 class Button;
 class Canvas;
+class Text;
 class FontAtlas;
 class UiDrawWriter;
 
@@ -99,6 +100,26 @@ public:
     /// The centre of a widget's rectangle in screen pixels (where a flying coin should land);
     /// (0, 0) when ComputeFrame fails.
     glm::vec2 ScreenCenter(const GameObject& widget);
+
+    /// A text as it shows on the screen now.
+    struct ShownText {
+        Text* text;
+        /// Screen pixels (origin bottom left) covered by its glyphs.
+        glm::vec2 min, max;
+        /// On a world canvas (a label over the track) rather than the screen overlay.
+        bool world;
+    };
+    /// Every text of the active canvases that would be drawn now, in drawing order (world labels,
+    /// farthest first, then the overlay), with where its glyphs land. Works headless too: layout
+    /// and projection do not need a window. `out` is cleared first.
+    void CollectShownTexts(std::vector<ShownText>& out);
+
+    /// Places the world canvases that give way (Canvas::declutter) for the current camera and fades
+    /// each towards shown or hidden over `dt` real seconds. Runs every frame after the late update,
+    /// headless too; call it again after moving the camera by hand to see the result at once.
+    void Declutter(float dt);
+    /// Seconds a giving-way label takes to fade fully in or out.
+    static constexpr float declutterFade = 0.1f;
 
     // --- world canvases --------------------------------------------------------------------------
     /// World point to screen pixels with z the distance in front of the camera; false when there is
@@ -153,6 +174,14 @@ private:
         float key; // world: minus the distance from the camera; screen: sorting order
     };
     std::vector<OrderedCanvas> order_;
+    struct Placement {
+        Canvas* canvas;
+        int priority;
+        float depth;
+    };
+    std::vector<Placement> declutterOrder_;
+    std::vector<ShownText> placed_;
+    std::vector<ShownText> canvasTexts_;
     std::vector<Texture> textures_;
     std::vector<std::pair<const FontAtlas*, uint32_t>> fontTextures_;
     UiTextureStore* store_ = nullptr;

@@ -1,0 +1,31 @@
+#include "app/StateTrail.h"
+
+#include "app/GameStateDump.h"
+
+bool StateTrail::Open(const std::filesystem::path& file, std::string& error) {
+    if (out_.Open(file)) return true;
+    error = out_.error();
+    return false;
+}
+
+bool StateTrail::WriteLine(engine::App& app) {
+    lastFrame_ = app.time().frameCount;
+    ++lines_;
+    return out_.Write(DumpGameState(app).dump() + '\n');
+}
+
+void StateTrail::EndFrame(engine::App& app) {
+    inner_.EndFrame(app);
+    // A failed write is kept by the file and reported at Close; the run itself goes on.
+    if (every_ > 0 && out_.isOpen() && app.time().frameCount % static_cast<uint64_t>(every_) == 0)
+        WriteLine(app);
+}
+
+bool StateTrail::Close(engine::App& app, std::string& error) {
+    if (!out_.isOpen()) return true;
+    // The last line is the state at exit, even when it falls on a sampled frame.
+    if (lastFrame_ != app.time().frameCount || lines_ == 0) WriteLine(app);
+    if (out_.Close() && out_.error().empty()) return true;
+    error = out_.error();
+    return false;
+}

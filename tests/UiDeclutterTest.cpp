@@ -1,0 +1,138 @@
+// World labels that give way: a label that would overlap a text placed before it, or that would be
+// unreadably small or huge, fades out until it has room again, so the numbers over the track never
+// pile into each other or into the overlay.
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+class UiDeclutter : public ::testing::Test {
+protected:
+    UiDeclutter() {
+        // A pinhole camera at the origin looking along +z: 1000 pixels per world unit at a distance
+        // of 1, so a 0.01-scaled label shows one pixel per canvas unit at a distance of 10.
+        ui().SetWorldToScreen([](const glm::vec3& w, glm::vec3& s) {
+            if (w.z <= 0.0f) return false;
+            s = {270.0f + 1000.0f * w.x / w.z, 480.0f + 1000.0f * w.y / w.z, w.z};
+            return true;
+        });
+    }
+    UiSystem& ui() { return app.Service<UiSystem>(); }
+    /// A label of 200 x 80 canvas units with a 40-unit text, at `at` in the world.
+    Canvas& Label(const std::string& text, const glm::vec3& at, bool givesWay = true, int priority = 0) {
+        GameObject* o = app.world().CreateObject("Label " + text);
+        auto& c = o->AddComponent<Canvas>();
+        c.mode = CanvasMode::WORLD;
+        c.declutter = givesWay;
+        c.declutterPriority = priority;
+        o->AddComponent<UiRect>().sizeDelta = {200, 80};
+        o->transform().SetLocalScale(glm::vec3(0.01f));
+        o->transform().SetPosition(at);
+        GameObject* t = app.world().CreateObject("Text", &o->transform());
+        t->AddComponent<UiRect>().Stretch();
+        t->AddComponent<Text>(text, 40.0f);
+        return c;
+    }
+    /// Lets the labels settle: long enough for any fade to finish.
+    void Settle() {
+        for (int i = 0; i < 12; ++i)
+            ui().Declutter(1.0f / 60.0f);
+    }
+    bool Shows(const std::string& text) {
+        std::vector<UiSystem::ShownText> shown;
+        ui().CollectShownTexts(shown);
+        for (const auto& s : shown)
+            if (s.text->text() == text) return true;
+        return false;
+    }
+    App app;
+};
+
+} // namespace
+
+TEST_F(UiDeclutter, TheLabelPlacedFirstKeepsItsPlaceAndTheOtherGivesWay) {
+    struct Case {
+        const char* what;
+        glm::vec3 a, b;
+        bool aGivesWay;
+        int aPriority, bPriority;
+        bool aShown, bShown;
+    };
+    const Case cases[] = {
+        {"apart: both show", {-1.0f, 0, 10}, {1.0f, 0, 10}, true, 0, 0, true, true},
+        {"overlapping: the nearer stays", {0, 0, 10}, {0.2f, 0.1f, 12}, true, 0, 0, true, false},
+        {"overlapping: the nearer stays, whichever was made first",
+         {0.2f, 0.1f, 12},
+         {0, 0, 10},
+         true,
+         0,
+         0,
+         false,
+         true},
+        {"a higher priority stays though farther", {0.2f, 0.1f, 12}, {0, 0, 10}, true, 1, 0, true, false},
+        {"a label that never gives way is placed first",
+         {0.2f, 0.1f, 12},
+         {0, 0, 10},
+         false,
+         0,
+         0,
+         true,
+         false},
+        {"too far to read", {0, 0, 200}, {1.5f, 0, 10}, true, 0, 0, false, true},
+        {"so near it would fill the screen", {0, 0, 0.3f}, {1.5f, 0, 10}, true, 0, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas& a = Label("A", c.a, c.aGivesWay, c.aPriority);
+        Canvas& b = Label("B", c.b, true, c.bPriority);
+        Settle();
+        EXPECT_EQ(Shows("A"), c.aShown);
+        EXPECT_EQ(Shows("B"), c.bShown);
+        app.world().Destroy(&a.gameObject());
+        app.world().Destroy(&b.gameObject());
+        app.Frame(1.0f / 60.0f);
+    }
+}
+
+TEST_F(UiDeclutter, AnOverlayTextIsNeverCovered) {
+    GameObject* hud = app.world().CreateObject("Hud");
+    hud->AddComponent<Canvas>();
+    GameObject* title = app.world().CreateObject("Title", &hud->transform());
+    title->AddComponent<UiRect>().Pin({0.5f, 0.5f}, {300, 80}, {0, 0});
+    title->AddComponent<Text>("LEVEL", 48.0f);
+    Label("7", {0, 0, 10});
+    Settle();
+    EXPECT_TRUE(Shows("LEVEL"));
+    EXPECT_FALSE(Shows("7")) << "a world label under an overlay text gives way to it";
+}
+
+TEST_F(UiDeclutter, ALabelFadesOutAndBackInAsItsRoomComesAndGoes) {
+    Label("near", {0, 0, 10});
+    Canvas& far = Label("far", {0.2f, 0.1f, 12});
+    ui().Declutter(1.0f / 60.0f);
+    EXPECT_GT(far.declutterAlpha(), 0.5f) << "a fade, not a jump";
+    EXPECT_LT(far.declutterAlpha(), 1.0f);
+    Settle();
+    EXPECT_EQ(far.declutterAlpha(), 0.0f);
+    far.transform().SetPosition({3.0f, 0, 12});
+    Settle();
+    EXPECT_EQ(far.declutterAlpha(), 1.0f) << "with room again it shows again";
+    EXPECT_TRUE(Shows("far"));
+}
+
+TEST_F(UiDeclutter, TheFrameGivesWayOnItsOwnHeadlessToo) {
+    Label("near", {0, 0, 10});
+    Canvas& far = Label("far", {0.2f, 0.1f, 12});
+    for (int i = 0; i < 20; ++i)
+        app.Frame(1.0f / 60.0f);
+    EXPECT_EQ(far.declutterAlpha(), 0.0f);
+}
