@@ -9,6 +9,8 @@
 #include "support/LevelFlowFixture.h"
 #include "support/SeatAttacker.h"
 #include "ui/LevelComplate.h"
+#include "ui/MoneyUI.h"
+#include "ui/RewardBurst.h"
 
 #include <fstream>
 #include <sstream>
@@ -310,4 +312,32 @@ TEST_F(EndPlatform, ThePanelLightsTheStarsOfTheEndingItShows) {
         app.reset();
         GameStatus::ResetForNewProcess();
     }
+}
+
+TEST_F(EndPlatform, TheOpenedChestSendsItsTreasureToTheCountersWhichCountUpToThePaidTotal) {
+    BootFlow();
+    auto* burst = RewardBurst::Find();
+    ASSERT_TRUE(burst);
+    auto& money = *app->world().FindObjectOfType<MoneyUI>();
+    const float before = MainGameManager::ins->GetMoneyCount();
+    stand().InTrig(leader());
+    Frame(static_cast<int>(Chest::kBurstDelay * 60.0f) - 2);
+    EXPECT_EQ(burst->flying(), 0) << "nothing flies before the lid is well up";
+    Frame(4);
+    EXPECT_EQ(burst->flying(), Chest::kBurstCoins + Chest::kBurstGems) << "the treasure bursts out";
+    EXPECT_EQ(money.shownValue(), before) << "nothing is paid while it flies";
+    Frame(static_cast<int>((Chest::kOpenTime - Chest::kBurstDelay) * 60.0f));
+    ASSERT_TRUE(Shown("LevelCompletePanel"));
+    const float paid = MainGameManager::ins->GetMoneyCount();
+    ASSERT_GT(paid, before);
+    Frame(10);
+    EXPECT_GT(money.shownValue(), before) << "the counter counts up as the coins land";
+    EXPECT_LT(money.shownValue(), paid);
+    Frame(static_cast<int>(MoneyUI::kCountUpTime * 60.0f) + 30);
+    EXPECT_EQ(money.shownValue(), paid) << "and settles on the exact total";
+    EXPECT_EQ(burst->flying(), 0) << "every icon has landed";
+    // During a run a payout shows at once.
+    Reload();
+    MainGameManager::ins->AddMoney(45.0f);
+    EXPECT_EQ(money.shownValue(), MainGameManager::ins->GetMoneyCount());
 }

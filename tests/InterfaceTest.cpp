@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiFrame.h"
 #include "platform/ui/UiSystem.h"
@@ -455,6 +456,27 @@ TEST_F(Interface, FloatingMoneyFliesToLandJustUnderItsCounterAtEveryWindowShape)
         app.reset();
         GameStatus::ResetForNewProcess();
     }
+}
+
+TEST_F(Interface, WhileTheFormationMergesOnlyTheMergeCounterShowsItsPower) {
+    BootFlow();
+    auto& ui = app->Service<engine::UiSystem>();
+    const engine::Text* label = player().triggerResult->stackCountPower.Get();
+    ASSERT_TRUE(label);
+    auto shows = [&] {
+        std::vector<engine::UiSystem::ShownText> shown;
+        ui.CollectShownTexts(shown);
+        for (const auto& t : shown)
+            if (t.text == label) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows()) << "the power floats over the leader";
+    EventManager::MergeAreaArrival.Raise();
+    EXPECT_TRUE(Shown("MergeScoreTable"));
+    EXPECT_FALSE(shows()) << "the counter takes over from it";
+    Reload();
+    const auto* canvas = label->gameObject().GetComponentInParent<engine::Canvas>();
+    EXPECT_TRUE(canvas && canvas->enabled()) << "back for the next run";
 }
 
 TEST_F(Interface, DisplaysShowTotalsPayoutsAndTheMergePower) {

@@ -18,7 +18,9 @@
 #include "track/TrackFloor.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using engine::GameObject;
 using engine::Transform;
@@ -235,9 +237,26 @@ engine::MeshHandle ChestBodyModel(int index) {
         {mb::Box({1.44f, 0.12f, 1.04f}), At({0.0f, -0.92f, 0.0f}), look.band},
         {mb::Box({0.16f, 0.82f, 1.04f}), At({-0.45f, -0.6f, 0.0f}), look.band},
         {mb::Box({0.16f, 0.82f, 1.04f}), At({0.45f, -0.6f, 0.0f}), look.band},
-        {mb::Box({1.3f, 0.04f, 0.9f}), At({0.0f, -0.2f, 0.0f}), {1.0f, 0.85f, 0.3f, 1.0f}}, // the treasure
     };
-    return mb::Merge(bodyParts);
+    // The treasure: a heap of gold rising over the rim, coins on it and the chest's own gems.
+    const glm::vec4 gold{1.0f, 0.84f, 0.28f, 1.0f}, deepGold{0.92f, 0.68f, 0.16f, 1.0f};
+    std::vector<engine::MeshPart> parts(std::begin(bodyParts), std::end(bodyParts));
+    parts.push_back({mb::RoundedBox({1.3f, 0.16f, 0.9f}, 0.07f), At({0.0f, -0.24f, 0.0f}), deepGold});
+    parts.push_back(
+        {mb::Sphere(0.42f, 12), glm::scale(At({0.0f, -0.2f, 0.0f}), {1.35f, 0.42f, 0.95f}), gold});
+    const glm::vec3 coinSpots[] = {{-0.42f, -0.1f, 0.18f}, {-0.15f, -0.02f, -0.2f}, {0.12f, 0.0f, 0.14f},
+                                   {0.4f, -0.09f, -0.12f}, {0.0f, 0.02f, -0.02f},   {-0.3f, -0.06f, -0.28f},
+                                   {0.3f, -0.05f, 0.3f}};
+    for (size_t i = 0; i < std::size(coinSpots); ++i) {
+        // Each coin tipped its own way, so the heap glints rather than lies flat.
+        glm::mat4 m =
+            glm::rotate(At(coinSpots[i]), 0.35f + 0.3f * static_cast<float>(i % 3),
+                        glm::normalize(glm::vec3(1.0f, 0.0f, 0.4f * static_cast<float>(i % 4) - 0.6f)));
+        parts.push_back({mb::Cylinder(0.13f, 0.035f, 12), m, i % 2 ? gold : deepGold});
+    }
+    parts.push_back({mb::Sphere(0.09f, 8), At({-0.2f, 0.02f, 0.1f}), look.gem});
+    parts.push_back({mb::Sphere(0.08f, 8), At({0.26f, -0.02f, -0.18f}), look.gem});
+    return mb::Merge(parts);
 }
 
 engine::MeshHandle ChestLidModel(int index) {

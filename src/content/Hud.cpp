@@ -25,6 +25,7 @@
 #include "ui/MoneyUI.h"
 #include "ui/MoneyUIManager.h"
 #include "ui/PanelPop.h"
+#include "ui/RewardBurst.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ShowPowerUI.h"
 
@@ -427,6 +428,28 @@ void SettingRow(World& w, const Look& l, Transform& card, const std::string& nam
     button = toggle.button;
 }
 
+/// The coins and gems a reward sends flying to the counters; over every panel.
+void BuildRewardBurst(World& w, const Look& l, Transform& hud, RewardBurst& burst, MoneyUI& money,
+                      DiamontUI& diamonds) {
+    GameObject* holder = Stretched(w, hud, "RewardBurst");
+    for (int i = 0; i < 12; ++i) {
+        engine::Image& coin =
+            Icon(w, holder->transform(), "Coin" + std::to_string(i), l.coin, {0.5f, 0.5f}, {52, 52}, {0, 0});
+        coin.gameObject().SetActive(false);
+        burst.coins.emplace_back(&coin);
+    }
+    for (int i = 0; i < 6; ++i) {
+        engine::Image& gem =
+            Icon(w, holder->transform(), "Gem" + std::to_string(i), l.gem, {0.5f, 0.5f}, {50, 50}, {0, 0});
+        gem.gameObject().SetActive(false);
+        burst.gems.emplace_back(&gem);
+    }
+    // The pills that hold the totals, so the icons land on the whole counter.
+    if (engine::Text* t = money.moneyText.Get()) burst.moneyCounter = &t->transform().parent()->gameObject();
+    if (engine::Text* t = diamonds.moneyText.Get())
+        burst.diamondCounter = &t->transform().parent()->gameObject();
+}
+
 void BuildSettings(World& w, const Look& l, Transform& hud, GamePanelManager& panels) {
     GameObject* root = ModalRoot(w, hud, "SettingsPanel");
     GameObject* card =
@@ -474,4 +497,5 @@ void BuildHud(World& w, Transform& parent) {
     BuildLevelComplete(w, l, root, complete);
     BuildRetry(w, l, root, restart);
     BuildSettings(w, l, root, panels);
+    BuildRewardBurst(w, l, root, hud->AddComponent<RewardBurst>(), money, diamonds);
 }

@@ -14,6 +14,7 @@
 #include "player/CameraController.h"
 #include "player/FrontStackPositionManager.h"
 #include "player/MainPlayer.h"
+#include "player/PowerLabel.h"
 #include "player/SwaypeController.h"
 #include "player/TrigerHandle.h"
 #include "player/TriggerResult.h"
@@ -73,6 +74,7 @@ MainPlayer& BuildPlayer(engine::World& w, Transform& parent) {
     auto& canvas = labelCanvas->AddComponent<engine::Canvas>();
     canvas.mode = engine::CanvasMode::WORLD;
     labelCanvas->AddComponent<engine::UiRect>().sizeDelta = {160.0f, 70.0f};
+    labelCanvas->AddComponent<PowerLabel>();
     GameObject* labelText = w.CreateObject("Power", &labelCanvas->transform());
     labelText->AddComponent<engine::UiRect>().Stretch();
     auto& text = labelText->AddComponent<engine::Text>("0", 56.0f);

@@ -2,8 +2,13 @@
 
 #include "core/Converter.h"
 #include "core/EventManager.h"
+#include "core/GameStatus.h"
 #include "core/MainGameManager.h"
+#include "platform/App.h"
 #include "platform/ui/Text.h"
+
+#include <cmath>
+#include <string>
 
 void MoneyUI::OnEnable() {
     EventManager::ChangeMoneyValue.Attach<&MoneyUI::ChangeMoneyValueFunc>(this);
@@ -17,11 +22,28 @@ void MoneyUI::OnDisable() {
 
 void MoneyUI::ChangeMoneyValueFunc(float val) {
     (void)val;
-    SetText();
+    if (!MainGameManager::ins) return;
+    const double total = MainGameManager::ins->GetMoneyCount();
+    // The level's reward counts up; a purchase or a payout during the run shows at once.
+    if (GameStatus::LevelEnd() && total > count_.value())
+        count_.Start(total, kCountUpTime);
+    else
+        count_.Jump(total);
+    Show();
 }
 
 void MoneyUI::SetText() {
     if (!MainGameManager::ins) return;
-    if (engine::Text* t = moneyText.Get())
-        t->SetText(Converter::ToMoney(MainGameManager::ins->GetMoneyCount()));
+    count_.Jump(MainGameManager::ins->GetMoneyCount());
+    Show();
+}
+
+void MoneyUI::Update() {
+    if (count_.Step(engine::App::Get().time().unscaledDeltaTime)) Show();
+}
+
+void MoneyUI::Show() {
+    // Whole amounts while counting; the exact total once settled.
+    const double shown = count_.running() ? std::round(count_.value()) : count_.value();
+    if (engine::Text* t = moneyText.Get()) t->SetText(Converter::ToMoney(static_cast<float>(shown)));
 }
