@@ -8,6 +8,7 @@
 #include "platform/ui/UiFrame.h"
 #include "platform/ui/UiSystem.h"
 #include "support/LevelFlowFixture.h"
+#include "ui/FpsCounter.h"
 #include "ui/GamePanelManager.h"
 #include "ui/LevelComplate.h"
 #include "ui/LevelEndUpgradeButton.h"
@@ -477,6 +478,34 @@ TEST_F(Interface, WhileTheFormationMergesOnlyTheMergeCounterShowsItsPower) {
     Reload();
     const auto* canvas = label->gameObject().GetComponentInParent<engine::Canvas>();
     EXPECT_TRUE(canvas && canvas->enabled()) << "back for the next run";
+}
+
+TEST_F(Interface, TheFrameRateCounterSitsInACornerThatCoversNoText) {
+    BootFlow();
+    FpsCounter& fps = FpsCounter::Create(app->world(), true);
+    Frame(20);
+    EXPECT_EQ(fps.corner(), 0) << "the bottom left while the run shows nothing there";
+    // The start panel's cards fill the bottom of the screen: the counter moves out of their way.
+    save().levelData.playCount = 1;
+    Reload();
+    ASSERT_TRUE(Shown("StartUpgradePanel"));
+    Frame(20);
+    auto& ui = app->Service<engine::UiSystem>();
+    std::vector<engine::UiSystem::ShownText> texts;
+    ui.CollectShownTexts(texts);
+    engine::GameObject* panel = fps.gameObject().transform().GetChild(0)
+                                    ? &fps.gameObject().transform().GetChild(0)->gameObject()
+                                    : nullptr;
+    ASSERT_TRUE(panel);
+    engine::UiFrame f;
+    ASSERT_TRUE(ui.ComputeFrame(*panel, f));
+    const glm::vec2 lo = f.ToScreen({0.0f, 0.0f}), hi = f.ToScreen(f.size);
+    for (const auto& t : texts) {
+        if (t.text->transform().IsChildOf(&panel->transform())) continue;
+        EXPECT_FALSE(t.min.x < hi.x && t.max.x > lo.x && t.min.y < hi.y && t.max.y > lo.y)
+            << "the counter covers \"" << t.text->text() << "\" in corner " << fps.corner();
+    }
+    EXPECT_NE(fps.corner(), 0);
 }
 
 TEST_F(Interface, DisplaysShowTotalsPayoutsAndTheMergePower) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFrame.h"
 #include "platform/ui/UiRect.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ FpsCounter& FpsCounter::Create(engine::World& world, bool visible) {
 void FpsCounter::Build(bool visible) {
     engine::World& w = gameObject().world();
     panel_ = w.CreateObject("Panel", &transform());
-    panel_->AddComponent<engine::UiRect>().Pin({0.0f, 1.0f}, kPanelSize, {6.0f, -6.0f});
+    panel_->AddComponent<engine::UiRect>();
+    PlaceIn(0);
     auto& back = panel_->AddComponent<engine::Image>();
     back.color = {0.04f, 0.05f, 0.08f, 0.62f};
     back.raycastTarget = false;
@@ -74,9 +76,48 @@ std::string FpsCounter::text() const {
     return headline_->text() + "\n" + details_->text();
 }
 
+void FpsCounter::PlaceIn(int corner) {
+    if (corner == corner_) return;
+    corner_ = corner;
+    // Under the top bar's counters, level and settings button at the top.
+    constexpr float kUnderTopBar = 166.0f;
+    const bool right = corner % 2 == 1, top = corner >= 2;
+    const glm::vec2 anchor{right ? 1.0f : 0.0f, top ? 1.0f : 0.0f};
+    const glm::vec2 offset{right ? -6.0f : 6.0f, top ? -kUnderTopBar : 6.0f};
+    panel_->GetComponent<engine::UiRect>()->Pin(anchor, kPanelSize, offset);
+}
+
+void FpsCounter::FindFreeCorner() {
+    auto* ui = engine::App::Get().FindService<engine::UiSystem>();
+    if (!ui || !panel_) return;
+    ui->CollectShownTexts(texts_);
+    auto free = [&](int corner) {
+        PlaceIn(corner);
+        engine::UiFrame f;
+        if (!ui->ComputeFrame(*panel_, f)) return true;
+        const glm::vec2 lo = f.ToScreen({0.0f, 0.0f}), hi = f.ToScreen(f.size);
+        for (const auto& t : texts_) {
+            if (t.text->transform().IsChildOf(&panel_->transform())) continue;
+            if (t.min.x < hi.x && t.max.x > lo.x && t.min.y < hi.y && t.max.y > lo.y) return false;
+        }
+        return true;
+    };
+    const int current = corner_;
+    if (free(current)) return;
+    for (int c = 0; c < 4; ++c) {
+        if (c != current && free(c)) return;
+    }
+    PlaceIn(current);
+}
+
 void FpsCounter::Update() {
     engine::App& app = engine::App::Get();
     if (app.input().GetKeyDown(engine::Key::F3)) SetVisible(!visible());
+    // Panels come and go: a few times a second is enough to keep out of their way.
+    if (visible() && --framesToCornerCheck_ <= 0) {
+        framesToCornerCheck_ = 15;
+        FindFreeCorner();
+    }
     const auto now = std::chrono::steady_clock::now();
     const bool first = lastUpdate_ == std::chrono::steady_clock::time_point{};
     const float dt = std::chrono::duration<float>(now - lastUpdate_).count();
