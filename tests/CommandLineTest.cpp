@@ -47,7 +47,10 @@ TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
         {{"--levels", "two"}, "--levels needs a whole number >= 1, not 'two'"},
         {{"--report"}, "--report needs a file"},
         {{"--report", ""}, "--report needs a file name, not an empty text"},
-        {{"--autoplay=2"}, "--autoplay is on or off (--autoplay=1 or --autoplay=0), not '2'"},
+        {{"--autoplay=2"},
+         "--autoplay is on or off (--autoplay=1 or --autoplay=0) or a kind of player "
+         "(--autoplay=skilled, casual or idle), not '2'"},
+        {{"--autoplay=lazy"}, "or a kind of player (--autoplay=skilled, casual or idle), not 'lazy'"},
     };
     for (const auto& [args, expected] : cases) {
         std::string error;

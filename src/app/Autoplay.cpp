@@ -35,6 +35,34 @@ constexpr int kUsefulStacks = 10;
 constexpr int kUsefulRateLevels = 28; // the cadence reaches its fastest
 constexpr int kUsefulRangeLevels = 60;
 
+// The casual player: it glances at the track a few times a second, takes up a new target only a
+// reaction time after deciding on it, ignores smaller changes of the best lane than
+// kCasualNewTarget, and rests its finger once roughly in place.
+constexpr float kCasualFirstTouchMin = 0.3f, kCasualFirstTouchMax = 0.8f;
+constexpr float kCasualReplanMin = 0.2f, kCasualReplanMax = 0.45f;
+constexpr float kCasualReactionMin = 0.3f, kCasualReactionMax = 0.7f;
+constexpr float kCasualNewTarget = 0.3f;
+constexpr float kCasualJitter = 0.1f;
+constexpr float kCasualDeadZone = 0.08f;
+// A misjudged lane is off by this much (world units; a gate is about 1.1 wide).
+constexpr float kMisjudgeChance = 0.25f, kMisjudgeMin = 0.3f, kMisjudgeMax = 0.7f;
+// At a row of gates, how often it heads for another gate than the best, how far ahead it makes that
+// choice, and how close along the track gates stand to count as one row.
+constexpr float kWrongGateChance = 0.2f;
+constexpr float kGateRowSight = 9.0f;
+constexpr float kGateRowDepth = 0.8f;
+// On a panel, before each purchase, the chance that it just goes on.
+constexpr float kStopShoppingChance = 0.4f;
+
+bool IsGate(const TrackThing& t) {
+    return t.kind == TrackThingKind::RAISE_GATE || t.kind == TrackThingKind::LOWER_GATE;
+}
+
+/// The seed of a kind's stream of slips: its own, so that kinds never share draws.
+uint64_t SlipSeed(uint64_t seed, PlayerKind kind) {
+    return seed ^ (0xC2B2AE3D27D4EB4Full * (static_cast<uint64_t>(kind) + 1));
+}
+
 enum Upgrade { START_TIER, ADD_STACK, FIRE_RATE, RANGE, INCOME };
 constexpr const char* kButtons[] = {"StartTierButton", "AddStackButton", "FireRateButton", "RangeButton",
                                     "IncomeButton"};
@@ -45,7 +73,9 @@ constexpr size_t kOffersRoom = 8;
 
 } // namespace
 
-Autoplay::Autoplay(uint64_t seed) : random_(seed), planner_(std::make_unique<SteeringPlanner>()) {
+Autoplay::Autoplay(uint64_t seed, PlayerKind kind)
+    : kind_(kind), random_(seed), slips_(SlipSeed(seed, kind)),
+      planner_(std::make_unique<SteeringPlanner>()) {
     gActive = this;
     lastAction_.reserve(kActionRoom);
     offers_.reserve(kOffersRoom);
@@ -88,7 +118,8 @@ const char* Autoplay::SituationName(Situation s) {
 }
 
 engine::Json Autoplay::State() const {
-    return {{"situation", SituationName(situation_)},
+    return {{"kind", PlayerKindName(kind_)},
+            {"situation", SituationName(situation_)},
             {"targetX", engine::FloatForJson(plan_.targetX)},
             {"aim", plan_.aim},
             {"score", engine::FloatForJson(plan_.score)},
@@ -99,6 +130,8 @@ engine::Json Autoplay::State() const {
             {"trackObjects", track_.size()},
             {"trackWalks", track_.rebuilds()},
             {"plans", plans_},
+            {"wrongGates", wrongGates_},
+            {"misjudgedLanes", misjudged_},
             {"bought",
              {{"StartTier", bought_[START_TIER]},
               {"AddStack", bought_[ADD_STACK]},
@@ -148,8 +181,11 @@ void Autoplay::Enter(Situation s, float now) {
         actAt_ = now + random_.Range(kPanelPauseMin, kPanelPauseMax);
         break;
     case Situation::RUN:
-        actAt_ = now + random_.Range(kRunReactionMin, kRunReactionMax);
+        actAt_ = kind_ == PlayerKind::CASUAL ? now + random_.Range(kCasualFirstTouchMin, kCasualFirstTouchMax)
+                                             : now + random_.Range(kRunReactionMin, kRunReactionMax);
         planned_ = false; // a run after a panel or the merge starts on a track the plan never saw
+        aimFresh_ = true;
+        wrongUntilZ_ = gateRowRolledZ_ = -1e9f; // the next level's track starts again near zero
         break;
     default:
         break;
@@ -205,7 +241,8 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
         const int stacks = roster ? static_cast<int>(roster->soliderStacks.size()) : 0;
         offer(ADD_STACK, static_cast<float>((stacksBoughtThisShowing_ + 1) * 100), stacks < kUsefulStacks);
     }
-    const int choice = ChooseUpgrade(offers_, balance, reserve);
+    const int choice =
+        kind_ == PlayerKind::CASUAL ? CasualChoice(balance) : ChooseUpgrade(offers_, balance, reserve);
     if (choice < 0) {
         doneWithPanel_ = diamonds;
         if (!diamonds) {
@@ -220,6 +257,64 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
         if (kind == ADD_STACK) ++stacksBoughtThisShowing_;
     }
     actAt_ = now + random_.Range(kBuyPauseMin, kBuyPauseMax);
+}
+
+int Autoplay::CasualChoice(float balance) {
+    if (slips_.Range(0.0f, 1.0f) < kStopShoppingChance) return -1;
+    return ChooseAffordableUpgrade(offers_, balance, slips_.Next());
+}
+
+void Autoplay::CasualAim(const TrackSnapshot& snap, float now) {
+    if (aimFresh_) {
+        aimX_ = decidedX_ = decidedFor_ = snap.x;
+        decidedAt_ = now;
+        aimFresh_ = false;
+    }
+    if (snap.z >= wrongUntilZ_) {
+        // The nearest row of gates in sight, chosen for once: now and then another gate than the one
+        // the plan runs through.
+        float rowZ = 1e9f;
+        for (const TrackThing& t : snap.things)
+            if (IsGate(t) && t.z > snap.z && t.z - snap.z < kGateRowSight) rowZ = std::min(rowZ, t.z);
+        if (rowZ < 1e9f && rowZ > gateRowRolledZ_ + kGateRowDepth) {
+            gateRowRolledZ_ = rowZ;
+            const float planX = PathTarget(plan_, rowZ - PlannerLimits::kRowStep);
+            bool through = false;
+            int others = 0;
+            for (const TrackThing& t : snap.things) {
+                if (!IsGate(t) || std::fabs(t.z - rowZ) > kGateRowDepth) continue;
+                if (std::fabs(t.x - planX) <= t.halfWidth)
+                    through = true;
+                else
+                    ++others;
+            }
+            if (through && others > 0 && slips_.Range(0.0f, 1.0f) < kWrongGateChance) {
+                int pick = static_cast<int>(slips_.Next() % static_cast<uint64_t>(others));
+                for (const TrackThing& t : snap.things) {
+                    if (!IsGate(t) || std::fabs(t.z - rowZ) > kGateRowDepth ||
+                        std::fabs(t.x - planX) <= t.halfWidth)
+                        continue;
+                    if (pick-- == 0) {
+                        wrongGateX_ = t.x;
+                        wrongUntilZ_ = t.z + t.depth;
+                        break;
+                    }
+                }
+                ++wrongGates_;
+            }
+        }
+    }
+    const float target = snap.z < wrongUntilZ_ ? wrongGateX_ : plan_.targetX;
+    if (std::fabs(target - decidedFor_) <= kCasualNewTarget) return;
+    // A new mind: acted on a reaction time later, and now and then a good part of a lane off.
+    decidedFor_ = target;
+    float error = slips_.Range(-kCasualJitter, kCasualJitter);
+    if (slips_.Range(0.0f, 1.0f) < kMisjudgeChance) {
+        error = slips_.Range(kMisjudgeMin, kMisjudgeMax) * (slips_.Next() & 1 ? 1.0f : -1.0f);
+        ++misjudged_;
+    }
+    decidedX_ = target + error;
+    decidedAt_ = now + slips_.Range(kCasualReactionMin, kCasualReactionMax);
 }
 
 void Autoplay::FingerDown(engine::App& app, const char* action) {
@@ -253,7 +348,8 @@ void Autoplay::Steer(engine::App& app, float now) {
     // Between looks the finger follows the last search's values from wherever the formation is: the
     // track is read at a look alone, and searched again only when it changed in a way that moves the
     // values (or the formation ran on towards the search's horizon).
-    const bool look = now >= replanAt_;
+    const bool casual = kind_ == PlayerKind::CASUAL;
+    const bool look = now >= replanAt_ || (casual && aimFresh_);
     const TrackSnapshot& snap = ReadTrackKept(app, look);
     if (look) {
         if (!planned_ || NeedsNewPlan(plannedSnap_, snap) ||
@@ -263,20 +359,27 @@ void Autoplay::Steer(engine::App& app, float now) {
             planned_ = true;
             ++plans_;
         }
-        jitter_ = random_.Range(-kAimJitter, kAimJitter);
-        replanAt_ = now + random_.Range(kReplanMin, kReplanMax);
-    } else if (planned_) {
+        if (casual) {
+            CasualAim(snap, now);
+            replanAt_ = now + random_.Range(kCasualReplanMin, kCasualReplanMax);
+        } else {
+            jitter_ = random_.Range(-kAimJitter, kAimJitter);
+            replanAt_ = now + random_.Range(kReplanMin, kReplanMax);
+        }
+    } else if (planned_ && !casual) {
+        // Only the skilled player follows the plan's values between its looks.
         planner_->Follow(snap.x, snap.z, plan_.targetX);
     }
+    if (casual && now >= decidedAt_) aimX_ = decidedX_;
     const float width = static_cast<float>(app.input().screenWidth());
     const float gain =
         (steering->multiplier > 0.0f ? steering->multiplier : steering->dirMultiplier / width) *
         steering->sensivite;
     if (gain <= 0.0f) return;
-    const float want =
-        std::clamp(plan_.targetX + jitter_, -PlannerLimits::kSideLimit, PlannerLimits::kSideLimit);
+    const float want = std::clamp(casual ? aimX_ : plan_.targetX + jitter_, -PlannerLimits::kSideLimit,
+                                  PlannerLimits::kSideLimit);
     float dx = want - snap.x;
-    if (std::fabs(dx) < kDeadZone) return;
+    if (std::fabs(dx) < (casual ? kCasualDeadZone : kDeadZone)) return;
     const float step = PlannerLimits{}.sideSpeed * std::max(app.time().deltaTime, 1.0f / 240.0f);
     dx = std::clamp(dx, -step, step);
     const glm::vec2 to{finger_.x + dx / gain, finger_.y};
@@ -316,6 +419,7 @@ void Autoplay::Tick(engine::App& app) {
     switch (s) {
     case Situation::COMPLETE:
         if (now < actAt_) return;
+        if (kind_ == PlayerKind::IDLE) doneWithPanel_ = true; // it buys nothing
         if (!doneWithPanel_) Shop(app, true, now);
         if (doneWithPanel_ && !holdAtPanels_ && Tap(app, "NextButton", now))
             actAt_ = now + random_.Range(kPanelPauseMin, kPanelPauseMax);
@@ -328,10 +432,19 @@ void Autoplay::Tick(engine::App& app) {
         break;
     case Situation::READY:
         if (now < actAt_) return;
-        Shop(app, false, now);
+        if (kind_ == PlayerKind::IDLE) {
+            // One tap off the panel starts the run; the finger leaves at once and never drags.
+            Push(app, static_cast<int>(engine::PointerEvent::Kind::DOWN), SteerPoint(app));
+            tapping_ = true;
+            liftAt_ = now + random_.Range(kTapMin, kTapMax);
+            actAt_ = now + random_.Range(kPanelPauseMin, kPanelPauseMax);
+            lastAction_ = "tap to play";
+        } else {
+            Shop(app, false, now);
+        }
         break;
     case Situation::RUN:
-        Steer(app, now);
+        if (kind_ != PlayerKind::IDLE) Steer(app, now);
         break;
     default:
         break;
