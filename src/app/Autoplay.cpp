@@ -42,6 +42,7 @@ constexpr float kCasualFirstTouchMin = 0.3f, kCasualFirstTouchMax = 0.8f;
 constexpr float kCasualReplanMin = 0.2f, kCasualReplanMax = 0.45f;
 constexpr float kCasualReactionMin = 0.3f, kCasualReactionMax = 0.7f;
 constexpr float kCasualNewTarget = 0.3f;
+constexpr float kCasualLookAhead = 2.5f; // world units, about a second of running
 constexpr float kCasualJitter = 0.1f;
 constexpr float kCasualDeadZone = 0.08f;
 // A misjudged lane is off by this much (world units; a gate is about 1.1 wide).
@@ -304,7 +305,8 @@ void Autoplay::CasualAim(const TrackSnapshot& snap, float now) {
             }
         }
     }
-    const float target = snap.z < wrongUntilZ_ ? wrongGateX_ : plan_.targetX;
+    // It picks the lane it wants to be in a little way ahead, not the next small step towards it.
+    const float target = snap.z < wrongUntilZ_ ? wrongGateX_ : PathTarget(plan_, snap.z + kCasualLookAhead);
     if (std::fabs(target - decidedFor_) <= kCasualNewTarget) return;
     // A new mind: acted on a reaction time later, and now and then a good part of a lane off.
     decidedFor_ = target;
