@@ -35,29 +35,11 @@ constexpr int kUsefulStacks = 10;
 constexpr int kUsefulRateLevels = 28; // the cadence reaches its fastest
 constexpr int kUsefulRangeLevels = 60;
 
-// The casual player: it glances at the track a few times a second, takes up a new target only a
-// reaction time after deciding on it, ignores smaller changes of the best lane than
-// kCasualNewTarget, and rests its finger once roughly in place.
+// The casual player's rhythm: a slower first touch, a glance at the track a few times a second, and a
+// finger that rests once roughly in place (its mind is CasualMind's).
 constexpr float kCasualFirstTouchMin = 0.3f, kCasualFirstTouchMax = 0.8f;
 constexpr float kCasualReplanMin = 0.2f, kCasualReplanMax = 0.45f;
-constexpr float kCasualReactionMin = 0.3f, kCasualReactionMax = 0.7f;
-constexpr float kCasualNewTarget = 0.3f;
-constexpr float kCasualLookAhead = 2.5f; // world units, about a second of running
-constexpr float kCasualJitter = 0.1f;
 constexpr float kCasualDeadZone = 0.08f;
-// A misjudged lane is off by this much (world units; a gate is about 1.1 wide).
-constexpr float kMisjudgeChance = 0.25f, kMisjudgeMin = 0.3f, kMisjudgeMax = 0.7f;
-// At a row of gates, how often it heads for another gate than the best, how far ahead it makes that
-// choice, and how close along the track gates stand to count as one row.
-constexpr float kWrongGateChance = 0.2f;
-constexpr float kGateRowSight = 9.0f;
-constexpr float kGateRowDepth = 0.8f;
-// On a panel, before each purchase, the chance that it just goes on.
-constexpr float kStopShoppingChance = 0.4f;
-
-bool IsGate(const TrackThing& t) {
-    return t.kind == TrackThingKind::RAISE_GATE || t.kind == TrackThingKind::LOWER_GATE;
-}
 
 /// The seed of a kind's stream of slips: its own, so that kinds never share draws.
 uint64_t SlipSeed(uint64_t seed, PlayerKind kind) {
@@ -75,7 +57,7 @@ constexpr size_t kOffersRoom = 8;
 } // namespace
 
 Autoplay::Autoplay(uint64_t seed, PlayerKind kind)
-    : kind_(kind), random_(seed), slips_(SlipSeed(seed, kind)),
+    : kind_(kind), random_(seed), casual_(SlipSeed(seed, kind)),
       planner_(std::make_unique<SteeringPlanner>()) {
     gActive = this;
     lastAction_.reserve(kActionRoom);
@@ -131,8 +113,8 @@ engine::Json Autoplay::State() const {
             {"trackObjects", track_.size()},
             {"trackWalks", track_.rebuilds()},
             {"plans", plans_},
-            {"wrongGates", wrongGates_},
-            {"misjudgedLanes", misjudged_},
+            {"wrongGates", casual_.wrongGates()},
+            {"misjudgedLanes", casual_.misjudged()},
             {"bought",
              {{"StartTier", bought_[START_TIER]},
               {"AddStack", bought_[ADD_STACK]},
@@ -185,8 +167,7 @@ void Autoplay::Enter(Situation s, float now) {
         actAt_ = kind_ == PlayerKind::CASUAL ? now + random_.Range(kCasualFirstTouchMin, kCasualFirstTouchMax)
                                              : now + random_.Range(kRunReactionMin, kRunReactionMax);
         planned_ = false; // a run after a panel or the merge starts on a track the plan never saw
-        aimFresh_ = true;
-        wrongUntilZ_ = gateRowRolledZ_ = -1e9f; // the next level's track starts again near zero
+        casualStarted_ = false;
         break;
     default:
         break;
@@ -242,8 +223,8 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
         const int stacks = roster ? static_cast<int>(roster->soliderStacks.size()) : 0;
         offer(ADD_STACK, static_cast<float>((stacksBoughtThisShowing_ + 1) * 100), stacks < kUsefulStacks);
     }
-    const int choice =
-        kind_ == PlayerKind::CASUAL ? CasualChoice(balance) : ChooseUpgrade(offers_, balance, reserve);
+    const int choice = kind_ == PlayerKind::CASUAL ? casual_.Choose(offers_, balance)
+                                                   : ChooseUpgrade(offers_, balance, reserve);
     if (choice < 0) {
         doneWithPanel_ = diamonds;
         if (!diamonds) {
@@ -258,65 +239,6 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
         if (kind == ADD_STACK) ++stacksBoughtThisShowing_;
     }
     actAt_ = now + random_.Range(kBuyPauseMin, kBuyPauseMax);
-}
-
-int Autoplay::CasualChoice(float balance) {
-    if (slips_.Range(0.0f, 1.0f) < kStopShoppingChance) return -1;
-    return ChooseAffordableUpgrade(offers_, balance, slips_.Next());
-}
-
-void Autoplay::CasualAim(const TrackSnapshot& snap, float now) {
-    if (aimFresh_) {
-        aimX_ = decidedX_ = decidedFor_ = snap.x;
-        decidedAt_ = now;
-        aimFresh_ = false;
-    }
-    if (snap.z >= wrongUntilZ_) {
-        // The nearest row of gates in sight, chosen for once: now and then another gate than the one
-        // the plan runs through.
-        float rowZ = 1e9f;
-        for (const TrackThing& t : snap.things)
-            if (IsGate(t) && t.z > snap.z && t.z - snap.z < kGateRowSight) rowZ = std::min(rowZ, t.z);
-        if (rowZ < 1e9f && rowZ > gateRowRolledZ_ + kGateRowDepth) {
-            gateRowRolledZ_ = rowZ;
-            const float planX = PathTarget(plan_, rowZ - PlannerLimits::kRowStep);
-            bool through = false;
-            int others = 0;
-            for (const TrackThing& t : snap.things) {
-                if (!IsGate(t) || std::fabs(t.z - rowZ) > kGateRowDepth) continue;
-                if (std::fabs(t.x - planX) <= t.halfWidth)
-                    through = true;
-                else
-                    ++others;
-            }
-            if (through && others > 0 && slips_.Range(0.0f, 1.0f) < kWrongGateChance) {
-                int pick = static_cast<int>(slips_.Next() % static_cast<uint64_t>(others));
-                for (const TrackThing& t : snap.things) {
-                    if (!IsGate(t) || std::fabs(t.z - rowZ) > kGateRowDepth ||
-                        std::fabs(t.x - planX) <= t.halfWidth)
-                        continue;
-                    if (pick-- == 0) {
-                        wrongGateX_ = t.x;
-                        wrongUntilZ_ = t.z + t.depth;
-                        break;
-                    }
-                }
-                ++wrongGates_;
-            }
-        }
-    }
-    // It picks the lane it wants to be in a little way ahead, not the next small step towards it.
-    const float target = snap.z < wrongUntilZ_ ? wrongGateX_ : PathTarget(plan_, snap.z + kCasualLookAhead);
-    if (std::fabs(target - decidedFor_) <= kCasualNewTarget) return;
-    // A new mind: acted on a reaction time later, and now and then a good part of a lane off.
-    decidedFor_ = target;
-    float error = slips_.Range(-kCasualJitter, kCasualJitter);
-    if (slips_.Range(0.0f, 1.0f) < kMisjudgeChance) {
-        error = slips_.Range(kMisjudgeMin, kMisjudgeMax) * (slips_.Next() & 1 ? 1.0f : -1.0f);
-        ++misjudged_;
-    }
-    decidedX_ = target + error;
-    decidedAt_ = now + slips_.Range(kCasualReactionMin, kCasualReactionMax);
 }
 
 void Autoplay::FingerDown(engine::App& app, const char* action) {
@@ -351,7 +273,7 @@ void Autoplay::Steer(engine::App& app, float now) {
     // track is read at a look alone, and searched again only when it changed in a way that moves the
     // values (or the formation ran on towards the search's horizon).
     const bool casual = kind_ == PlayerKind::CASUAL;
-    const bool look = now >= replanAt_ || (casual && aimFresh_);
+    const bool look = now >= replanAt_ || (casual && !casualStarted_);
     const TrackSnapshot& snap = ReadTrackKept(app, look);
     if (look) {
         if (!planned_ || NeedsNewPlan(plannedSnap_, snap) ||
@@ -362,7 +284,9 @@ void Autoplay::Steer(engine::App& app, float now) {
             ++plans_;
         }
         if (casual) {
-            CasualAim(snap, now);
+            if (!casualStarted_) casual_.Start(snap.x, now);
+            casualStarted_ = true;
+            casual_.Look(snap, plan_, now);
             replanAt_ = now + random_.Range(kCasualReplanMin, kCasualReplanMax);
         } else {
             jitter_ = random_.Range(-kAimJitter, kAimJitter);
@@ -372,14 +296,13 @@ void Autoplay::Steer(engine::App& app, float now) {
         // Only the skilled player follows the plan's values between its looks.
         planner_->Follow(snap.x, snap.z, plan_.targetX);
     }
-    if (casual && now >= decidedAt_) aimX_ = decidedX_;
     const float width = static_cast<float>(app.input().screenWidth());
     const float gain =
         (steering->multiplier > 0.0f ? steering->multiplier : steering->dirMultiplier / width) *
         steering->sensivite;
     if (gain <= 0.0f) return;
-    const float want = std::clamp(casual ? aimX_ : plan_.targetX + jitter_, -PlannerLimits::kSideLimit,
-                                  PlannerLimits::kSideLimit);
+    const float want = std::clamp(casual ? casual_.Aim(now) : plan_.targetX + jitter_,
+                                  -PlannerLimits::kSideLimit, PlannerLimits::kSideLimit);
     float dx = want - snap.x;
     if (std::fabs(dx) < (casual ? kCasualDeadZone : kDeadZone)) return;
     const float step = PlannerLimits{}.sideSpeed * std::max(app.time().deltaTime, 1.0f / 240.0f);

@@ -16,6 +16,7 @@
 // at random and often starts the run without buying. The idle one taps to start each run and never
 // steers, buys nothing, and presses next level or retry so a campaign goes on. Each kind's slips
 // come from a stream of its own, seeded from the seed.
+#include "app/AutoplayCasual.h"
 #include "app/AutoplayKind.h"
 #include "app/AutoplayPlanner.h"
 #include "app/AutoplayTrack.h"
@@ -76,15 +77,10 @@ private:
     glm::vec2 SteerPoint(engine::App& app) const;
     /// Presses at the steering point and holds, as a run's first touch does.
     void FingerDown(engine::App& app, const char* action);
-    /// Where the casual player steers for, from the plan just looked at: a wrong gate now and then,
-    /// a misjudged lane, and a new target taken up only after its reaction time.
-    void CasualAim(const TrackSnapshot& snap, float now);
-    /// The casual player's pick on a panel (an index into `offers_`, or -1: start or go on).
-    int CasualChoice(float balance);
-
     PlayerKind kind_;
     BotRandom random_;
-    BotRandom slips_; ///< the casual player's mistakes (unused by the others)
+    CasualMind casual_;          ///< where the casual player wants to be (unused by the others)
+    bool casualStarted_ = false; ///< `casual_` knows where this run began
     Situation situation_ = Situation::WAIT;
     float actAt_ = 0.0f; ///< game seconds: no new action before this
     bool held_ = false;  ///< the finger is on the screen
@@ -110,17 +106,6 @@ private:
     HudLookup::Slot completePanel_ = 0, retryPanel_ = 0, settingsPanel_ = 0, tapToPlay_ = 0;
     std::vector<UpgradeOffer> offers_; ///< a panel's offers, room kept between purchases
     std::vector<int> offerKinds_;
-    // The casual player's mind: the target it steers for, the one it has decided on and when it acts
-    // on it, and the gate row it chose wrongly at (until the leader is past `wrongUntilZ_`).
-    float aimX_ = 0.0f;
-    float decidedX_ = 0.0f;
-    float decidedFor_ = 0.0f; ///< the plan's target that `decidedX_` was decided from
-    float decidedAt_ = 0.0f;
-    bool aimFresh_ = true; ///< a run began: the mind starts from where the formation is
-    float wrongGateX_ = 0.0f;
-    float wrongUntilZ_ = -1e9f;
-    float gateRowRolledZ_ = -1e9f; ///< the last gate row whose choice was rolled for
-    int wrongGates_ = 0, misjudged_ = 0;
     std::string lastAction_ = "none";
     int presses_ = 0;
 };
