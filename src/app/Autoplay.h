@@ -77,6 +77,7 @@ private:
     glm::vec2 SteerPoint(engine::App& app) const;
     /// Presses at the steering point and holds, as a run's first touch does.
     void FingerDown(engine::App& app, const char* action);
+
     PlayerKind kind_;
     BotRandom random_;
     CasualMind casual_;          ///< where the casual player wants to be (unused by the others)
