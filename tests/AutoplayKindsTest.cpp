@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -53,23 +54,27 @@ struct BotRun {
 
 class AutoplayKinds : public GameFixture {
 protected:
-    /// Plays `levels` levels of `level` from a fresh save with the bot as `kind`.
-    BotRun Play(PlayerKind kind, uint64_t seed, int levels = 2, const char* level = kGateLevel) {
+    /// Plays `levels` levels of `level` from a fresh save with the bot as `kind`, or without a bot
+    /// (nullopt) and the pointer events of `script`.
+    BotRun Play(std::optional<PlayerKind> kind, uint64_t seed, int levels = 2,
+                std::vector<engine::ScriptedPointerEvent> script = {}) {
         std::filesystem::create_directories(assets.path() / "levels");
         for (int i = 0; i < levels; ++i)
-            std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json")) << level;
+            std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json")) << kGateLevel;
         MakeApp(seed);
         app->SetDrawn(false);
         app->SetAssetsDir(assets.path());
         Boot();
         BotRun run;
         WatchingBackend watching;
-        PlaySession session(watching, std::make_unique<Autoplay>(seed, kind), levels, nullptr);
+        watching.SetScript(std::move(script));
+        PlaySession session(watching, kind ? std::make_unique<Autoplay>(seed, *kind) : nullptr, levels,
+                            nullptr);
         run.frames = engine::RunMainLoop(*app, session, 20000);
         session.Finish();
         for (const LevelRecord& r : session.tracker().closed())
             run.rows.push_back(ReportWriter::Row(r));
-        run.bot = session.bot()->State();
+        if (session.bot()) run.bot = session.bot()->State();
         run.xs = std::move(watching.xs);
         app.reset();
         GameStatus::ResetForNewProcess();
@@ -97,6 +102,15 @@ TEST_F(AutoplayKinds, EachKindPlaysTheSameRunForItsSeedAndTheReportNamesIt) {
     // The casual player's slips come from the seed: another seed plays another run.
     const BotRun one = Play(PlayerKind::CASUAL, 1), two = Play(PlayerKind::CASUAL, 2);
     EXPECT_NE(one.xs, two.xs);
+}
+
+TEST_F(AutoplayKinds, WithoutTheBotTheReportNamesAPerson) {
+    // A finger taps to start and lets the level run to its end.
+    const BotRun person = Play(std::nullopt, 3, 1,
+                               {{60, {engine::PointerEvent::Kind::DOWN, {270, 288}}},
+                                {64, {engine::PointerEvent::Kind::UP, {270, 288}}}});
+    ASSERT_EQ(person.rows.size(), 1u) << "the level did not end";
+    EXPECT_TRUE(person.rows[0].ends_with(",person")) << person.rows[0];
 }
 
 TEST_F(AutoplayKinds, TheIdlePlayerTapsToStartAndNeverSteers) {
