@@ -26,14 +26,14 @@ double ThreadSeconds() {
 
 constexpr int64_t kMaxFrames = 60 * 60 * 10;
 
-void BM_BotPlaysLevels(benchmark::State& state) {
+void BotPlaysLevels(benchmark::State& state, PlayerKind kind) {
     const int levels = static_cast<int>(state.range(0));
     double botSeconds = 0.0, frameSeconds = 0.0;
     int64_t frames = 0, warmFrames = 0, warmAllocs = 0, warmFramesAllocating = 0, worst = 0, ended = 0,
             rebuilds = 0, plans = 0;
     for (auto _ : state) {
         bench::HeadlessGame game(1);
-        Autoplay bot(1);
+        Autoplay bot(1, kind);
         LevelTracker tracker;
         const Level* first = MainGameManager::ins ? MainGameManager::ins->level.Get() : nullptr;
         for (int64_t f = 0; f < kMaxFrames; ++f) {
@@ -73,7 +73,15 @@ void BM_BotPlaysLevels(benchmark::State& state) {
         static_cast<double>(plans) / static_cast<double>(std::max<int64_t>(ended, 1));
     state.counters["frames"] = n;
 }
+void BM_BotPlaysLevels(benchmark::State& state) {
+    BotPlaysLevels(state, PlayerKind::SKILLED);
+}
 BENCHMARK(BM_BotPlaysLevels)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The casual player looks less often and slips, but must cost no more and allocate no more.
+BENCHMARK_CAPTURE(BotPlaysLevels, casual, PlayerKind::CASUAL)
+    ->Arg(3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 /// A busy stretch ahead of a long formation: gates, obstacles, free stacks, a narrow floor.
 TrackSnapshot BusyTrack() {

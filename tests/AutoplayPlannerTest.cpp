@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -258,6 +259,27 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// The casual player's pick: any offer it can press and pay for outright, whatever it keeps in hand or
+// however useful; the draw picks among those alone.
+TEST(UpgradeChoice, TheCasualPickIsAnyAffordableOfferByTheDraw) {
+    const std::vector<UpgradeOffer> offers = {{"dear", 900, true},
+                                              {"cheap", 100, true},
+                                              {"hidden", 50, false},
+                                              {"useless", 200, true, false},
+                                              {"free", 0, true}};
+    std::set<int> picked;
+    for (uint64_t draw = 0; draw < 12; ++draw) {
+        const int i = ChooseAffordableUpgrade(offers, 300, draw);
+        ASSERT_TRUE(i == 1 || i == 3) << "draw " << draw << " picked " << i;
+        picked.insert(i);
+    }
+    EXPECT_EQ(picked, (std::set<int>{1, 3})) << "every affordable offer can come up";
+    // All the money may go: nothing is kept in hand.
+    EXPECT_EQ(ChooseAffordableUpgrade(offers, 900, 0), 0);
+    EXPECT_EQ(ChooseAffordableUpgrade(offers, 99, 7), -1);
+    EXPECT_EQ(ChooseAffordableUpgrade({}, 1000, 3), -1);
+}
 
 TEST(BotRandom, SameSeedSameDrawsOtherSeedOthers) {
     BotRandom a(7), b(7), c(8);

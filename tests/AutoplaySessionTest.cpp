@@ -138,7 +138,7 @@ TEST_F(AutoplaySession, ARefusedLevelCountsAsFailedAndTheRunGoesOnToItsEnd) {
     EXPECT_NE(err.find("level1.json: line 1"), std::string::npos) << err;
     const std::vector<std::string> rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1], "2,1,0.00,0,-1,0,0,0,0,,refused");
+    EXPECT_EQ(rows[1], "2,1,0.00,0,-1,0,0,0,0,,refused,skilled");
     // Played in its place and completed, which moves the save on past the refused level.
     const LevelRecord& standIn = session->tracker().closed()[2];
     EXPECT_EQ(standIn.templateId, 0);
@@ -211,7 +211,7 @@ TEST_F(AutoplaySession, ARunThatDrawsNothingDecidesAllAsADrawnRunDoes) {
     // What only a drawn run shows (the rig's poses) is not in the dump; all of it must agree.
     EXPECT_EQ(undrawn.state.dump(1), drawn.state.dump(1));
     for (const std::string& row : drawn.rows)
-        EXPECT_TRUE(row.ends_with(",block")) << row << ": no block was broken into fragments";
+        EXPECT_TRUE(row.ends_with(",block,skilled")) << row << ": no block was broken into fragments";
 }
 
 /// The parts of two looks at the track that the plans are made from, side by side.
@@ -293,13 +293,14 @@ TEST(LevelReportFile, WritesAHeaderAndFlushesEveryRow) {
     r.diamondsSpent = 3;
     r.upgrades = {"StartTier", "AddStack", "FireRate"};
     r.outcome = "chest";
+    r.player = "casual";
     w.Write(r);
     // Read while the writer is still open: a killed run keeps what was written.
-    EXPECT_EQ(ReadAll(file),
-              ReportWriter::Header() + "\n3,1,41.26,12,4,250,300,5,3,StartTier;AddStack;FireRate,chest\n");
+    EXPECT_EQ(ReadAll(file), ReportWriter::Header() +
+                                 "\n3,1,41.26,12,4,250,300,5,3,StartTier;AddStack;FireRate,chest,casual\n");
     EXPECT_EQ(ReportWriter::Header(),
               "level,template,seconds,power,attackerTier,moneyEarned,moneySpent,diamondsEarned,diamondsSpent,"
-              "upgrades,outcome");
+              "upgrades,outcome,player");
 }
 
 TEST(LevelReportFile, RefusesAFolderAndReportsAnUnwritablePath) {

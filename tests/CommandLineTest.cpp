@@ -47,7 +47,10 @@ TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
         {{"--levels", "two"}, "--levels needs a whole number >= 1, not 'two'"},
         {{"--report"}, "--report needs a file"},
         {{"--report", ""}, "--report needs a file name, not an empty text"},
-        {{"--autoplay=2"}, "--autoplay is on or off (--autoplay=1 or --autoplay=0), not '2'"},
+        {{"--autoplay=2"},
+         "--autoplay is on or off (--autoplay=1 or --autoplay=0) or a kind of player "
+         "(--autoplay=skilled, casual or idle), not '2'"},
+        {{"--autoplay=lazy"}, "or a kind of player (--autoplay=skilled, casual or idle), not 'lazy'"},
     };
     for (const auto& [args, expected] : cases) {
         std::string error;
@@ -201,4 +204,37 @@ TEST(CommandLine, SaveFilesAreTakenForExportAndImport) {
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->exportSave, "e.json");
     EXPECT_EQ(cl->importSave, "i.json");
+}
+
+TEST(CommandLine, AutoplayNamesTheKindOfPlayerAndItsSwitchFormsKeepTheSkilledOne) {
+    struct Case {
+        std::vector<std::string> args;
+        bool autoplay;
+        PlayerKind kind;
+    };
+    const Case cases[] = {
+        {{"--autoplay"}, true, PlayerKind::SKILLED},
+        {{"--autoplay=1"}, true, PlayerKind::SKILLED},
+        {{"--autoplay=skilled"}, true, PlayerKind::SKILLED},
+        {{"--autoplay=casual"}, true, PlayerKind::CASUAL},
+        {{"--autoplay=idle"}, true, PlayerKind::IDLE},
+        {{"--autoplay=0"}, false, PlayerKind::SKILLED},
+        {{}, false, PlayerKind::SKILLED},
+        // The last one wins: a kind after another, a plain switch after a kind, off after a kind.
+        {{"--autoplay=casual", "--autoplay=idle"}, true, PlayerKind::IDLE},
+        {{"--autoplay=idle", "--autoplay"}, true, PlayerKind::SKILLED},
+        {{"--autoplay=casual", "--autoplay=0"}, false, PlayerKind::SKILLED},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto cl = ParseCommandLine(c.args, error);
+        const std::string shown = c.args.empty() ? "(none)" : c.args.back();
+        ASSERT_TRUE(cl) << shown << ": " << error;
+        EXPECT_EQ(cl->autoplay, c.autoplay) << shown;
+        EXPECT_EQ(cl->autoplayKind, c.kind) << shown;
+    }
+    // A kind is joined, never a separate word.
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine({"--autoplay", "casual"}, error));
+    EXPECT_NE(error.find("unknown option 'casual'"), std::string::npos) << error;
 }

@@ -26,6 +26,10 @@ TEST(PageOptions, ListedOptionsBecomeJoinedArgumentsForTheCommandLineParser) {
         {"?fps=true", {"--fps"}},                     //
         {"?fps=0&fps=false&fps=no", {}},              // or off, which leaves it out
         {"?seed=1&seed=9", {"--seed=1", "--seed=9"}}, // the parser lets the last one win
+        {"?autoplay=casual&autoplay=idle&autoplay=skilled",
+         {"--autoplay=casual", "--autoplay=idle", "--autoplay=skilled"}}, // the bot's kinds
+        {"?autoplay=1", {"--autoplay"}},
+        {"?autoplay=0", {}},
     };
     for (const auto& [query, expected] : cases) {
         const PageOptions o = OptionsFromPageQuery(query);
@@ -40,6 +44,11 @@ TEST(PageOptions, ListedOptionsBecomeJoinedArgumentsForTheCommandLineParser) {
     ASSERT_TRUE(bot) << error;
     EXPECT_TRUE(bot->autoplay);
     EXPECT_EQ(bot->levels, 2);
+    EXPECT_EQ(bot->autoplayKind, PlayerKind::SKILLED);
+    const auto casual = ParseCommandLine(OptionsFromPageQuery("?autoplay=casual&seed=4").args, error);
+    ASSERT_TRUE(casual) << error;
+    EXPECT_TRUE(casual->autoplay);
+    EXPECT_EQ(casual->autoplayKind, PlayerKind::CASUAL);
     EXPECT_TRUE(cl->seedGiven);
     EXPECT_TRUE(cl->fps);
 }
@@ -54,7 +63,10 @@ TEST(PageOptions, AnythingElseIsRefusedWithAPrintableMessageAndTheRestKept) {
         {"record=r.txt", "'record' is not one the page takes"},
         {"report=run.csv", "'report' is not one the page takes"},
         {"levels=0", "--levels needs a whole number >= 1, not '0'"},
-        {"autoplay=2", "'autoplay' is on or off (1 or 0), not '2'"},
+        {"autoplay=2",
+         "'autoplay' is on or off (1 or 0) or a kind of player (skilled, casual or idle), not '2'"},
+        {"autoplay=Casual", "not 'Casual'"},
+        {"fps=casual", "'fps' is on or off (1 or 0), not 'casual'"},
         {"headless", "'headless' is not one the page takes"},
         {"--data-dir=/tmp", "'--data-dir' is not one the page takes"},
         {"Seed=3", "'Seed' is not one the page takes"},

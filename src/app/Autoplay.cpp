@@ -35,6 +35,17 @@ constexpr int kUsefulStacks = 10;
 constexpr int kUsefulRateLevels = 28; // the cadence reaches its fastest
 constexpr int kUsefulRangeLevels = 60;
 
+// The casual player's rhythm: a slower first touch, a glance at the track a few times a second, and a
+// finger that rests once roughly in place (its mind is CasualMind's).
+constexpr float kCasualFirstTouchMin = 0.3f, kCasualFirstTouchMax = 0.8f;
+constexpr float kCasualReplanMin = 0.2f, kCasualReplanMax = 0.45f;
+constexpr float kCasualDeadZone = 0.08f;
+
+/// The seed of a kind's stream of slips: its own, so that kinds never share draws.
+uint64_t SlipSeed(uint64_t seed, PlayerKind kind) {
+    return seed ^ (0xC2B2AE3D27D4EB4Full * (static_cast<uint64_t>(kind) + 1));
+}
+
 enum Upgrade { START_TIER, ADD_STACK, FIRE_RATE, RANGE, INCOME };
 constexpr const char* kButtons[] = {"StartTierButton", "AddStackButton", "FireRateButton", "RangeButton",
                                     "IncomeButton"};
@@ -45,7 +56,9 @@ constexpr size_t kOffersRoom = 8;
 
 } // namespace
 
-Autoplay::Autoplay(uint64_t seed) : random_(seed), planner_(std::make_unique<SteeringPlanner>()) {
+Autoplay::Autoplay(uint64_t seed, PlayerKind kind)
+    : kind_(kind), random_(seed), casual_(SlipSeed(seed, kind)),
+      planner_(std::make_unique<SteeringPlanner>()) {
     gActive = this;
     lastAction_.reserve(kActionRoom);
     offers_.reserve(kOffersRoom);
@@ -88,7 +101,8 @@ const char* Autoplay::SituationName(Situation s) {
 }
 
 engine::Json Autoplay::State() const {
-    return {{"situation", SituationName(situation_)},
+    return {{"kind", PlayerKindName(kind_)},
+            {"situation", SituationName(situation_)},
             {"targetX", engine::FloatForJson(plan_.targetX)},
             {"aim", plan_.aim},
             {"score", engine::FloatForJson(plan_.score)},
@@ -99,6 +113,8 @@ engine::Json Autoplay::State() const {
             {"trackObjects", track_.size()},
             {"trackWalks", track_.rebuilds()},
             {"plans", plans_},
+            {"wrongGates", casual_.wrongGates()},
+            {"misjudgedLanes", casual_.misjudged()},
             {"bought",
              {{"StartTier", bought_[START_TIER]},
               {"AddStack", bought_[ADD_STACK]},
@@ -148,8 +164,10 @@ void Autoplay::Enter(Situation s, float now) {
         actAt_ = now + random_.Range(kPanelPauseMin, kPanelPauseMax);
         break;
     case Situation::RUN:
-        actAt_ = now + random_.Range(kRunReactionMin, kRunReactionMax);
+        actAt_ = kind_ == PlayerKind::CASUAL ? now + random_.Range(kCasualFirstTouchMin, kCasualFirstTouchMax)
+                                             : now + random_.Range(kRunReactionMin, kRunReactionMax);
         planned_ = false; // a run after a panel or the merge starts on a track the plan never saw
+        casualStarted_ = false;
         break;
     default:
         break;
@@ -205,7 +223,8 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
         const int stacks = roster ? static_cast<int>(roster->soliderStacks.size()) : 0;
         offer(ADD_STACK, static_cast<float>((stacksBoughtThisShowing_ + 1) * 100), stacks < kUsefulStacks);
     }
-    const int choice = ChooseUpgrade(offers_, balance, reserve);
+    const int choice = kind_ == PlayerKind::CASUAL ? casual_.Choose(offers_, balance)
+                                                   : ChooseUpgrade(offers_, balance, reserve);
     if (choice < 0) {
         doneWithPanel_ = diamonds;
         if (!diamonds) {
@@ -253,7 +272,8 @@ void Autoplay::Steer(engine::App& app, float now) {
     // Between looks the finger follows the last search's values from wherever the formation is: the
     // track is read at a look alone, and searched again only when it changed in a way that moves the
     // values (or the formation ran on towards the search's horizon).
-    const bool look = now >= replanAt_;
+    const bool casual = kind_ == PlayerKind::CASUAL;
+    const bool look = now >= replanAt_ || (casual && !casualStarted_);
     const TrackSnapshot& snap = ReadTrackKept(app, look);
     if (look) {
         if (!planned_ || NeedsNewPlan(plannedSnap_, snap) ||
@@ -263,9 +283,17 @@ void Autoplay::Steer(engine::App& app, float now) {
             planned_ = true;
             ++plans_;
         }
-        jitter_ = random_.Range(-kAimJitter, kAimJitter);
-        replanAt_ = now + random_.Range(kReplanMin, kReplanMax);
-    } else if (planned_) {
+        if (casual) {
+            if (!casualStarted_) casual_.Start(snap.x, now);
+            casualStarted_ = true;
+            casual_.Look(snap, plan_, now);
+            replanAt_ = now + random_.Range(kCasualReplanMin, kCasualReplanMax);
+        } else {
+            jitter_ = random_.Range(-kAimJitter, kAimJitter);
+            replanAt_ = now + random_.Range(kReplanMin, kReplanMax);
+        }
+    } else if (planned_ && !casual) {
+        // Only the skilled player follows the plan's values between its looks.
         planner_->Follow(snap.x, snap.z, plan_.targetX);
     }
     const float width = static_cast<float>(app.input().screenWidth());
@@ -273,10 +301,10 @@ void Autoplay::Steer(engine::App& app, float now) {
         (steering->multiplier > 0.0f ? steering->multiplier : steering->dirMultiplier / width) *
         steering->sensivite;
     if (gain <= 0.0f) return;
-    const float want =
-        std::clamp(plan_.targetX + jitter_, -PlannerLimits::kSideLimit, PlannerLimits::kSideLimit);
+    const float want = std::clamp(casual ? casual_.Aim(now) : plan_.targetX + jitter_,
+                                  -PlannerLimits::kSideLimit, PlannerLimits::kSideLimit);
     float dx = want - snap.x;
-    if (std::fabs(dx) < kDeadZone) return;
+    if (std::fabs(dx) < (casual ? kCasualDeadZone : kDeadZone)) return;
     const float step = PlannerLimits{}.sideSpeed * std::max(app.time().deltaTime, 1.0f / 240.0f);
     dx = std::clamp(dx, -step, step);
     const glm::vec2 to{finger_.x + dx / gain, finger_.y};
@@ -316,6 +344,7 @@ void Autoplay::Tick(engine::App& app) {
     switch (s) {
     case Situation::COMPLETE:
         if (now < actAt_) return;
+        if (kind_ == PlayerKind::IDLE) doneWithPanel_ = true; // it buys nothing
         if (!doneWithPanel_) Shop(app, true, now);
         if (doneWithPanel_ && !holdAtPanels_ && Tap(app, "NextButton", now))
             actAt_ = now + random_.Range(kPanelPauseMin, kPanelPauseMax);
@@ -328,10 +357,19 @@ void Autoplay::Tick(engine::App& app) {
         break;
     case Situation::READY:
         if (now < actAt_) return;
-        Shop(app, false, now);
+        if (kind_ == PlayerKind::IDLE) {
+            // One tap off the panel starts the run; the finger leaves at once and never drags.
+            Push(app, static_cast<int>(engine::PointerEvent::Kind::DOWN), SteerPoint(app));
+            tapping_ = true;
+            liftAt_ = now + random_.Range(kTapMin, kTapMax);
+            actAt_ = now + random_.Range(kPanelPauseMin, kPanelPauseMax);
+            lastAction_ = "tap to play";
+        } else {
+            Shop(app, false, now);
+        }
         break;
     case Situation::RUN:
-        Steer(app, now);
+        if (kind_ != PlayerKind::IDLE) Steer(app, now);
         break;
     default:
         break;

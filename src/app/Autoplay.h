@@ -8,6 +8,16 @@
 // steers by the plan of AutoplayPlanner, buys upgrades on the panels, and presses next level or retry after a
 // short pause. Its reaction times and aim jitter come from the seed, so a headless run with the same seed
 // plays the same way.
+//
+// It plays as one of three kinds of player. The skilled one is the above. The casual one looks at
+// the track less often and makes up its mind late: a new target is steered for only after a
+// reaction time, some lanes are misjudged by a good part of a lane's width, at a row of gates it now
+// and then heads for another gate than the planner's, and on the panels it buys what it can afford
+// at random and often starts the run without buying. The idle one taps to start each run and never
+// steers, buys nothing, and presses next level or retry so a campaign goes on. Each kind's slips
+// come from a stream of its own, seeded from the seed.
+#include "app/AutoplayCasual.h"
+#include "app/AutoplayKind.h"
 #include "app/AutoplayPlanner.h"
 #include "app/AutoplayTrack.h"
 #include "app/HudLookup.h"
@@ -27,7 +37,7 @@ public:
     /// What the bot is looking at.
     enum class Situation { WAIT, READY, RUN, FROZEN, PAUSED, COMPLETE, RETRY };
 
-    explicit Autoplay(uint64_t seed);
+    explicit Autoplay(uint64_t seed, PlayerKind kind = PlayerKind::SKILLED);
     ~Autoplay();
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
@@ -39,6 +49,7 @@ public:
     void SetHoldAtPanels(bool hold) { holdAtPanels_ = hold; }
     /// True once the bot, on an end panel, has nothing left to do but press next or retry.
     bool DoneWithPanel() const { return doneWithPanel_; }
+    PlayerKind kind() const { return kind_; }
     /// The bot's plan and last action, for the state dump.
     engine::Json State() const;
     static const char* SituationName(Situation s);
@@ -67,7 +78,10 @@ private:
     /// Presses at the steering point and holds, as a run's first touch does.
     void FingerDown(engine::App& app, const char* action);
 
+    PlayerKind kind_;
     BotRandom random_;
+    CasualMind casual_;          ///< where the casual player wants to be (unused by the others)
+    bool casualStarted_ = false; ///< `casual_` knows where this run began
     Situation situation_ = Situation::WAIT;
     float actAt_ = 0.0f; ///< game seconds: no new action before this
     bool held_ = false;  ///< the finger is on the screen

@@ -391,6 +391,18 @@ int ChooseUpgrade(const std::vector<UpgradeOffer>& offers, float balance, float 
     return choice;
 }
 
+int ChooseAffordableUpgrade(const std::vector<UpgradeOffer>& offers, float balance, uint64_t draw) {
+    auto affordable = [&](const UpgradeOffer& o) {
+        return o.available && o.price > 0.0f && o.price <= balance;
+    };
+    const auto count = static_cast<uint64_t>(std::count_if(offers.begin(), offers.end(), affordable));
+    if (count == 0) return -1;
+    uint64_t pick = draw % count;
+    for (size_t i = 0; i < offers.size(); ++i)
+        if (affordable(offers[i]) && pick-- == 0) return static_cast<int>(i);
+    return -1;
+}
+
 namespace {
 
 // A plan stays good while the formation runs this far on (world units): by then the rows that came

@@ -151,6 +151,10 @@ struct UpgradeOffer {
 /// bought most (so purchases rotate), and only while `balance` stays at or above `reserve` after it.
 int ChooseUpgrade(const std::vector<UpgradeOffer>& offers, float balance, float reserve);
 
+/// What a player who does not weigh the offers buys: one of the available offers it can pay for
+/// outright (keeping nothing in hand, useful or not), picked by `draw`; -1 when there is none.
+int ChooseAffordableUpgrade(const std::vector<UpgradeOffer>& offers, float balance, uint64_t draw);
+
 /// A small deterministic random source (splitmix64): the bot's reaction times and aim jitter.
 class BotRandom {
 public:

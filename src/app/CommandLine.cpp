@@ -45,12 +45,16 @@ std::string UsageText() {
            "                         headed by the seed, window size and save it started from; replay it\n"
            "                         with --input FILE (both run on a fixed frame time of 1/60 s)\n"
            "  --fps                  show the frame-rate counter (F3 shows and hides it)\n"
-           "  --autoplay             the bot plays: it taps, steers and presses the panels' buttons\n"
-           "                         through the pointer, as a finger would (deterministic with --seed)\n"
+           "  --autoplay[=KIND]      the bot plays: it taps, steers and presses the panels' buttons\n"
+           "                         through the pointer, as a finger would (deterministic with --seed);\n"
+           "                         KIND is skilled (the default: a careful player), casual (a new\n"
+           "                         player: reacts late, misjudges lanes, sometimes takes the wrong\n"
+           "                         gate, buys upgrades at random) or idle (taps to start, never steers)\n"
            "  --levels N             quit once N levels have ended (completed or failed), saving as\n"
            "                         on a normal quit\n"
            "  --report FILE.csv      write one CSV row per ended level to FILE.csv (level, seconds,\n"
-           "                         power, attacker tier, money and diamonds, upgrades, outcome)\n"
+           "                         power, attacker tier, money and diamonds, upgrades, outcome and\n"
+           "                         the player: the bot's kind, or person)\n"
            "  --state-out FILE       at exit, write a JSON summary of the game state to FILE\n"
            "  --state-every N        with --state-out: write the summary every N frames instead, one\n"
            "                         JSON object a line, the state at exit last\n"
@@ -161,7 +165,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         } else if (a == "--fps") {
             cl.fps = flag();
         } else if (a == "--autoplay") {
-            cl.autoplay = flag();
+            // A named kind of player, or a switch like any other (=0 leaves the bot out).
+            if (const std::optional<PlayerKind> kind = joined ? ParsePlayerKind(*joined) : std::nullopt) {
+                valueTaken = true;
+                cl.autoplay = true;
+                cl.autoplayKind = *kind;
+            } else if (joined && !ParseOnOff(*joined)) {
+                error = "--autoplay is on or off (--autoplay=1 or --autoplay=0) or a kind of player "
+                        "(--autoplay=skilled, casual or idle), not " +
+                        engine::Quote(*joined);
+                return std::nullopt;
+            } else {
+                cl.autoplay = flag();
+                cl.autoplayKind = PlayerKind::SKILLED;
+            }
         } else if (a == "--levels") {
             const std::string* v = value("a number of levels");
             if (!v) return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 // The options of the legion-rush executable.
+#include "app/AutoplayKind.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +33,8 @@ struct CommandLine {
     std::string reportFile;   ///< --report: one CSV row per ended level
     std::string exportSave;   ///< --export-save: write the save to this file and exit
     std::string importSave;   ///< --import-save: make this file's save the save and exit
+    /// --autoplay=casual or =idle: which kind of player the bot is (with `autoplay`)
+    PlayerKind autoplayKind = PlayerKind::SKILLED;
 };
 
 /// Parses argv[1..]; an option's value follows it ("--seed 3") or is joined to it ("--seed=3"). On a

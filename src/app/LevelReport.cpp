@@ -62,7 +62,7 @@ bool ReportWriter::Close(std::string& error) {
 
 std::string ReportWriter::Header() {
     return "level,template,seconds,power,attackerTier,moneyEarned,moneySpent,diamondsEarned,diamondsSpent,"
-           "upgrades,outcome";
+           "upgrades,outcome,player";
 }
 
 std::string ReportWriter::Row(const LevelRecord& r) {
@@ -74,7 +74,8 @@ std::string ReportWriter::Row(const LevelRecord& r) {
         upgrades += (upgrades.empty() ? "" : ";") + u;
     row << r.shownLevel << ',' << r.templateId << ',' << seconds << ',' << r.tablePower << ','
         << r.attackerTier << ',' << Whole(r.moneyEarned) << ',' << Whole(r.moneySpent) << ','
-        << r.diamondsEarned << ',' << r.diamondsSpent << ',' << upgrades << ',' << r.outcome;
+        << r.diamondsEarned << ',' << r.diamondsSpent << ',' << upgrades << ',' << r.outcome << ','
+        << r.player;
     return row.str();
 }
 
@@ -96,6 +97,7 @@ void LevelTracker::NoteRefusals(engine::App& app) {
         r.shownLevel = data ? data->levelData->realLevel + 1 : 0;
         r.templateId = TemplateNumber(loader->refusedTemplate());
         r.outcome = "refused";
+        r.player = player_;
         ++ended_;
         ++refused_;
         lastRefused_ = true;
@@ -113,6 +115,7 @@ void LevelTracker::StartLevel(engine::App& app) {
     LevelRecord r;
     const MyGameDataManager* data = MyGameDataManager::ins;
     r.shownLevel = data ? data->levelData->realLevel + 1 : 0;
+    r.player = player_;
     if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true))
         r.templateId = TemplateNumber(loader->loadedTemplate());
     current_ = r;

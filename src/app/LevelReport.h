@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -27,6 +28,7 @@ struct LevelRecord {
     int diamondsEarned = 0, diamondsSpent = 0;
     std::vector<std::string> upgrades; ///< in the order they were bought
     std::string outcome;               ///< completed, failed, block, chest or refused
+    std::string player;                ///< the bot's kind (skilled, casual, idle), or person
 };
 
 /// The report file: a header row, then one row per level, each flushed so a killed run keeps them.
@@ -65,6 +67,8 @@ public:
     /// A level that has ended and whose row is still open (purchases on its panel count in it).
     /// Rows close when the next level loads or at Finish.
     void SetSink(ReportWriter* sink) { sink_ = sink; }
+    /// Who plays, as the rows name it: the bot's kind or "person" (the default).
+    void SetPlayer(std::string player) { player_ = std::move(player); }
     /// Closes the open row, if any (at the end of the run).
     void Finish();
     /// Rows the tracker keeps in memory: the report file has them all, and a run of thousands of
@@ -93,6 +97,7 @@ private:
     int refusalsSeen_ = 0; ///< the loader's count of refused loads at the last look
     bool lastRefused_ = false;
     ReportWriter* sink_ = nullptr;
+    std::string player_ = "person";
     std::vector<LevelRecord> closed_;
     HudLookup hud_; // the end panels, asked every frame
 };

@@ -1,5 +1,6 @@
 #include "app/PageOptions.h"
 
+#include "app/AutoplayKind.h"
 #include "app/CommandLine.h"
 #include "platform/Log.h"
 
@@ -11,11 +12,12 @@ namespace {
 struct AllowedOption {
     const char* name; ///< as written in the address and, after "--", on the command line
     bool takesValue;
+    bool kinds = false; ///< a switch that may also name a kind of player ("autoplay=casual")
 };
 
 // Nothing here may name a file or folder: a link must not be able to make the game read or write one.
 constexpr std::array<AllowedOption, 4> kAllowed{{
-    {"autoplay", false},
+    {"autoplay", false, true},
     {"levels", true},
     {"seed", true},
     {"fps", false},
@@ -94,9 +96,13 @@ PageOptions OptionsFromPageQuery(std::string_view query) {
             const std::string v = value.value_or("");
             const std::optional<bool> on = v.empty() ? true : ParseOnOff(v);
             if (on == false) continue;
-            if (!on) {
-                out.refused.push_back("the page address option " + engine::Quote(*name) +
-                                      " is on or off (1 or 0), not " + engine::Quote(v) + "; ignored");
+            if (!on && allowed->kinds && ParsePlayerKind(v)) {
+                arg += "=" + v;
+            } else if (!on) {
+                out.refused.push_back(
+                    "the page address option " + engine::Quote(*name) + " is on or off (1 or 0)" +
+                    (allowed->kinds ? " or a kind of player (skilled, casual or idle)" : "") + ", not " +
+                    engine::Quote(v) + "; ignored");
                 continue;
             }
         } else {

@@ -15,7 +15,8 @@ struct PageOptions {
 
 /// The options in `query`, the address's search part with or without its leading '?'. Parts are split
 /// on '&', percent-decoded ('+' is a blank), and kept only when their name is on the list and the
-/// command-line parser takes them; a flag given "0", "false" or "no" is left out.
+/// command-line parser takes them; a flag given "0", "false" or "no" is left out, and "autoplay" may
+/// name the kind of player ("autoplay=casual").
 PageOptions OptionsFromPageQuery(std::string_view query);
 
 /// The names the page takes, for messages and the README: "autoplay, levels, seed, fps".

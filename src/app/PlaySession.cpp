@@ -4,6 +4,7 @@ PlaySession::PlaySession(engine::Backend& inner, std::unique_ptr<Autoplay> bot, 
                          ReportWriter* report)
     : inner_(inner), bot_(std::move(bot)), levels_(levels) {
     tracker_.SetSink(report);
+    tracker_.SetPlayer(bot_ ? PlayerKindName(bot_->kind()) : "person");
 }
 
 void PlaySession::PumpEvents(engine::App& app) {

@@ -455,9 +455,9 @@ int main(int argc, char** argv) {
     engine::Backend* loopBackend = &backend;
     std::unique_ptr<PlaySession> session;
     if (cl->autoplay || cl->levels > 0 || report.isOpen()) {
-        session = std::make_unique<PlaySession>(backend,
-                                                cl->autoplay ? std::make_unique<Autoplay>(cl->seed) : nullptr,
-                                                cl->levels, report.isOpen() ? &report : nullptr);
+        session = std::make_unique<PlaySession>(
+            backend, cl->autoplay ? std::make_unique<Autoplay>(cl->seed, cl->autoplayKind) : nullptr,
+            cl->levels, report.isOpen() ? &report : nullptr);
         loopBackend = session.get();
     }
     RecordingBackend recorder(*loopBackend);
