@@ -62,15 +62,15 @@ void SoliderStackResult::CreateFire(int type) {
 float SoliderStackResult::SetFireRate() {
     const float level = static_cast<float>(MyGameDataManager::ins->playerData->fireRateLevel);
     const float tier = soliderStack ? static_cast<float>(soliderStack->type) : 0.0f;
-    return std::clamp(60.0f - 2.5f * level - 5.0f * tier - 1.5f * static_cast<float>(addedFireRate), 10.0f,
-                      80.0f);
+    return std::clamp(60.0f - 2.5f * level - 5.0f * tier - 1.5f * static_cast<float>(addedFireRate),
+                      kFastestFireRate, 80.0f);
 }
 
 float SoliderStackResult::SetFireRange() {
     const float level = static_cast<float>(MyGameDataManager::ins->playerData->fireRangeLevel);
     const float tier = soliderStack ? static_cast<float>(soliderStack->type) : 0.0f;
     return std::clamp(9.0f + 0.25f * level + 0.75f * tier + 0.25f * static_cast<float>(addedFireRange), 5.0f,
-                      25.0f);
+                      kLongestFireRange);
 }
 
 void SoliderStackResult::AddFireRate(int value) {
