@@ -65,7 +65,7 @@ public:
         const Phase was = Now();
         const uint64_t writes = store_.writeCount();
         const bool filling = PoolsFilling();
-        const uint64_t before = bench::AllocationCount();
+        const uint64_t before = bench::ThreadAllocationCount(); // the save's writer thread apart
         // LR_ALLOC_TRACE: backtraces of what a warm frame allocates (support/AllocationCounter.h).
         const bool traced = !settling && !loaded_ && sinceLoad_ >= kLoadFrames && !filling;
         bench::TraceAllocations(traced);
@@ -73,7 +73,7 @@ public:
         app_.Frame(kFrame);
         const auto end = std::chrono::steady_clock::now();
         bench::TraceAllocations(false);
-        const int64_t allocs = static_cast<int64_t>(bench::AllocationCount() - before);
+        const int64_t allocs = static_cast<int64_t>(bench::ThreadAllocationCount() - before);
         if (loaded_) {
             loaded_ = false;
             ++tally.loads;
