@@ -16,9 +16,11 @@
 namespace {
 /// Weapon records made before the first level: pooled projectiles keep the record they last flew with,
 /// so the records of a level or two ago stay held for a while, and a level's attackers arm while they
-/// are. Enough for that up front means arming takes none from the heap.
+/// are. Enough for that up front means arming takes none from the heap: one for each of the 64 stacks
+/// a roster holds, and one for the last attacker of each of the projectile pools (a pool's idle
+/// copies may keep the record of any level before).
 std::vector<std::shared_ptr<Fire>> MakeFireRecords() {
-    constexpr size_t kRecords = 16;
+    constexpr size_t kRecords = 96;
     std::vector<std::shared_ptr<Fire>> records;
     records.reserve(2 * kRecords);
     for (size_t i = 0; i < kRecords; ++i)
