@@ -5,7 +5,7 @@
 // and, apart from those, the allocations of each level load (the frame that loads, a few after, and
 // any further frames in which the stack and projectile pools are still being filled for the level:
 // that is load work spread over frames, done while the start panel shows and the run begins).
-// The frame that writes the save at the level's end is reported on a line of its own ("save write")
+// The frame that asks for the save at the level's end is reported on a line of its own ("save write")
 // and is the only played frame left out of the warm ones. Target: 0 allocations per warm frame.
 #include "app/GameStateDump.h"
 #include "core/EventManager.h"
@@ -45,7 +45,7 @@ struct Tally {
     int64_t steadyFrames = 0, steadyAllocs = 0, steadyFramesWithAllocs = 0;
     int64_t mergeAllocs = 0, endAllocs = 0;
     int64_t loads = 0, loadAllocs = 0;
-    // Frames that wrote the save (SQLite and the JSON text), with whatever else they did.
+    // Frames that asked for the save (handed to the store's writer thread), with whatever else they did.
     int64_t saveFrames = 0, saveAllocs = 0;
     int64_t completed = 0, retried = 0;
     double warmSeconds = 0.0;
