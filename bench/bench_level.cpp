@@ -5,7 +5,7 @@
 // and, apart from those, the allocations of each level load (the frame that loads, a few after, and
 // any further frames in which the stack and projectile pools are still being filled for the level:
 // that is load work spread over frames, done while the start panel shows and the run begins).
-// The frame that writes the save at the level's end is reported on a line of its own ("save write")
+// The frame that asks for the save at the level's end is reported on a line of its own ("save write")
 // and is the only played frame left out of the warm ones. Target: 0 allocations per warm frame.
 #include "app/GameStateDump.h"
 #include "core/EventManager.h"
@@ -45,7 +45,7 @@ struct Tally {
     int64_t steadyFrames = 0, steadyAllocs = 0, steadyFramesWithAllocs = 0;
     int64_t mergeAllocs = 0, endAllocs = 0;
     int64_t loads = 0, loadAllocs = 0;
-    // Frames that wrote the save (SQLite and the JSON text), with whatever else they did.
+    // Frames that asked for the save (handed to the store's writer thread), with whatever else they did.
     int64_t saveFrames = 0, saveAllocs = 0;
     int64_t completed = 0, retried = 0;
     double warmSeconds = 0.0;
@@ -65,7 +65,7 @@ public:
         const Phase was = Now();
         const uint64_t writes = store_.writeCount();
         const bool filling = PoolsFilling();
-        const uint64_t before = bench::AllocationCount();
+        const uint64_t before = bench::ThreadAllocationCount(); // the save's writer thread apart
         // LR_ALLOC_TRACE: backtraces of what a warm frame allocates (support/AllocationCounter.h).
         const bool traced = !settling && !loaded_ && sinceLoad_ >= kLoadFrames && !filling;
         bench::TraceAllocations(traced);
@@ -73,7 +73,7 @@ public:
         app_.Frame(kFrame);
         const auto end = std::chrono::steady_clock::now();
         bench::TraceAllocations(false);
-        const int64_t allocs = static_cast<int64_t>(bench::AllocationCount() - before);
+        const int64_t allocs = static_cast<int64_t>(bench::ThreadAllocationCount() - before);
         if (loaded_) {
             loaded_ = false;
             ++tally.loads;

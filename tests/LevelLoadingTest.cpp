@@ -356,3 +356,30 @@ TEST_F(LevelLoading, TheLevelStartNotificationCarriesRealLevelItself) {
     EXPECT_EQ(j["level"], 0);
     EXPECT_TRUE(j.contains("time"));
 }
+
+TEST_F(LevelLoading, AnalyticsLinesAreJsonWhateverTheCustomTextHolds) {
+    Boot();
+    engine::PublisherSdk& sdk = app->Service<engine::PublisherSdk>();
+    const std::filesystem::path log = data.path() / "analytics-lines.jsonl";
+    sdk.SetLogFile(log);
+    // Each line is written into the room the last one left: a long line must not leave its tail on
+    // a shorter one after it.
+    const std::string awkward = "say \"hi\"\\ to\nthe\ttable \x01 " + std::string(300, 'x');
+    sdk.LevelCompleted(12345678901, awkward);
+    sdk.LevelStarted(-3);
+    sdk.LevelCompleted(7, "caf\xc3\xa9");
+    std::ifstream in(log);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["event"], "level_completed");
+    EXPECT_EQ(lines[0]["level"], 12345678901);
+    EXPECT_EQ(lines[0]["custom"], awkward);
+    EXPECT_EQ(lines[1]["event"], "level_started");
+    EXPECT_EQ(lines[1]["level"], -3);
+    EXPECT_FALSE(lines[1].contains("custom"));
+    EXPECT_EQ(lines[2]["custom"], "caf\xc3\xa9");
+    for (const auto& j : lines)
+        EXPECT_EQ(j["time"].get<std::string>().size(), 20u) << j.dump(); // 2027-01-04T14:00:00Z
+}

@@ -68,6 +68,15 @@ protected:
         GameFixture::TearDown();
     }
 
+    /// Money in hand for a few start stacks, and the level loaded again: the load makes stacks ahead
+    /// for the start stacks the panel can sell, each with the merge it adds.
+    void AbleToBuyStartStacks() {
+        save().playerData.moneyVal = 1000.0f; // 100 + 200 + 300 + 400: four
+        EventManager::RestartLevel.Raise();
+        Frame(2);
+        ASSERT_TRUE(SettlePools());
+    }
+
     MainPlayer& player() { return *MainGameManager::ins->player; }
     TriggerResult& roster() { return *player().triggerResult; }
     MergeTable& table() { return *MainGameManager::ins->level->mergeTable; }
@@ -284,6 +293,7 @@ TEST_F(MergeTableTest, GatheredStacksAreHiddenMergedOnesDestroyedAndTheNextLoadC
 }
 
 TEST_F(MergeTableTest, MergedAndStartStacksComeFromStacksMadeAtTheLoadAndEveryLoadRefillsThemToTheSameCount) {
+    AbleToBuyStartStacks();
     const int pooled = MainGameManager::ins->PooledStackCount();
     ASSERT_GT(pooled, 3);
     Formation({3, 3}); // a second start stack taken
@@ -320,6 +330,7 @@ TEST_F(MergeTableTest, MergedAndStartStacksComeFromStacksMadeAtTheLoadAndEveryLo
 }
 
 TEST_F(MergeTableTest, StacksAreMadeAFewAFrameAfterALoadAndATakeBeforeTheFillEndsStillGetsOne) {
+    AbleToBuyStartStacks();
     MainGameManager& gm = *MainGameManager::ins;
     const int pooled = gm.PooledStackCount();
     const size_t objects = app->world().objectCount();
@@ -357,4 +368,16 @@ TEST_F(MergeTableTest, StacksAreMadeAFewAFrameAfterALoadAndATakeBeforeTheFillEnd
     ASSERT_TRUE(SettlePools());
     EXPECT_EQ(gm.PooledStackCount(), pooled);
     EXPECT_EQ(app->world().objectCount(), objects) << "a load leaves the scene as the previous load found it";
+}
+
+TEST_F(MergeTableTest, EveryStartStackThePanelCanSellAndItsMergeComeFromTheStacksMadeAhead) {
+    AbleToBuyStartStacks();
+    MainGameManager& gm = *MainGameManager::ins;
+    const int pooled = gm.PooledStackCount();
+    // The four stacks the money buys join the one the level starts with: five tier 2s merge three
+    // times (2+2, 2+2, 3+3), and seven stacks are taken in all.
+    Formation({2, 2, 2, 2, 2});
+    Touch(8.0f);
+    ASSERT_EQ(TableTiers(), (std::vector<int>{4})) << "the table did not finish its merges";
+    EXPECT_EQ(gm.PooledStackCount(), pooled - 7) << "a stack was cloned in the middle of play";
 }

@@ -81,6 +81,9 @@ TEST_F(RepeatedLoads, APlayedLevelLoadedAgainLeavesTheSceneAsItFoundIt) {
         blocksBroken += BrokenBlocks();
         // As the player goes on: NEXT on the reward panel, into the other of the two levels.
         ASSERT_TRUE(Shown("NextButton")) << "load " << load;
+        // The stacks and puffs made ahead follow the start stacks the money in hand can buy: the same
+        // money at every load, so that the footprints compare.
+        save().playerData.moneyVal = 500.0f;
         Tap("NextButton");
         const Footprint now = Take();
         EXPECT_EQ(now.pooledBusy, 0u) << "load " << load << ": a pool copy is still switched on";

@@ -5,7 +5,11 @@
 #include "player/TriggerResult.h"
 #include "support/GameFixture.h"
 
+#include <csignal>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,4 +175,66 @@ TEST_F(SaveData, TheSaveSurvivesARestartInTheSameFolder) {
     GameStatus::ResetForNewProcess();
     Boot();
     EXPECT_FLOAT_EQ(save().playerData.moneyVal, 42.0f);
+}
+
+namespace {
+/// The save as the file holds it, read through a connection of its own, as the next run would.
+nlohmann::ordered_json SavedInFile(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1;", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(st, 1, kKey, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json::parse(text);
+}
+} // namespace
+
+TEST_F(SaveData, ASaveInPlayWritesTheStateItWasAskedForEvenAsPlayGoesOn) {
+    Boot();
+    const std::filesystem::path file = data.path() / "prefs.sqlite";
+    MainGameManager::ins->DiamondAdd(3);
+    MyGameDataManager::ins->SaveNow();
+    MainGameManager::ins->DiamondAdd(4); // after the hand-over: the next save's
+    store().Flush();
+    EXPECT_EQ(SavedInFile(file)["playerData"]["diamontVal"], 3);
+    // Saves asked for faster than the disk takes them: the one written holds every change before it.
+    for (int i = 0; i < 50; ++i) {
+        MainGameManager::ins->DiamondAdd(1);
+        MyGameDataManager::ins->SaveNow();
+    }
+    EXPECT_EQ(Stored()["playerData"]["diamontVal"], 57) << "a read waits for the saves queued before it";
+    EXPECT_EQ(SavedInFile(file)["playerData"]["diamontVal"], 57);
+}
+
+TEST_F(SaveData, AProcessKilledRightAfterASaveKeepsItAndAnEarlierOne) {
+    Boot();
+    MainGameManager::ins->DiamondAdd(2);
+    MyGameDataManager::ins->SaveNow();
+    store().Flush();
+    app.reset();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        MakeApp();
+        Boot();
+        MainGameManager::ins->DiamondAdd(5);
+        MyGameDataManager::ins->SaveNow();
+        app->Service<engine::PrefsStore>().Flush();
+        raise(SIGKILL); // no close, no checkpoint: the commit sits in the write-ahead log, unsynced
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to be killed";
+    const auto saved = SavedInFile(data.path() / "prefs.sqlite");
+    ASSERT_TRUE(saved.is_object()) << "the store lost the save";
+    EXPECT_EQ(saved["playerData"]["diamontVal"], 7);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Counts every heap allocation made in a benchmark executable, through operator new or the C
 // allocator (malloc, calloc, realloc, aligned_alloc, posix_memalign: what Bullet, Mesa and C code
-// use), so a benchmark can report allocations per frame or per step. Include it in exactly one file
-// of each benchmark: it replaces the global allocation operators and the C allocator's entry points.
-// Under AddressSanitizer, which owns the C allocator, only operator new is counted.
+// use), so a benchmark can report allocations per frame or per step, in all or on its own thread. Include it
+// in exactly one file of each benchmark: it replaces the global allocation operators and the C allocator's
+// entry points. Under AddressSanitizer, which owns the C allocator, only operator new is counted.
 //
 // Finding an allocation: with LR_ALLOC_TRACE=N in the environment, the first N allocations made while
 // a benchmark has armed tracing (bench::TraceAllocations(true), e.g. around its warm frames) print a
@@ -21,6 +21,9 @@
 
 namespace bench {
 inline std::atomic<uint64_t> gAllocations{0};
+/// This thread's share of gAllocations: a frame's own, without what a helper thread (the save's
+/// writer) allocates meanwhile.
+inline thread_local uint64_t gThreadAllocations = 0;
 void NoteAllocation(std::size_t size);
 } // namespace bench
 
@@ -29,8 +32,8 @@ void NoteAllocation(std::size_t size);
 
 namespace bench {
 namespace detail {
-inline bool gTraceArmed = false;
-inline long gTraceLeft = -1; // -1: LR_ALLOC_TRACE not read yet
+inline thread_local bool gTraceArmed = false; // per thread: a helper thread's allocations are not the frame's
+inline long gTraceLeft = -1;                  // -1: LR_ALLOC_TRACE not read yet
 inline thread_local bool gInTrace = false;
 inline void WriteText(const char* text) {
     size_t n = 0;
@@ -58,6 +61,7 @@ inline void TraceAllocations(bool armed) {
 /// Called by every counted allocation; prints a backtrace while armed and LR_ALLOC_TRACE allows.
 inline void NoteAllocation(std::size_t size) {
     using namespace detail;
+    ++gThreadAllocations;
     if (!gTraceArmed || gInTrace || gTraceLeft == 0) return;
     gInTrace = true; // backtrace() may allocate the first time it loads the unwinder
     if (gTraceLeft < 0) {
@@ -123,6 +127,10 @@ namespace bench {
 /// Allocations so far in this process.
 inline uint64_t AllocationCount() {
     return gAllocations.load(std::memory_order_relaxed);
+}
+/// Allocations so far on the calling thread.
+inline uint64_t ThreadAllocationCount() {
+    return gThreadAllocations;
 }
 } // namespace bench
 

@@ -14,6 +14,7 @@
 #include "platform/tween/Tweens.h"
 #include "player/MainPlayer.h"
 #include "soldiers/SoliderStack.h"
+#include "ui/LevelStartStackButton.h"
 
 #include <vector>
 
@@ -57,12 +58,14 @@ void MainGameManager::LevelLoadedFunc() {
     FillStackPool();
 }
 
-void MainGameManager::FillStackPool() {
-    // Room for start stacks bought on the start panel: each takes a stack and makes one more merge.
-    // A player who buys more than that gets clones, made at the panel before the run.
-    constexpr int kBoughtStacks = 4;
-    stackPool_.Initalize(transform(), soliderPrefabs);
-    int stacks = kBoughtStacks;
+int MainGameManager::StacksTheLevelCanField() const {
+    // The stacks on the track and in the roster, and room for the start stacks the start panel can
+    // still sell with the money in hand: each of those takes a stack and makes one more merge. (A
+    // fixed room for two ran out at the merge table whenever a player bought more, and the table then
+    // cloned stacks in the middle of play.)
+    const PlayerData* bought = MyGameDataManager::ins ? MyGameDataManager::ins->playerData : nullptr;
+    int stacks =
+        bought ? 2 * LevelStartStackButton::MostSold(bought->moneyVal, bought->boughtStartStacks) : 0;
     if (Level* l = level.Get()) {
         std::vector<SoliderStack*> free;
         l->gameObject().GetComponentsInChildren<SoliderStack>(free, true);
@@ -70,7 +73,12 @@ void MainGameManager::FillStackPool() {
     }
     if (MainPlayer* p = player.Get(); p && p->triggerResult)
         stacks += static_cast<int>(p->GetSoliderStack().size());
-    stackPool_.Resize(stacks);
+    return stacks;
+}
+
+void MainGameManager::FillStackPool() {
+    stackPool_.Initalize(transform(), soliderPrefabs);
+    stackPool_.Resize(StacksTheLevelCanField());
 }
 
 void MainGameManager::LevelStartFunc() {

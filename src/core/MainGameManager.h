@@ -65,6 +65,9 @@ public:
     int PooledStackCount() const { return stackPool_.Count(); }
     /// Stacks the pool has still to make after the last load, one a frame.
     int MissingPooledStacks() const { return stackPool_.Missing(); }
+    /// The most stacks the loaded level can have made in all: its free stacks, the roster, and twice
+    /// the start stacks the start panel can still sell (each is one more stack and one more merge).
+    int StacksTheLevelCanField() const;
     /// Makes every stack still missing now (tests, benchmarks that need the pool full).
     void FinishStackPool() { stackPool_.FillStep(SoliderStackPool::kMaxStacks); }
     /// A tiny shake of the main camera for every projectile hit; a running shake is completed first.

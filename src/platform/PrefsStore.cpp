@@ -17,6 +17,8 @@ namespace engine {
 
 namespace {
 constexpr const char* kFileName = "prefs.sqlite";
+/// Room in the writer's queue, kept from the start: the game queues one save at a time.
+constexpr size_t kQueueRoom = 8;
 
 bool Exec(sqlite3* db, const char* sql) {
     char* err = nullptr;
@@ -97,12 +99,20 @@ std::filesystem::path PrefsStore::DefaultFolder() {
 
 PrefsStore::PrefsStore(App& app) {
     std::filesystem::path folder = app.config().dataDir.empty() ? DefaultFolder() : app.config().dataDir;
+    queue_.reserve(kQueueRoom);
     if (folder.empty()) return;
     Open(folder / kFileName);
+#ifndef __EMSCRIPTEN__
+    writer_ = std::thread([this] { WriterLoop(); });
+#endif
 }
 
 PrefsStore::PrefsStore(const std::filesystem::path& file) {
+    queue_.reserve(kQueueRoom);
     Open(file);
+#ifndef __EMSCRIPTEN__
+    writer_ = std::thread([this] { WriterLoop(); });
+#endif
 }
 
 void PrefsStore::Open(const std::filesystem::path& file) {
@@ -136,11 +146,18 @@ void PrefsStore::Open(const std::filesystem::path& file) {
     }
 #ifdef __EMSCRIPTEN__
     // The browser's file system has no shared memory for a WAL index; the rollback journal needs none.
+    // Each write is copied to IndexedDB at once anyway, and a rollback journal synced less would
+    // not keep a commit through a crash of the page.
     const char* journal = "PRAGMA journal_mode=DELETE;";
+    const char* sync = "PRAGMA synchronous=FULL;";
 #else
     const char* journal = "PRAGMA journal_mode=WAL;";
+    // A commit appended to the write-ahead log survives a kill of the process unsynced (the system
+    // holds the written pages); syncing every save made frames wait for the disk. A power cut may
+    // lose the last commits, never the store: the log is synced at each checkpoint.
+    const char* sync = "PRAGMA synchronous=NORMAL;";
 #endif
-    if (!Exec(db_, journal) || !Exec(db_, "PRAGMA synchronous=FULL;") ||
+    if (!Exec(db_, journal) || !Exec(db_, sync) ||
         !Exec(db_,
               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);") ||
         !CanWrite(db_)) {
@@ -198,10 +215,73 @@ bool PrefsStore::OpenForReading(const std::string& name, int flags, std::string&
 }
 
 PrefsStore::~PrefsStore() {
+    if (writer_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            stopping_ = true;
+        }
+        queueChanged_.notify_all();
+        writer_.join(); // it writes what is still queued first
+    }
+    Flush(); // says what the writer could not write
     if (db_) sqlite3_close(db_);
 }
 
+void PrefsStore::SetStringLater(LaterText& source) {
+    ++writes_;
+#ifdef __EMSCRIPTEN__
+    std::string key, text;
+    source.Build(key, text);
+    --writes_; // SetString counts it
+    SetString(key, text);
+#else
+    {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        for (LaterText* queued : queue_)
+            if (queued == &source) return; // it builds what it holds when its turn comes
+        // More distinct sources than the room kept: wait for room rather than allocate.
+        queueChanged_.wait(lock, [this] { return queue_.size() < queue_.capacity(); });
+        queue_.push_back(&source);
+    }
+    queueChanged_.notify_all();
+#endif
+}
+
+void PrefsStore::Flush() const {
+    std::string warning;
+    {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        queueChanged_.wait(lock, [this] { return queue_.empty() && !writing_; });
+        warning.swap(writerWarning_);
+    }
+    if (!warning.empty()) Warning(warning);
+}
+
+void PrefsStore::WriterLoop() {
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    for (;;) {
+        queueChanged_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return; // stopping, with nothing left to write
+        LaterText* source = queue_.front();
+        queue_.erase(queue_.begin());
+        writing_ = true;
+        lock.unlock();
+        source->Build(laterKey_, laterText_);
+        std::string warning;
+        {
+            std::lock_guard<std::mutex> store(storeMutex_);
+            Write(laterKey_, laterText_, warning);
+        }
+        lock.lock();
+        writing_ = false;
+        if (!warning.empty()) writerWarning_ += (writerWarning_.empty() ? "" : "\n") + warning;
+        queueChanged_.notify_all();
+    }
+}
+
 std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
+    Flush();
+    std::lock_guard<std::mutex> lock(storeMutex_);
     if (auto it = memory_.find(key); it != memory_.end()) return it->second;
     if (!db_ || deletedAll_) return std::nullopt;
     sqlite3_stmt* st = nullptr;
@@ -218,6 +298,8 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
 }
 
 std::map<std::string, std::string> PrefsStore::GetAll() const {
+    Flush();
+    std::lock_guard<std::mutex> lock(storeMutex_);
     if (!db_ || deletedAll_) return memory_;
     std::map<std::string, std::string> all;
     sqlite3_stmt* st = nullptr;
@@ -238,6 +320,18 @@ std::map<std::string, std::string> PrefsStore::GetAll() const {
 
 bool PrefsStore::SetString(const std::string& key, const std::string& value) {
     ++writes_;
+    Flush();
+    std::string warning;
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lock(storeMutex_);
+        ok = Write(key, value, warning);
+    }
+    if (!warning.empty()) Warning(warning);
+    return ok;
+}
+
+bool PrefsStore::Write(const std::string& key, const std::string& value, std::string& warning) {
     if (!isWritable()) {
         memory_[key] = value;
         return true; // said once, when the store was opened
@@ -263,12 +357,14 @@ bool PrefsStore::SetString(const std::string& key, const std::string& value) {
     // keep safe (a damaged save's backup). The run goes on in memory, and says so once.
     writeFailed_ = true;
     memory_[key] = value;
-    Warning("could not write " + Quote(key) + " to the preference store " + Quote(file_.string()) + ": " +
-            error + "; the file is left as it was, and nothing more of this run will be saved");
+    warning = "could not write " + Quote(key) + " to the preference store " + Quote(file_.string()) + ": " +
+              error + "; the file is left as it was, and nothing more of this run will be saved";
     return false;
 }
 
 void PrefsStore::DeleteAll() {
+    Flush();
+    std::lock_guard<std::mutex> lock(storeMutex_);
     memory_.clear();
     if (!isWritable()) {
         deletedAll_ = true;

@@ -33,6 +33,9 @@ private:
     App& app_;
     std::function<void()> ready_;
     std::filesystem::path logFile_;
+    /// Room kept for a line: an event, a level, a time and a short custom text fit without growing.
+    static constexpr size_t kLineRoom = 256;
+    std::string line_;
     bool isReady_ = false;
 };
 

@@ -27,6 +27,13 @@ void WipeOutWatch::OnDisable() {
 void WipeOutWatch::LevelLoadedFunc() {
     lost_ = false;
     if (engine::GameObject* label = powerLabel.Get()) label->SetActive(true);
+    // The look for free stacks ahead, when the formation is gone, lists every stack of the level: room
+    // for them all now, not in the frame the last stack falls.
+    if (const MainGameManager* game = MainGameManager::ins)
+        if (Level* level = game->level.Get()) {
+            level->gameObject().GetComponentsInChildren<SoliderStack>(scratch_, true);
+            scratch_.clear();
+        }
 }
 
 bool WipeOutWatch::FreeStackAhead(const engine::GameObject& level, float playerZ, float tableZ,

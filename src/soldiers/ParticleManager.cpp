@@ -1,10 +1,13 @@
 #include "soldiers/ParticleManager.h"
 
 #include "core/EventManager.h"
+#include "core/MainGameManager.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/tween/Routines.h"
+
+#include <algorithm>
 
 void ParticleManager::OnEnable() {
     EventManager::LevelLoaded.Attach<&ParticleManager::LevelLoadedFunc>(this);
@@ -55,9 +58,19 @@ void ParticleManager::DelayVisiable(engine::GameObject& obj, float time) {
     });
 }
 
+int ParticleManager::WarmCount(PoolItems items) const {
+    // Every stack the level fields can be knocked out by one row of obstacles, each with its puff,
+    // within a puff's lifetime; a few more copies than that never have to be made mid-run.
+    if (items == PoolItems::PUFF && MainGameManager::ins)
+        return std::max(warmCount, MainGameManager::ins->StacksTheLevelCanField());
+    return warmCount;
+}
+
 void ParticleManager::Warm() {
-    for (PoolPreticele& pool : poolPreticelesList) {
-        while (static_cast<int>(pool.fxList.size()) < warmCount) {
+    for (size_t i = 0; i < poolPreticelesList.size(); ++i) {
+        PoolPreticele& pool = poolPreticelesList[i];
+        const int want = WarmCount(static_cast<PoolItems>(i));
+        while (static_cast<int>(pool.fxList.size()) < want) {
             engine::GameObject* copy = MakeCopy(pool, transform().position());
             if (!copy) break;
             copy->SetActive(false);

@@ -37,8 +37,11 @@ public:
     void SetParticle(PoolItems items, const glm::vec3& pos);
     /// Requests so far (for tests and the state dump).
     int requestCount() const { return requestCount_; }
-    /// Tops every pool up to `warmCount` copies (switched off).
+    /// Tops every pool up to its warm count (switched off).
     void Warm();
+    /// Idle copies the pool of `items` is topped up to at a load: `warmCount`, and for the puffs one
+    /// for every stack the loaded level can field.
+    int WarmCount(PoolItems items) const;
     void LevelLoadedFunc() { Warm(); }
 
 protected:

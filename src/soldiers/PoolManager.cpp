@@ -7,7 +7,11 @@
 #include "platform/Resources.h"
 #include "platform/physics/BulletMemory.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "soldiers/BaseBullet.h"
 #include "soldiers/CombatStats.h"
+#include "soldiers/SoliderStackResult.h"
+
+#include <algorithm>
 
 #include <limits>
 
@@ -81,10 +85,21 @@ void PoolManager::Warm() {
     WarmStep(std::numeric_limits<int>::max());
 }
 
+int PoolManager::WarmCount() const {
+    // A level's fight has one shooter, the attacker, whose pool is known only once the merge table
+    // has made it: every pool holds what one soldier firing as fast and as far as a weapon can
+    // keeps in flight at once, plus the copy a shot may take in the frame another one lands.
+    constexpr float kFlightFrames = SoliderStackResult::kLongestFireRange / FlyingBullet::kSpeed * 60.0f;
+    constexpr int kMostInFlight =
+        static_cast<int>(kFlightFrames / SoliderStackResult::kFastestFireRate + 0.999f) + 2;
+    return std::max(warmCount, kMostInFlight);
+}
+
 int PoolManager::WarmStep(int most) {
     int made = 0;
+    const int want = WarmCount();
     for (PoolCell& cell : poolCellList) {
-        while (static_cast<int>(cell.itemList.size()) < warmCount) {
+        while (static_cast<int>(cell.itemList.size()) < want) {
             if (made >= most) return made;
             engine::GameObject* copy = MakeCopy(cell);
             if (!copy) break; // no such template: said by Instantiate, once for this load

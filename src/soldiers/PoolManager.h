@@ -28,14 +28,17 @@ public:
     static inline PoolManager* ins = nullptr;
 
     std::vector<PoolCell> poolCellList;
-    /// Idle copies each pool holds after a level load. Default 6.
+    /// Idle copies each pool holds after a level load at least. Default 6.
     int warmCount = 6;
+    /// Copies each pool is filled to after a load: `warmCount`, or what one soldier firing at the
+    /// fastest rate and the longest range keeps in flight, whichever is more.
+    int WarmCount() const;
 
     /// A switched-on copy from the pool of `items`: the first idle one, or a new one at the end.
     engine::GameObject* GetPoolItem(POOL_TYPE items);
     /// The pool's template name itself; no copy is made.
     const std::string& CratePoolItem(POOL_TYPE items);
-    /// Tops every pool up to `warmCount` copies (switched off), all at once.
+    /// Tops every pool up to WarmCount copies (switched off), all at once.
     void Warm();
     /// Makes at most `most` of the copies still missing, pool by pool; answers how many it made.
     int WarmStep(int most);

@@ -16,9 +16,11 @@
 namespace {
 /// Weapon records made before the first level: pooled projectiles keep the record they last flew with,
 /// so the records of a level or two ago stay held for a while, and a level's attackers arm while they
-/// are. Enough for that up front means arming takes none from the heap.
+/// are. Enough for that up front means arming takes none from the heap: one for each of the 64 stacks
+/// a roster holds, and one for the last attacker of each of the projectile pools (a pool's idle
+/// copies may keep the record of any level before).
 std::vector<std::shared_ptr<Fire>> MakeFireRecords() {
-    constexpr size_t kRecords = 16;
+    constexpr size_t kRecords = 96;
     std::vector<std::shared_ptr<Fire>> records;
     records.reserve(2 * kRecords);
     for (size_t i = 0; i < kRecords; ++i)
@@ -62,15 +64,15 @@ void SoliderStackResult::CreateFire(int type) {
 float SoliderStackResult::SetFireRate() {
     const float level = static_cast<float>(MyGameDataManager::ins->playerData->fireRateLevel);
     const float tier = soliderStack ? static_cast<float>(soliderStack->type) : 0.0f;
-    return std::clamp(60.0f - 2.5f * level - 5.0f * tier - 1.5f * static_cast<float>(addedFireRate), 10.0f,
-                      80.0f);
+    return std::clamp(60.0f - 2.5f * level - 5.0f * tier - 1.5f * static_cast<float>(addedFireRate),
+                      kFastestFireRate, 80.0f);
 }
 
 float SoliderStackResult::SetFireRange() {
     const float level = static_cast<float>(MyGameDataManager::ins->playerData->fireRangeLevel);
     const float tier = soliderStack ? static_cast<float>(soliderStack->type) : 0.0f;
     return std::clamp(9.0f + 0.25f * level + 0.75f * tier + 0.25f * static_cast<float>(addedFireRange), 5.0f,
-                      25.0f);
+                      kLongestFireRange);
 }
 
 void SoliderStackResult::AddFireRate(int value) {

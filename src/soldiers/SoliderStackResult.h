@@ -15,6 +15,11 @@ class AudioSource;
 
 class SoliderStackResult : public engine::Component {
 public:
+    /// The fastest firing a weapon reaches: 60ths of a second between shots.
+    static constexpr float kFastestFireRate = 10.0f;
+    /// The farthest a projectile flies, in units.
+    static constexpr float kLongestFireRange = 25.0f;
+
     engine::Ref<SoliderStack> soliderStack;
     engine::Ref<Solider> solider;
     /// Made by the last CreateFire; empty before the stack first attacks.

@@ -17,6 +17,17 @@ void LevelStartStackButton::OnDisable() {
     EventManager::ChangeMoneyValue.Detach<&LevelStartStackButton::ChangeMoneyValueFunc>(this);
 }
 
+int LevelStartStackButton::MostSold(float money, int alreadyBought) {
+    int sold = 0;
+    float price = 100.0f;
+    while (sold < kAddCap - 1 && alreadyBought + sold < PlayerData::kMaxBoughtStartStacks && money >= price) {
+        money -= price;
+        price += 100.0f;
+        ++sold;
+    }
+    return sold;
+}
+
 float LevelStartStackButton::GetUpgradeVal() const {
     return static_cast<float>(addCount) * 100.0f;
 }

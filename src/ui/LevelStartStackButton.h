@@ -19,6 +19,11 @@ public:
     engine::Ref<engine::Text> priceValeu;
     engine::Ref<engine::AudioSource> hitSound;
 
+    /// The most stacks a start panel showing from now can sell with `money` in hand to a player who has
+    /// `alreadyBought` waiting: prices climb from 100 by 100, to kAddCap - 1 purchases, within the
+    /// room PlayerData keeps. Money is not earned on that panel, so this bounds what a level can need.
+    static int MostSold(float money, int alreadyBought);
+
     float GetUpgradeVal() const;
     void ChangeMoneyValueFunc(float val);
     void SetText();

@@ -164,6 +164,17 @@ struct RayIndex {
 };
 
 /// One touching pair, lower serial first.
+/// Bullet's solver with room for the contacts of a level's busiest moment (an end platform's block
+/// bursting under fire) from the start: it grows its constraint lists only when a step has more
+/// contacts than any before, which happened in the middle of play.
+struct RoomySolver : btSequentialImpulseConstraintSolver {
+    static constexpr int kContactRoom = 512;
+    RoomySolver() {
+        m_tmpSolverContactConstraintPool.reserve(kContactRoom);
+        m_tmpSolverContactFrictionConstraintPool.reserve(kContactRoom);
+    }
+};
+
 struct ContactPair {
     uint64_t key;
     ColliderRecord* a;
@@ -183,7 +194,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    physics::RoomySolver solver;
     btDiscreteDynamicsWorld world;
     physics::PairFilter filter;
     std::array<uint32_t, LAYER_COUNT> layerMasks;

@@ -1037,6 +1037,15 @@ void PhysicsWorld::KeepSpareRecords(size_t count) {
         impl_->spareColliders.push_back(Impl::NewRecord(noColliders));
     while (impl_->spareBodies.size() < count)
         impl_->spareBodies.push_back(Impl::NewRecord(noBodies));
+    // Every record there is, and the spares, may be switched off (parked) or on (registered) at once:
+    // room in both lists now, so a frame that switches off more than any before does not grow them.
+    Impl& w = *impl_;
+    const size_t colliders = w.colliders.size() + w.parkedColliders.size() + w.spareColliders.size();
+    const size_t bodies = w.bodies.size() + w.parkedBodies.size() + w.spareBodies.size();
+    w.colliders.reserve(colliders);
+    w.parkedColliders.reserve(colliders);
+    w.bodies.reserve(bodies);
+    w.parkedBodies.reserve(bodies);
 }
 
 size_t PhysicsWorld::spareRecordCount() const {
