@@ -23,13 +23,14 @@ namespace {
 /// Uniform locations already asked for. A frame sets some thirty uniforms by name, and a browser's
 /// GL answers each such question in JavaScript, copying and parsing the name: a tenth of a frame's
 /// own work on a slow phone. The names are literals, so their address is the key. Emptied when a
-/// renderer goes, as its program ids may be handed out again.
+/// renderer goes, as its program ids may be handed out again. One list per thread: the lit pipeline
+/// is warmed on a second context on a thread of its own while the first one draws.
 struct KnownUniform {
     uint32_t program;
     const char* name;
     GLint location;
 };
-std::vector<KnownUniform> gKnownUniforms;
+thread_local std::vector<KnownUniform> gKnownUniforms;
 
 GLint U(uint32_t program, const char* name) {
     for (const KnownUniform& u : gKnownUniforms) {
