@@ -30,6 +30,8 @@ namespace mb = engine::MeshBuilder;
 namespace {
 
 constexpr float kPlatformWidth = 4.4f;
+/// How far the platform's tiles are drawn above the ground they make (see TrackFloor::drawnLift).
+constexpr float kPlatformLift = 0.012f;
 const glm::vec3 kBlockSize{1.2f, 1.8f, 1.0f};
 constexpr int kPiecesAcross = 2;
 constexpr int kPiecesHigh = 3;
@@ -101,9 +103,11 @@ GameObject* BuildFloorPiece(World& w, Transform& parent) {
     floor.width = kPlatformWidth;
     floor.color = {0.78f, 0.86f, 0.98f};
     floor.kerbColor = {0.98f, 0.8f, 0.25f};
+    // Levels run their last stretch of track under the platform; its tiles draw just above it.
+    floor.drawnLift = kPlatformLift;
     // A seam across every piece, so the platform reads as tiles sliding under the attacker.
-    Paint(w, o->transform(), "Seam", mb::Box({kPlatformWidth - 0.3f, 0.02f, 0.08f}), {0.0f, 0.01f, 0.0f},
-          {0.62f, 0.72f, 0.9f, 1.0f})
+    Paint(w, o->transform(), "Seam", mb::Box({kPlatformWidth - 0.3f, 0.02f, 0.08f}),
+          {0.0f, kPlatformLift + 0.01f, 0.0f}, {0.62f, 0.72f, 0.9f, 1.0f})
         .castShadows = false;
     return o;
 }

@@ -16,13 +16,13 @@ void TrackFloor::Awake() {
     volume.size = {width, kThickness, length};
     volume.center = {0.0f, -kThickness * 0.5f, length * 0.5f};
     engine::GameObject* look = gameObject().world().CreateObject("Surface", &transform());
-    look->transform().SetLocalPosition({0.0f, -kThickness * 0.5f, length * 0.5f});
+    look->transform().SetLocalPosition({0.0f, drawnLift - kThickness * 0.5f, length * 0.5f});
     auto& mesh = look->AddComponent<engine::MeshRenderer>(
         engine::MeshBuilder::RoundedBox({width, kThickness, length}, 0.08f), glm::vec4(color, 1.0f));
     mesh.castShadows = false;
     for (float side : {-1.0f, 1.0f}) { // kerbs along both edges
         engine::GameObject* kerb = gameObject().world().CreateObject("Kerb", &transform());
-        kerb->transform().SetLocalPosition({side * (width * 0.5f - 0.06f), 0.01f, length * 0.5f});
+        kerb->transform().SetLocalPosition({side * (width * 0.5f - 0.06f), drawnLift + 0.01f, length * 0.5f});
         auto& k = kerb->AddComponent<engine::MeshRenderer>(engine::MeshBuilder::Box({0.12f, 0.04f, length}),
                                                            glm::vec4(kerbColor, 1.0f));
         k.castShadows = false;

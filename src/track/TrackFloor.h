@@ -15,6 +15,10 @@ public:
     float width = kDefaultWidth;
     glm::vec3 color = kDefaultColor;
     glm::vec3 kerbColor{1.0f, 1.0f, 1.0f};
+    /// Raises the drawn surface, not the ground volume, by this many world units, so that a floor
+    /// laid over another (the end platform over the track's last stretch) draws on top instead of
+    /// flickering through it. Set by templates, not read from level files. Default 0.
+    float drawnLift = 0.0f;
 
     void Reflect(engine::FieldVisitor& v) override {
         v.Field("length", length);
