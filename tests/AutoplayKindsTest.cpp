@@ -8,6 +8,7 @@
 #include "core/GameStatus.h"
 #include "platform/Backend.h"
 #include "support/GameFixture.h"
+#include "support/GateChoiceLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,18 +16,6 @@
 #include <optional>
 
 namespace {
-
-// Two free stacks, a raising gate on the left beside a lowering one, spikes in the middle, the merge
-// table and the end platform: a row of gates to choose between and a reason to steer.
-constexpr const char* kGateLevel = R"({ "objects": [
-  { "template": "Floor", "position": [0, 0, -8], "fields": { "TrackFloor": { "length": 40 } } },
-  { "template": "FreeStack", "position": [1.2, 0.7, 4] },
-  { "template": "StackGate", "position": [-1.1, 0, 9], "fields": { "StackGate": { "addLevelCount": 1 } } },
-  { "template": "DecStackGate", "position": [1.1, 0, 9], "fields": { "DecStackGate": { "decLevelCount": 2 } } },
-  { "template": "Obstacle", "position": [0, 0, 14] },
-  { "template": "MergeTable", "position": [0, 0, 20] },
-  { "template": "EndPlatform", "position": [0, 0, 32] }
-] })";
 
 /// Notes where the steered object is on every frame of a run (before the bot's events of the frame).
 class WatchingBackend : public engine::HeadlessBackend {
@@ -60,7 +49,8 @@ protected:
                 std::vector<engine::ScriptedPointerEvent> script = {}) {
         std::filesystem::create_directories(assets.path() / "levels");
         for (int i = 0; i < levels; ++i)
-            std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json")) << kGateLevel;
+            std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json"))
+                << kGateChoiceLevel;
         MakeApp(seed);
         app->SetDrawn(false);
         app->SetAssetsDir(assets.path());

@@ -9,24 +9,13 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "support/GameFixture.h"
+#include "support/GateChoiceLevel.h"
 #include "track/BreakableWall.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace {
-
-// A short level: two free stacks, a raising gate on the left beside a lowering one, spikes in the
-// middle, the merge table and the end platform.
-constexpr const char* kShortLevel = R"({ "objects": [
-  { "template": "Floor", "position": [0, 0, -8], "fields": { "TrackFloor": { "length": 40 } } },
-  { "template": "FreeStack", "position": [1.2, 0.7, 4] },
-  { "template": "StackGate", "position": [-1.1, 0, 9], "fields": { "StackGate": { "addLevelCount": 1 } } },
-  { "template": "DecStackGate", "position": [1.1, 0, 9], "fields": { "DecStackGate": { "decLevelCount": 2 } } },
-  { "template": "Obstacle", "position": [0, 0, 14] },
-  { "template": "MergeTable", "position": [0, 0, 20] },
-  { "template": "EndPlatform", "position": [0, 0, 32] }
-] })";
 
 // Spikes across the whole track: every stack is knocked out, and the formation reaches the table empty.
 constexpr const char* kSpikedLevel = R"({ "objects": [
@@ -59,7 +48,7 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 class AutoplaySession : public GameFixture {
 protected:
-    void BootShortLevels(uint64_t seed, const char* level = kShortLevel, bool drawn = true) {
+    void BootShortLevels(uint64_t seed, const char* level = kGateChoiceLevel, bool drawn = true) {
         std::filesystem::create_directories(assets.path() / "levels");
         for (int i = 0; i < 2; ++i)
             std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json")) << level;

@@ -388,12 +388,7 @@ TEST_F(Interface, TheMusicSwitchStartsAndStopsTheLoopAndIsKeptOverARestart) {
     EXPECT_FALSE(panel.musicOn->activeSelf());
     EXPECT_EQ(Stored()["mainData"]["music"], false) << "saved at once";
 
-    app.reset();
-    GameStatus::ResetForNewProcess();
-    MakeApp();
-    app->SetAssetsDir(assets.path());
-    Boot();
-    finger = std::make_unique<Finger>(*app);
+    QuitAndRestart();
     EXPECT_FALSE(save().mainData.music);
     EXPECT_FALSE(app->world().FindObjectOfType<AudioManager>()->musicPlaying()) << "off after a restart";
     ASSERT_TRUE(SettingsPanel::Open());

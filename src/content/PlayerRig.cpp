@@ -74,7 +74,7 @@ MainPlayer& BuildPlayer(engine::World& w, Transform& parent) {
     auto& canvas = labelCanvas->AddComponent<engine::Canvas>();
     canvas.mode = engine::CanvasMode::WORLD;
     labelCanvas->AddComponent<engine::UiRect>().sizeDelta = {160.0f, 70.0f};
-    labelCanvas->AddComponent<PowerLabel>();
+    auto& powerLabel = labelCanvas->AddComponent<PowerLabel>();
     GameObject* labelText = w.CreateObject("Power", &labelCanvas->transform());
     labelText->AddComponent<engine::UiRect>().Stretch();
     auto& text = labelText->AddComponent<engine::Text>("0", 56.0f);
@@ -92,7 +92,7 @@ MainPlayer& BuildPlayer(engine::World& w, Transform& parent) {
     player.swaypeController = &steering;
     auto& watch = root->AddComponent<WipeOutWatch>();
     watch.triggerResult = &roster;
-    watch.powerLabel = labelCanvas;
+    watch.powerLabel = &powerLabel;
     steering.hand = hand;
     steering.atacker = seat;
     return player;

@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/tween/Tweens.h"
 #include "player/MainPlayer.h"
+#include "player/PowerLabel.h"
 #include "player/TriggerResult.h"
 #include "soldiers/SoliderStack.h"
 
@@ -26,7 +27,6 @@ void WipeOutWatch::OnDisable() {
 
 void WipeOutWatch::LevelLoadedFunc() {
     lost_ = false;
-    if (engine::GameObject* label = powerLabel.Get()) label->SetActive(true);
     // The look for free stacks ahead, when the formation is gone, lists every stack of the level: room
     // for them all now, not in the frame the last stack falls.
     if (const MainGameManager* game = MainGameManager::ins)
@@ -72,7 +72,7 @@ void WipeOutWatch::Lose() {
     // The run stops here: steering and running end, so the camera, following the player, stops too.
     GameStatus::LevelEnd(true);
     if (MainPlayer* player = gameObject().GetComponent<MainPlayer>()) player->StopPlayer();
-    if (engine::GameObject* label = powerLabel.Get()) label->SetActive(false);
+    if (PowerLabel* label = powerLabel.Get()) label->Hide();
     engine::Ref<WipeOutWatch> self(this);
     engine::Tweens::DelayedCall(lossPause, [self] {
         if (self.Get()) EventManager::LevelMergeEnd.Raise();

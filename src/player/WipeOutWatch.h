@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class PowerLabel;
 class TriggerResult;
 class SoliderStack;
 namespace engine {
@@ -20,7 +21,7 @@ public:
     /// The player's roster, watched for emptiness.
     engine::Ref<TriggerResult> triggerResult;
     /// Hidden when the run is lost (it would only float a "0").
-    engine::Ref<engine::GameObject> powerLabel;
+    engine::Ref<PowerLabel> powerLabel;
     /// Seconds of game time between the loss and LevelMergeEnd: long enough to see the last
     /// soldiers go, short enough that the retry panel is up within two seconds.
     float lossPause = 0.9f;

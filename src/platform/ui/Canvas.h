@@ -64,7 +64,6 @@ protected:
 private:
     friend class UiSystem;
     float declutterAlpha_ = 1.0f;
-    bool declutterRoom_ = true; // whether the last placement found room
 };
 
 } // namespace engine

@@ -267,16 +267,22 @@ void UiSystem::Declutter(float dt) {
         for (size_t j = i; j > 0 && before(declutterOrder_[j], declutterOrder_[j - 1]); --j)
             std::swap(declutterOrder_[j - 1], declutterOrder_[j]);
     }
-    // Every screen text and every world label that does not give way is placed first.
+    // Every screen text and every world label that does not give way is placed first; their order
+    // does not matter, so the canvases are walked as they stand.
     placed_.clear();
-    Walk(true, [this](GameObject& object, const UiFrame& frame) {
-        Text* text = object.GetComponent<Text>();
-        if (!text || !text->enabled()) return;
-        const Canvas* canvas = object.GetComponentInParent<Canvas>();
-        if (canvas && canvas->declutter && canvas->mode == CanvasMode::WORLD) return;
-        ShownText shown{text, {}, {}, canvas && canvas->mode == CanvasMode::WORLD};
-        if (text->InkBounds(frame, shown.min, shown.max)) placed_.push_back(shown);
-    });
+    for (Canvas* c : canvases_) {
+        const bool world = c->mode == CanvasMode::WORLD;
+        if ((world && c->declutter) || !c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
+        UiFrame root;
+        if (!RootFrame(*c, root)) continue;
+        auto place = [this, world](GameObject& object, const UiFrame& frame) {
+            Text* text = object.GetComponent<Text>();
+            if (!text || !text->enabled()) return;
+            ShownText shown{text, {}, {}, world};
+            if (text->InkBounds(frame, shown.min, shown.max)) placed_.push_back(shown);
+        };
+        WalkNode(c->transform(), root, place);
+    }
     const glm::vec2 screenSize = ScreenSize();
     const float step = declutterFade > 0.0f ? std::max(dt, 0.0f) / declutterFade : 1.0f;
     for (const Placement& p : declutterOrder_) {
@@ -310,7 +316,6 @@ void UiSystem::Declutter(float dt) {
             }
         }
         room = room && readable;
-        c.declutterRoom_ = room;
         if (room && onScreen) placed_.insert(placed_.end(), canvasTexts_.begin(), canvasTexts_.end());
         // An unreadable label goes at once; one that only lacks room fades, so labels trade places
         // smoothly as the camera moves.
