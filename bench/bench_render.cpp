@@ -40,9 +40,9 @@ void BuildScene(App& app, int count) {
     place(MeshBuilder::Plane(600, 600), {0.56f, 0.8f, 0.5f}, {0, -0.8f, 150}).castShadows = false;
     place(MeshBuilder::Box({6, 0.8f, 240}), {0.93f, 0.93f, 0.97f}, {0, -0.4f, 110});
     const glm::vec3 blue{0.2f, 0.48f, 1}, red{0.95f, 0.25f, 0.25f};
-    const MeshHandle farSoldiers[] = {DemoSoldierModel(blue, true), DemoSoldierModel(red, true)};
-    const MeshHandle kinds[] = {DemoSoldierModel(blue),
-                                DemoSoldierModel(red),
+    const MeshHandle farSoldiers[] = {DemoSoliderModel(blue, true), DemoSoliderModel(red, true)};
+    const MeshHandle kinds[] = {DemoSoliderModel(blue),
+                                DemoSoliderModel(red),
                                 MeshBuilder::RoundedBox({0.9f, 0.9f, 0.9f}, 0.1f, 1),
                                 MeshBuilder::Cone(0.28f, 0.7f),
                                 MeshBuilder::Cylinder(0.38f, 0.1f, 16),

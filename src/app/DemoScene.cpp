@@ -61,7 +61,7 @@ MeshRenderer& Place(World& world, const char* name, const MeshHandle& mesh, cons
 
 } // namespace
 
-MeshHandle DemoSoldierModel(const glm::vec3& uniform, bool far) {
+MeshHandle DemoSoliderModel(const glm::vec3& uniform, bool far) {
     const glm::vec4 skin{1.0f, 0.84f, 0.68f, 1.0f};
     if (far) {
         const MeshPart parts[] = {
@@ -118,8 +118,8 @@ DemoSceneLayout BuildDemoScene(App& app) {
 
     // The player's squad and the enemy squad: one merged model each, and a simpler one for far away.
     const glm::vec3 blueUniform{0.20f, 0.48f, 1.0f}, redUniform{0.95f, 0.25f, 0.25f};
-    const MeshHandle blue = DemoSoldierModel(blueUniform), blueFar = DemoSoldierModel(blueUniform, true);
-    const MeshHandle red = DemoSoldierModel(redUniform), redFar = DemoSoldierModel(redUniform, true);
+    const MeshHandle blue = DemoSoliderModel(blueUniform), blueFar = DemoSoliderModel(blueUniform, true);
+    const MeshHandle red = DemoSoliderModel(redUniform), redFar = DemoSoliderModel(redUniform, true);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             Place(world, "Soldier", blue, glm::vec3(1.0f), {-0.8f + 0.8f * col, 0.0f, 1.4f - 0.8f * row})

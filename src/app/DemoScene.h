@@ -27,7 +27,7 @@ struct DemoSceneLayout {
 /// The demo's soldier: a merged low-poly model (body, head, helmet, gun; about 120 triangles) with
 /// the uniform in the given colour, standing on the origin and facing +z. `far`: the 30-triangle
 /// version for MeshRenderer::farMesh.
-MeshHandle DemoSoldierModel(const glm::vec3& uniform, bool far = false);
+MeshHandle DemoSoliderModel(const glm::vec3& uniform, bool far = false);
 
 /// Builds the demo in the App's world (a camera, meshes, a screen canvas with the button) and makes
 /// sure the Renderer and UiSystem facilities exist. Returns where things are.

@@ -76,7 +76,7 @@ Look MakeLook() {
     l.speaker = Texture(ui, 96, HudPictures::Speaker);
     l.vibration = Texture(ui, 96, HudPictures::Vibration);
     l.music = Texture(ui, 96, HudPictures::MusicNote);
-    l.soldier = Texture(ui, 128, HudPictures::Soldier);
+    l.soldier = Texture(ui, 128, HudPictures::Solider);
     l.plus = Texture(ui, 96, HudPictures::Plus);
     l.shadow = Texture(ui, 64, HudPictures::SoftShadow);
     return l;

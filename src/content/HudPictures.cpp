@@ -162,7 +162,7 @@ std::vector<uint8_t> MusicNote(int size) {
     });
 }
 
-std::vector<uint8_t> Soldier(int size) {
+std::vector<uint8_t> Solider(int size) {
     return Paint(size, [](const glm::vec2& p) {
         const float helmet = Box(p, {0.0f, 0.42f}, {0.42f, 0.22f}, 0.2f);
         const float head = glm::length(p - glm::vec2(0.0f, 0.18f)) - 0.34f;

@@ -15,7 +15,7 @@ std::vector<uint8_t> Speaker(int size);
 std::vector<uint8_t> Vibration(int size);
 std::vector<uint8_t> MusicNote(int size);
 /// A soldier's bust (head and shoulders), for the start-tier button.
-std::vector<uint8_t> Soldier(int size);
+std::vector<uint8_t> Solider(int size);
 /// A plus sign in a circle, for the extra-stack button.
 std::vector<uint8_t> Plus(int size);
 /// A soft round shadow, darkest at the centre, for widgets over the bright 3D scene.

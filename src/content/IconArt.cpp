@@ -33,7 +33,7 @@ template <size_t N> bool InPolygon(glm::vec2 p, const glm::vec2 (&corners)[N]) {
 }
 
 /// One soldier seen from behind: a head over a rounded body, `s` its height.
-bool InSoldier(glm::vec2 p, glm::vec2 feet, float s) {
+bool InSolider(glm::vec2 p, glm::vec2 feet, float s) {
     return InDisc(p, feet + glm::vec2(0.0f, -0.82f * s), 0.17f * s) ||
            InCapsule(p, feet + glm::vec2(0.0f, -0.52f * s), feet + glm::vec2(0.0f, -0.2f * s), 0.2f * s);
 }
@@ -69,8 +69,8 @@ glm::vec4 Sample(glm::vec2 p) {
         float size;
     } soldiers[] = {{{0.31f, 0.8f}, 0.28f}, {{0.69f, 0.8f}, 0.28f}, {{0.5f, 0.93f}, 0.36f}};
     for (const auto& s : soldiers) {
-        if (InSoldier(p, s.feet + glm::vec2(0.0f, 0.012f), s.size * 1.12f)) c = Over(c, outline, 1.0f);
-        if (InSoldier(p, s.feet, s.size)) c = Over(c, red, 1.0f);
+        if (InSolider(p, s.feet + glm::vec2(0.0f, 0.012f), s.size * 1.12f)) c = Over(c, outline, 1.0f);
+        if (InSolider(p, s.feet, s.size)) c = Over(c, red, 1.0f);
     }
     return c;
 }

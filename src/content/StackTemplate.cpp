@@ -2,8 +2,8 @@
 
 #include "content/Layers.h"
 #include "content/ProjectileModels.h"
-#include "content/SoldierAnimations.h"
-#include "content/SoldierModels.h"
+#include "content/SoliderAnimations.h"
+#include "content/SoliderModels.h"
 #include "platform/Animator.h"
 #include "platform/Resources.h"
 #include "platform/audio/AudioClips.h"
@@ -12,7 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
-#include "soldiers/SoldierRunPose.h"
+#include "soldiers/SoliderRunPose.h"
 #include "soldiers/Solider.h"
 #include "soldiers/SoliderStack.h"
 #include "soldiers/SoliderStackResult.h"
@@ -121,15 +121,15 @@ GameObject* BuildStack(World& w, Transform& parent) {
     GameObject* soldierObject = w.CreateObject("Solider", &root->transform());
     soldierObject->transform().SetLocalPosition({0.0f, -kHover, 0.0f});
     auto& soldier = soldierObject->AddComponent<Solider>();
-    soldierObject->AddComponent<SoldierRunPose>();
+    soldierObject->AddComponent<SoliderRunPose>();
     // The animator poses the rig after the run pose has moved the models inside it.
-    SetUpSoldierAnimator(soldierObject->AddComponent<engine::Animator>());
+    SetUpSoliderAnimator(soldierObject->AddComponent<engine::Animator>());
     GameObject* rig = w.CreateObject("Rig", &soldierObject->transform());
     for (int tier = 0; tier < kTierCount; ++tier) {
         GameObject* model = w.CreateObject("Tier" + std::to_string(tier), &rig->transform());
         const auto type = static_cast<SOLIDER_TYPE>(tier);
         auto& look =
-            model->AddComponent<engine::MeshRenderer>(SoldierModelRecipe(type), SoldierFarModelRecipe(type));
+            model->AddComponent<engine::MeshRenderer>(SoliderModelRecipe(type), SoliderFarModelRecipe(type));
         look.farMeshDistance = 26.0f; // past the stretch the player steers through
         model->SetActive(tier == 0);
         stack.typeSolider.emplace_back(model);

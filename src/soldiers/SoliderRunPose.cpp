@@ -1,4 +1,4 @@
-#include "soldiers/SoldierRunPose.h"
+#include "soldiers/SoliderRunPose.h"
 
 #include "core/GameStatus.h"
 #include "core/MainGameManager.h"
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-void SoldierRunPose::Awake() {
+void SoliderRunPose::Awake() {
     stack_ = gameObject().GetComponentInParent<SoliderStack>();
     // Stacks start at different points of the stride, so a column does not bob in lockstep.
     // Taken from where the soldier was made, so that runs stay repeatable.
@@ -20,7 +20,7 @@ void SoldierRunPose::Awake() {
     phase_ -= std::floor(phase_);
 }
 
-void SoldierRunPose::LateUpdate() {
+void SoliderRunPose::LateUpdate() {
     const SoliderStack* stack = stack_.Get();
     bool running = false;
     if (stack && stack->GetAdded() && !stack->IsRemoving() && GameStatus::LevelStart() &&

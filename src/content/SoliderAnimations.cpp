@@ -1,4 +1,4 @@
-#include "content/SoldierAnimations.h"
+#include "content/SoliderAnimations.h"
 
 #include "platform/Animator.h"
 
@@ -82,10 +82,10 @@ void State(engine::Animator& a, const char* name, int layer, std::shared_ptr<con
 namespace {
 
 /// Every clip of the soldier: immutable, so the rigs of all stacks share one set, made once.
-struct SoldierClips {
+struct SoliderClips {
     std::shared_ptr<const AnimationClip> still, fall, happy, fireShot, rpgShot, minigunShot, pistolShot,
         rpgAim, minigunAim, throwing;
-    SoldierClips() {
+    SoliderClips() {
         still = Clip("still", 1.0f, true, {});
         fall = Clip("fall", 0.55f, false,
                     {{"Rig",
@@ -120,9 +120,9 @@ struct SoldierClips {
 
 } // namespace
 
-void SetUpSoldierAnimator(engine::Animator& a) {
-    static const SoldierClips clips;
-    const SoldierClips& c = clips;
+void SetUpSoliderAnimator(engine::Animator& a) {
+    static const SoliderClips clips;
+    const SoliderClips& c = clips;
     // Layer 0: the body. Unconditional idle first, so it is the fallback.
     State(a, "idle", 0, c.still);
     State(a, "fall", 0, c.fall, "", "fall", "", true);

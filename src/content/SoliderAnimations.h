@@ -12,4 +12,4 @@ extern const char* const kMuzzleFlashPaths[];
 extern const int kMuzzleFlashCount;
 
 /// Adds the soldier's states and clips to `animator` (whose object has the child "Rig").
-void SetUpSoldierAnimator(engine::Animator& animator);
+void SetUpSoliderAnimator(engine::Animator& animator);

@@ -1,4 +1,4 @@
-#include "content/SoldierModels.h"
+#include "content/SoliderModels.h"
 
 #include "platform/Transform.h"
 
@@ -238,7 +238,7 @@ MeshHandle BuildFarTier(SOLIDER_TYPE tier) {
 
 } // namespace
 
-engine::MeshHandle SoldierFarModel(SOLIDER_TYPE tier) {
+engine::MeshHandle SoliderFarModel(SOLIDER_TYPE tier) {
     static std::array<engine::MeshHandle, kTierCount> cache;
     const int i = static_cast<int>(ClampTier(static_cast<int>(tier)));
     if (!cache[static_cast<size_t>(i)])
@@ -246,7 +246,7 @@ engine::MeshHandle SoldierFarModel(SOLIDER_TYPE tier) {
     return cache[static_cast<size_t>(i)];
 }
 
-engine::MeshHandle SoldierModel(SOLIDER_TYPE tier) {
+engine::MeshHandle SoliderModel(SOLIDER_TYPE tier) {
     static std::array<engine::MeshHandle, kTierCount> cache;
     const int i = static_cast<int>(ClampTier(static_cast<int>(tier)));
     if (!cache[static_cast<size_t>(i)])
@@ -254,12 +254,12 @@ engine::MeshHandle SoldierModel(SOLIDER_TYPE tier) {
     return cache[static_cast<size_t>(i)];
 }
 
-engine::MeshRecipe SoldierModelRecipe(SOLIDER_TYPE tier) {
-    return {[](int t) { return SoldierModel(static_cast<SOLIDER_TYPE>(t)); }, static_cast<int>(tier)};
+engine::MeshRecipe SoliderModelRecipe(SOLIDER_TYPE tier) {
+    return {[](int t) { return SoliderModel(static_cast<SOLIDER_TYPE>(t)); }, static_cast<int>(tier)};
 }
 
-engine::MeshRecipe SoldierFarModelRecipe(SOLIDER_TYPE tier) {
-    return {[](int t) { return SoldierFarModel(static_cast<SOLIDER_TYPE>(t)); }, static_cast<int>(tier)};
+engine::MeshRecipe SoliderFarModelRecipe(SOLIDER_TYPE tier) {
+    return {[](int t) { return SoliderFarModel(static_cast<SOLIDER_TYPE>(t)); }, static_cast<int>(tier)};
 }
 
 glm::vec4 TierColor(SOLIDER_TYPE tier) {

@@ -7,7 +7,7 @@
 
 class SoliderStack;
 
-class SoldierRunPose : public engine::Component {
+class SoliderRunPose : public engine::Component {
 public:
     /// Steps per second. Default 2.6.
     float cadence = 2.6f;

@@ -1,4 +1,4 @@
-#include "content/SoldierModels.h"
+#include "content/SoliderModels.h"
 #include "core/MainGameManager.h"
 #include "platform/Resources.h"
 #include "platform/render/MeshRenderer.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-class SoldierStack : public GameFixture {
+class SoliderStackTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -39,7 +39,7 @@ protected:
 
 } // namespace
 
-TEST_F(SoldierStack, TierChangesSaturateAndShowExactlyTheirModel) {
+TEST_F(SoliderStackTest, TierChangesSaturateAndShowExactlyTheirModel) {
     struct Case {
         int start;
         int add;
@@ -61,7 +61,7 @@ TEST_F(SoldierStack, TierChangesSaturateAndShowExactlyTheirModel) {
     EXPECT_EQ(ShownModel(belowStone), 0);
 }
 
-TEST_F(SoldierStack, TheShownTierIsDrawnWithItsOwnModel) {
+TEST_F(SoliderStackTest, TheShownTierIsDrawnWithItsOwnModel) {
     // Tier models are shared by every stack: whichever tier a stack reaches, the renderer that is
     // listed for drawing must carry that tier's model and far model.
     struct Case {
@@ -77,13 +77,13 @@ TEST_F(SoldierStack, TheShownTierIsDrawnWithItsOwnModel) {
         ASSERT_NE(look, nullptr);
         const auto& drawn = engine::MeshRenderer::EnabledRenderers();
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), look), drawn.end()) << "tier " << tier;
-        EXPECT_EQ(look->mesh, SoldierModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
-        EXPECT_EQ(look->farMesh, SoldierFarModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
+        EXPECT_EQ(look->mesh, SoliderModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
+        EXPECT_EQ(look->farMesh, SoliderFarModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
         ASSERT_TRUE(look->mesh && !look->mesh->indices.empty());
     }
 }
 
-TEST_F(SoldierStack, AStackBuiltUndrawnShowsItsTierModelsOnceDrawn) {
+TEST_F(SoliderStackTest, AStackBuiltUndrawnShowsItsTierModelsOnceDrawn) {
     // A headless run never makes soldier models; a frame drawn after all must find every tier's own.
     app->SetDrawn(false);
     engine::GameObject* made = app->Service<engine::Resources>().Instantiate("SoliderStack");
@@ -95,12 +95,12 @@ TEST_F(SoldierStack, AStackBuiltUndrawnShowsItsTierModelsOnceDrawn) {
         ASSERT_NE(look, nullptr);
         EXPECT_EQ(look->mesh, nullptr) << "tier " << tier << " made while nothing was drawn";
         look->MakeMeshes();
-        EXPECT_EQ(look->mesh, SoldierModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
-        EXPECT_EQ(look->farMesh, SoldierFarModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
+        EXPECT_EQ(look->mesh, SoliderModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
+        EXPECT_EQ(look->farMesh, SoliderFarModel(static_cast<SOLIDER_TYPE>(tier))) << "tier " << tier;
     }
 }
 
-TEST_F(SoldierStack, AScalePulseReturnsToTheRestingScale) {
+TEST_F(SoliderStackTest, AScalePulseReturnsToTheRestingScale) {
     SoliderStack& s = NewStack(3);
     s.AddLevel(1);
     Frame(3);
@@ -109,7 +109,7 @@ TEST_F(SoldierStack, AScalePulseReturnsToTheRestingScale) {
     EXPECT_NEAR(s.transform().localScale().x, 1.0f, 1e-5f);
 }
 
-TEST_F(SoldierStack, TheWeaponRecordFollowsTierUpgradesAndGates) {
+TEST_F(SoliderStackTest, TheWeaponRecordFollowsTierUpgradesAndGates) {
     struct Case {
         int tier, rateLevel, rangeLevel, ratePoints, rangePoints;
         float rate, range;
@@ -141,7 +141,7 @@ TEST_F(SoldierStack, TheWeaponRecordFollowsTierUpgradesAndGates) {
     }
 }
 
-TEST_F(SoldierStack, ASecondTouchOfAJoinedStackChangesNothing) {
+TEST_F(SoliderStackTest, ASecondTouchOfAJoinedStackChangesNothing) {
     SoliderStack& s = NewStack();
     s.InTrig(&roster());
     const size_t count = roster().soliderStacks.size();
@@ -151,7 +151,7 @@ TEST_F(SoldierStack, ASecondTouchOfAJoinedStackChangesNothing) {
     EXPECT_EQ(roster().localPower, power);
 }
 
-TEST_F(SoldierStack, AStartTierPurchaseRaisesEveryStackAndThePowerFollowsLater) {
+TEST_F(SoliderStackTest, AStartTierPurchaseRaisesEveryStackAndThePowerFollowsLater) {
     SoliderStack& free = NewStack(0);
     free.transform().SetPosition({0.0f, 0.7f, 30.0f}); // out of the player's reach
     EventManager::ChangeStartPlayerValue.Raise();
@@ -165,7 +165,7 @@ TEST_F(SoldierStack, AStartTierPurchaseRaisesEveryStackAndThePowerFollowsLater) 
     EXPECT_EQ(roster().localPower, save().generalData.powerUIValue[1]);
 }
 
-TEST_F(SoldierStack, IdleMotionStaysInItsBandAndWaitsForThePlayer) {
+TEST_F(SoliderStackTest, IdleMotionStaysInItsBandAndWaitsForThePlayer) {
     SoliderStack& side = NewStack();
     side.transform().SetPosition({2.5f, 0.7f, 5.0f}); // authored outside the band
     side.stackMover->moveType = MoveType::RL;

@@ -6,11 +6,11 @@
 #include "platform/render/MeshBuilder.h"
 
 /// The merged model of `tier`, built once and shared.
-engine::MeshHandle SoldierModel(SOLIDER_TYPE tier);
+engine::MeshHandle SoliderModel(SOLIDER_TYPE tier);
 /// A low-detail stand-in of the same soldier for when it is far from the camera.
-engine::MeshHandle SoldierFarModel(SOLIDER_TYPE tier);
+engine::MeshHandle SoliderFarModel(SOLIDER_TYPE tier);
 /// The two as recipes, for renderers that make them only if drawn (see engine::MeshRenderer).
-engine::MeshRecipe SoldierModelRecipe(SOLIDER_TYPE tier);
-engine::MeshRecipe SoldierFarModelRecipe(SOLIDER_TYPE tier);
+engine::MeshRecipe SoliderModelRecipe(SOLIDER_TYPE tier);
+engine::MeshRecipe SoliderFarModelRecipe(SOLIDER_TYPE tier);
 /// The display colour of a tier (labels, effects).
 glm::vec4 TierColor(SOLIDER_TYPE tier);

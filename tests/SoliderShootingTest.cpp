@@ -6,7 +6,7 @@
 
 namespace {
 
-class SoldierShooting : public CombatFixture {
+class SoliderShooting : public CombatFixture {
 protected:
     /// A stack at the start of the floor, armed at `tier` with a record of period `rate`.
     Solider& Armed(int tier, float rate) {
@@ -28,7 +28,7 @@ protected:
 
 } // namespace
 
-TEST_F(SoldierShooting, EachTierArmsItsPoolSpawnPointAndAnimation) {
+TEST_F(SoliderShooting, EachTierArmsItsPoolSpawnPointAndAnimation) {
     struct Case {
         int tier;
         POOL_TYPE pool;
@@ -55,7 +55,7 @@ TEST_F(SoldierShooting, EachTierArmsItsPoolSpawnPointAndAnimation) {
     }
 }
 
-TEST_F(SoldierShooting, TheTimerShootsAtTheRecordsCadenceAtMostOncePerFrame) {
+TEST_F(SoliderShooting, TheTimerShootsAtTheRecordsCadenceAtMostOncePerFrame) {
     Solider& slow = Armed(5, 60.0f);
     EXPECT_EQ(ShotsDuring(90), 1) << "rate 60: one shot a second";
     slow.Initalize(nullptr);
@@ -67,7 +67,7 @@ TEST_F(SoldierShooting, TheTimerShootsAtTheRecordsCadenceAtMostOncePerFrame) {
     EXPECT_EQ(ShotsDuring(60), 0) << "a fallen soldier stops shooting";
 }
 
-TEST_F(SoldierShooting, ARateChangeAppliesAtOnceAndThePauseHoldsTheTimer) {
+TEST_F(SoliderShooting, ARateChangeAppliesAtOnceAndThePauseHoldsTheTimer) {
     Solider& s = Armed(5, 60.0f);
     Frame(30);
     const float halfway = s.shootTimer;
@@ -83,7 +83,7 @@ TEST_F(SoldierShooting, ARateChangeAppliesAtOnceAndThePauseHoldsTheTimer) {
     EXPECT_EQ(ShotsDuring(1), 1);
 }
 
-TEST_F(SoldierShooting, ThrowersShootOnlyFromTheirThrowingAnimation) {
+TEST_F(SoliderShooting, ThrowersShootOnlyFromTheirThrowingAnimation) {
     Solider& s = Armed(3, 30.0f); // spear: throwSpeed 2, one throw every half second
     EXPECT_FLOAT_EQ(s.animator->GetFloat("throwSpeed"), 2.0f);
     EXPECT_EQ(s.pooltype, POOL_TYPE::SPEAR);
@@ -99,7 +99,7 @@ TEST_F(SoldierShooting, ThrowersShootOnlyFromTheirThrowingAnimation) {
     EXPECT_EQ(s.animator->CurrentState(0), "fall");
 }
 
-TEST_F(SoldierShooting, ShotsLeaveFromTheSpawnPointFlyingStraightDownTheTrack) {
+TEST_F(SoliderShooting, ShotsLeaveFromTheSpawnPointFlyingStraightDownTheTrack) {
     Solider& s = Armed(2, 60.0f); // the bow: pool 3
     s.shootTimer = s.shootBaseTime;
     s.animator->SetEnabled(false);
