@@ -40,17 +40,29 @@ constexpr size_t kTextRoom = 48;
 Text::Text() {
     raycastTarget = false;
     text_.reserve(kTextRoom);
+    ReserveLayoutRoom();
 }
 
 Text::Text(std::string_view text, float fontSize) : Text() {
     text_ = text;
+    ReserveLayoutRoom();
     SetFontSize(fontSize);
 }
 
 void Text::SetText(std::string_view text) {
     if (text == text_) return;
     text_.assign(text.data(), text.size());
+    ReserveLayoutRoom();
     dirty_ = true;
+}
+
+// A text is often first laid out in the middle of play (a panel that slides in, a label that comes
+// into view), so its layout's room is taken when the text is set, which is at load for all but the
+// counters, and those stay within the room taken here.
+void Text::ReserveLayoutRoom() {
+    const size_t glyphs = std::max(text_.size(), kTextRoom);
+    quads_.reserve(glyphs);
+    lines_.reserve(glyphs + 1);
 }
 
 void Text::SetFontSize(float size) {

@@ -83,6 +83,7 @@ private:
         size_t firstQuad, quadCount;
         float width;
     };
+    void ReserveLayoutRoom();
     void Layout(const glm::vec2& rectSize);
     void LayoutAt(float size, const glm::vec2& rectSize);
     const FontAtlas& atlas() const;

@@ -36,6 +36,10 @@ bool DefaultWorldToScreen(const glm::vec3& world, glm::vec3& screen) {
 UiSystem::UiSystem(App& app) : app_(app) {
     canvases_.reserve(16);
     order_.reserve(16);
+    // Room for every text a busy screen shows at once (HUD, a panel, the labels over the track), so
+    // placing them never grows these lists in the middle of play.
+    placed_.reserve(512);
+    canvasTexts_.reserve(64);
     // The first canvas may be made from inside a frame step, even a hook of the phase we join;
     // joining at the start of the next frame never changes a hook list while it is being walked.
     app.Post([this] {
