@@ -1,10 +1,12 @@
 // Broken contracts reach the assert handler with a message that says what to do, instead of a silent
-// null dereference; a test handler sees them.
+// null dereference; a test handler sees them, and one with no safe fallback stops the program even
+// when the handler returns.
 #include "platform/Assert.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "support/GameFixture.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +55,19 @@ TEST_F(Asserts, AnEmptyOrDestroyedRefSaysSoWhenDereferenced) {
     const std::string message = Trips([&] { (void)(*ref).name; });
     EXPECT_NE(message.find("test the Ref"), std::string::npos) << message;
     EXPECT_FALSE(ref); // testing it stays silent
+}
+
+TEST(AssertsWithoutFallback, AnEmptyRefStopsTheProgramEvenWhenTheHandlerReturns) {
+    // A release build's handler returns so that the game goes on with its fallback; an empty Ref has
+    // none, so the dereference must stop the program with the message instead of reading through null.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            engine::SetAssertHandler([](const engine::AssertFailure&) {});
+            engine::Ref<engine::GameObject> never;
+            std::fprintf(stderr, "%s\n", never->name.c_str());
+        },
+        "an empty Ref was dereferenced.*no safe way on");
 }
 
 TEST_F(Asserts, TheDefaultHandlerNamesThePlaceAndTheFix) {

@@ -1,5 +1,6 @@
 // The mixer's decibel parameters, group gains and the record of what played.
 #include "platform/audio/AudioMixer.h"
+#include "content/GameSounds.h"
 #include "platform/App.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioClips.h"
@@ -43,6 +44,7 @@ TEST(AudioDecibels, ConvertToGainAndBack) {
 
 class AudioMixing : public ::testing::Test {
 protected:
+    AudioMixing() { RegisterGameSounds(); }
     AudioMixer& mixer() { return app.Service<AudioMixer>(); }
     void Frame(float seconds = 1.0f / 60.0f) { app.Frame(seconds); }
     App app;
@@ -159,6 +161,7 @@ TEST_F(AudioMixing, AFullMixerCutsTheOldestOneShotBeforeTheMusicLoop) {
 }
 
 TEST(AudioDevice, WithTheDummyDriverAWindowedRunFallsBackToTheRecorder) {
+    RegisterGameSounds();
     // ctest sets SDL_AUDIODRIVER=dummy; make sure of it when run by hand too.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     AppConfig config;
@@ -198,6 +201,7 @@ TEST(AudioDevice, AMixerMadeWhileItsLibraryLoadsOnAnotherThreadWaitsForIt) {
 }
 
 TEST(AudioDevice, ADeviceRunMixesTheSynthesizedClips) {
+    RegisterGameSounds();
     // SDL's disk driver stands in for a sound card: the whole SDL_mixer path runs, into a file.
     const std::string file = testing::TempDir() + "legion-rush-audio.raw";
     struct DriverGuard { // the other tests of this process expect the dummy driver back

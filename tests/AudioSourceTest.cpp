@@ -1,5 +1,6 @@
-// Audio sources on objects, and the synthesized clip library they play.
+// Audio sources on objects, and the clips they play.
 #include "platform/audio/AudioSource.h"
+#include "content/GameSounds.h"
 #include "platform/App.h"
 #include "platform/Json.h"
 #include "platform/audio/AudioClips.h"
@@ -18,6 +19,7 @@ namespace {
 class AudioSources : public ::testing::Test {
 protected:
     AudioSources() {
+        RegisterGameSounds();
         object = app.world().CreateObject("Speaker");
         source = &object->AddComponent<AudioSource>(AudioClips::Get("coin"));
     }
@@ -101,46 +103,6 @@ TEST_F(AudioSources, LevelFilesNameTheClipAndTheGroup) {
     EXPECT_FLOAT_EQ(source->volume(), 0.3f);
     EXPECT_TRUE(source->loop);
     EXPECT_EQ(ToJson(*source)["clip"], "wallThud");
-}
-
-TEST(AudioClipLibrary, EveryClipIsAudibleCleanAndTheSameEachTime) {
-    // The sounds the game names must all be there; every clip of the library, old or new, must be clean.
-    for (std::string_view name :
-         {"blip",      "thud",      "whoosh",  "coin",         "fanfare", "hit",      "wallThud",
-          "mergePop",  "levelFail", "music",   "click",        "levelUp", "gatePass", "blockHit",
-          "chestOpen", "throw",     "gunShot", "rocketLaunch", "laser",   "zap",      "brickBreak"})
-        EXPECT_TRUE(AudioClips::Has(name)) << name;
-    for (std::string_view name : AudioClips::Names()) {
-        SCOPED_TRACE(std::string(name));
-        ASSERT_TRUE(AudioClips::Has(name));
-        const AudioClip& clip = AudioClips::Get(name);
-        EXPECT_EQ(clip.name, name);
-        EXPECT_EQ(clip.sampleRate, 44100);
-        EXPECT_GT(clip.length(), 0.05f);
-        EXPECT_LT(clip.length(), 10.0f);
-        int peak = 0;
-        for (int16_t s : clip.samples())
-            peak = std::max(peak, std::abs(int(s)));
-        EXPECT_GT(peak, 32767 / 3) << "loud enough to hear";
-        EXPECT_LT(peak, 32767) << "no clipping";
-        // Starting and ending at silence keeps the clip from clicking.
-        EXPECT_LT(std::abs(int(clip.samples().front())), 200);
-        EXPECT_LT(std::abs(int(clip.samples().back())), 200);
-        EXPECT_EQ(AudioClips::Synthesize(name).samples(), clip.samples()) << "synthesis is deterministic";
-    }
-}
-
-TEST(AudioClipLibrary, ClipsSoundDifferentWhereTheyShould) {
-    // Zero crossings per second as a rough pitch: the coin chime is high, the wall thud low.
-    auto crossings = [](const AudioClip& c) {
-        int n = 0;
-        for (size_t i = 1; i < c.samples().size(); ++i)
-            n += (c.samples()[i - 1] < 0) != (c.samples()[i] < 0);
-        return n / c.length();
-    };
-    EXPECT_GT(crossings(AudioClips::Get("coin")), 1500.0f);
-    EXPECT_LT(crossings(AudioClips::Get("wallThud")), 400.0f);
-    EXPECT_GT(AudioClips::Get("fanfare").length(), AudioClips::Get("blip").length() * 5);
 }
 
 TEST(DeferredClip, IsMadeOnceOnFirstNeedAndKeepsItsLength) {

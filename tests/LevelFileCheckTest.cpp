@@ -322,6 +322,79 @@ TEST_F(LevelFileCheck, TrackObjectValuesOutOfRangeNameTheObjectAndTheRestOfTheLe
     }
 }
 
+/// The component of class `type` in `root`'s tree, or nullptr.
+engine::Component* ComponentNamed(engine::Transform& root, const std::string& type) {
+    for (const auto& c : root.gameObject().components())
+        if (engine::Resources::ShortTypeName(*c) == type) return c.get();
+    for (engine::Transform* child : root.children())
+        if (engine::Component* c = ComponentNamed(*child, type)) return c;
+    return nullptr;
+}
+
+TEST_F(LevelFileCheck, ValuesOutOfRangeGetTheSameCheckWhetherALevelOrCodeSetsThem) {
+    struct Case {
+        const char* tmpl;
+        const char* component;
+        const char* field;
+        const char* value;           ///< JSON
+        const char* message;         ///< after the field's name
+        const char* safe;            ///< JSON: the value used instead
+        const char* shown = nullptr; ///< the field as the messages name it, when not its key
+    };
+    const std::vector<Case> cases = {
+        {"StackGate", "StackGate", "addLevelCount", "20", "20 is outside 0 to 14; 1 is used", "1"},
+        {"DecStackGate", "DecStackGate", "decLevelCount", "-1", "-1 is outside 0 to 14; 1 is used", "1"},
+        {"AddedStackGate", "AddedStackGate", "addReqCount", "0", "0 is outside 1 to 1000; 5 is used", "5"},
+        {"AddedStackGate", "AddedStackGate", "addLevelCount", "15", "15 is outside 0 to 14; 1 is used", "1"},
+        {"Flame", "Flame", "firstDelay", "-1", "-1 is outside 0 to 3600; 1 is used", "1"},
+        {"Flame", "Flame", "period", "0", "0 is outside 0.05 to 3600; 2 is used", "2"},
+        {"Flame", "Flame", "size", "50", "50 is outside 0.1 to 10; 1 is used", "1"},
+        {"Flame", "Flame", "stand", "2", "2 is outside 0 to 1; 0 is used", "0"},
+        {"Smoke", "Smoke", "size", "[0, 1.5, 1]", "0 is outside 0.01 to 100; 1 is used", "[1, 1.5, 1]",
+         "size[0]"},
+        {"Smoke", "Smoke", "puffParticles", "500", "500 is outside 1 to 96; 14 is used", "14"},
+        {"Smoke", "Smoke", "scale", "0", "0 is outside 0.1 to 10; 1 is used", "1"},
+        {"Smoke", "Smoke", "cooldown", "-1", "-1 is outside 0 to 60; 0.25 is used", "0.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + "." + c.field + " = " + c.value);
+        const std::string fields =
+            std::string(R"({")") + c.component + R"(": {")" + c.field + R"(": )" + c.value + "}}";
+        const std::string err =
+            BootWithLevels({{"level0.json", std::string(R"({"objects": [{"template": ")") + c.tmpl +
+                                                R"(", "fields": )" + fields + "}]}"}});
+        const std::string shown = c.shown ? c.shown : c.field;
+        const std::string place = std::string("level0.json: objects[0].fields.") + c.component + "." + shown +
+                                  " (" + c.tmpl + " #1): " + c.message;
+        EXPECT_NE(err.find(place), std::string::npos) << err;
+        EXPECT_EQ(err.find(c.message), err.rfind(c.message)) << "named once, by the loader: " << err;
+        ASSERT_EQ(placed(), 1u) << err;
+        engine::Component* loaded = ComponentNamed(entry(0), c.component);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(engine::ToJson(*loaded)[c.field], engine::Json::parse(c.safe));
+
+        // The same value set in code before the object wakes.
+        engine::GameObject* held = app->world().CreateObject("Held");
+        held->SetActive(false);
+        engine::Resources::Placement under;
+        under.parent = &held->transform();
+        engine::GameObject* made = app->Service<engine::Resources>().Instantiate(c.tmpl, under);
+        ASSERT_NE(made, nullptr);
+        engine::Component* set = ComponentNamed(made->transform(), c.component);
+        ASSERT_NE(set, nullptr);
+        std::vector<engine::JsonProblem> problems;
+        ASSERT_TRUE(engine::LoadFromJson(*set, engine::Json::parse(fields)[c.component], problems));
+        testing::internal::CaptureStderr();
+        held->SetActive(true);
+        const std::string woke = testing::internal::GetCapturedStderr();
+        const std::string named =
+            "'Held/" + made->name + "': " + c.component + "." + shown + ": " + c.message;
+        EXPECT_NE(woke.find(named), std::string::npos) << woke;
+        EXPECT_EQ(engine::ToJson(*set)[c.field], engine::Json::parse(c.safe));
+        app.reset();
+    }
+}
+
 TEST_F(LevelFileCheck, UnnamedEntriesAreCountedByTemplateInsideTheirList) {
     const std::string err = BootWithLevels({{"level0.json", R"({"objects": [
         {"template": "FreeStack"}, {"template": "Floor"}, {"template": "FreeStack"},

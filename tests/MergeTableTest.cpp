@@ -227,6 +227,33 @@ TEST_F(MergeTableTest, TheSurvivorFollowsTheMergeRules) {
     }
 }
 
+TEST_F(MergeTableTest, AStackDestroyedDuringAMergeJumpTakesNoNewStackAndTheOtherGoesOn) {
+    Formation({3, 3});
+    auto activeStacks = [this] {
+        int n = 0;
+        app->world().ForEachObject([&](engine::GameObject& o) {
+            if (o.GetComponent<SoliderStack>() && o.activeInHierarchy()) ++n;
+        });
+        return n;
+    };
+    table().InTrig(nullptr);
+    Frame(54); // 0.9 s: both 3s stand on the table and the second is in its jump onto the first
+    ASSERT_EQ(TableTiers(), (std::vector<int>{3, 3}));
+    const int pooled = MainGameManager::ins->PooledStackCount();
+    app->world().Destroy(&table().mergeListTable[0]->gameObject());
+    Frame();
+    const int standing = activeStacks();
+    Frame(180);
+    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled)
+        << "a stack was taken for a merge with no pair";
+    EXPECT_EQ(activeStacks(), standing) << "a stray stack was made";
+    for (const auto& power : recorder.powers)
+        EXPECT_FALSE(power.merged) << "a merge was counted";
+    ASSERT_NE(player().atackerSolider.Get(), nullptr) << "the table stalled";
+    EXPECT_EQ(player().atackerSolider->type, SOLIDER_TYPE::SPEAR);
+    EXPECT_EQ(table().phase(), MergeTable::Phase::FINISHED);
+}
+
 TEST_F(MergeTableTest, OneStackBecomesTheAttackerSixTenthsAfterLanding) {
     Formation({3});
     Touch(2.0f);

@@ -5,6 +5,7 @@
 #include "content/DecorTemplates.h"
 #include "content/EndPlatformTemplates.h"
 #include "content/FinaleTemplates.h"
+#include "content/GameSounds.h"
 #include "content/GateArt.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
@@ -156,6 +157,7 @@ static void SetUpLayers(engine::App& app) {
 }
 
 void RegisterGameContent(engine::App& app) {
+    RegisterGameSounds();
     SetUpLayers(app);
     RegisterTemplates(app);
     const int totalLevel = CountLevelFiles(app);

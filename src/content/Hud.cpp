@@ -25,9 +25,11 @@
 #include "ui/MoneyUI.h"
 #include "ui/MoneyUIManager.h"
 #include "ui/PanelPop.h"
+#include "ui/PulseScale.h"
 #include "ui/RewardBurst.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ShowPowerUI.h"
+#include "ui/SwingX.h"
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "core/EventManager.h"
 #include "core/GameStatus.h"
+#include "core/GameTypes.h"
 #include "core/MainGameManager.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
@@ -11,7 +12,7 @@
 #include "soldiers/ParticleManager.h"
 #include "soldiers/SoliderStack.h"
 
-#include <algorithm>
+#include <utility>
 
 using engine::Tweens;
 
@@ -186,13 +187,20 @@ void MergeTable::Merge(int one, int two) {
 void MergeTable::MergeOn(int one, int two) {
     SoliderStack* a = mergeListTable[static_cast<size_t>(one)].Get();
     SoliderStack* b = mergeListTable[static_cast<size_t>(two)].Get();
+    if (!a || !b) {
+        // One of the pair was destroyed during its jump: nothing to merge, and no stack is taken for
+        // it. The table goes on with what still stands there.
+        std::erase_if(mergeListTable, [](const engine::Ref<SoliderStack>& s) { return !s; });
+        ControlMerge();
+        return;
+    }
     engine::GameObject* made = MainGameManager::ins->CreateSolider();
     SoliderStack* merged = made ? made->GetComponent<SoliderStack>() : nullptr;
-    if (!a || !b || !merged) return;
+    if (!merged) return;
     const glm::vec3 at = a->transform().position();
     made->transform().SetParent(&transform(), true);
     made->transform().SetPosition(at);
-    const int tier = std::min(static_cast<int>(a->type) + 1, kHighestTier);
+    const int tier = static_cast<int>(ShiftTier(a->type, 1));
     merged->MergeAddLevel(tier);
     if (ParticleManager* particles = ParticleManager::ins)
         particles->SetParticle(PoolItems::PUFF, at + glm::vec3(0.0f, 0.5f, 0.0f));

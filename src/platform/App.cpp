@@ -72,8 +72,7 @@ const char* App::InstalledAssetsDir() {
 }
 
 App& App::Get() {
-    LR_ASSERT(gCurrent, "no App exists; create an engine::App before using engine facilities");
-    if (!gCurrent) std::abort(); // nothing to fall back on
+    LR_REQUIRE(gCurrent, "no App exists; create an engine::App before using engine facilities");
     return *gCurrent;
 }
 

@@ -43,7 +43,6 @@ public:
     virtual ~Service() = default;
 };
 
-/// AFTER_LATE_UPDATE runs after every LateUpdate, when the frame's transforms are final (particles).
 /// Where the last frame's time went on the CPU, seconds of real time.
 struct FrameCost {
     /// Everything but the render hooks: components, physics, routines, tweens, particles, destruction.
@@ -52,6 +51,8 @@ struct FrameCost {
     float renderSeconds = 0.0f;
 };
 
+/// The frame's phases that facilities hook into (see the frame order above). AFTER_LATE_UPDATE runs
+/// after every LateUpdate, when the frame's transforms are final (particles).
 enum class FramePhase { FIXED_STEP, INPUT, ROUTINES, TWEENS, RENDER, AFTER_LATE_UPDATE, COUNT };
 
 class App {

@@ -34,4 +34,13 @@ void AssertFailed(const char* condition, std::string_view message, const char* f
 #endif
 }
 
+void RequireFailed(const char* condition, std::string_view message, const char* file, int line) {
+    const AssertFailure failure{condition, message, file, line};
+    if (gHandler) gHandler(failure); // a handler that throws takes the failure to its catch
+    PrintAssertFailure(failure);
+    std::fputs("legion-rush: there is no safe way on from this fault; stopping\n", stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
 } // namespace engine

@@ -8,6 +8,11 @@
 // debug builds, so the fault is found where it happens; in optimised builds it returns and the code
 // goes on with its safe fallback, so a player's game does not end over it. Tests install a handler
 // that records the failure (and may throw) so a broken contract can be checked.
+//
+// LR_REQUIRE(cond, "...") is for the few contracts that have no safe fallback, where going on would
+// be undefined behaviour (an empty Ref dereferenced: there is no object to hand back). The handler
+// hears it the same way, but if it returns, the program stops there with the message, in every
+// build: a clear stop instead of a null dereference somewhere later.
 #include <string_view>
 
 namespace engine {
@@ -28,6 +33,10 @@ AssertHandler SetAssertHandler(AssertHandler handler);
 /// Reports a failed assertion through the current handler.
 void AssertFailed(const char* condition, std::string_view message, const char* file, int line);
 
+/// AssertFailed for a contract with no safe fallback: when the handler returns, prints the failure
+/// and aborts.
+[[noreturn]] void RequireFailed(const char* condition, std::string_view message, const char* file, int line);
+
 /// The default handler's text: "legion-rush: assertion failed at file:line: message (condition)".
 void PrintAssertFailure(const AssertFailure& failure);
 
@@ -38,4 +47,12 @@ void PrintAssertFailure(const AssertFailure& failure);
     do {                                                                                                     \
         if (!(condition)) [[unlikely]]                                                                       \
             ::engine::AssertFailed(#condition, (message), __FILE__, __LINE__);                               \
+    } while (false)
+
+/// Checks a contract that has no safe fallback; on failure the handler hears `message`, and if it
+/// returns the program stops.
+#define LR_REQUIRE(condition, message)                                                                       \
+    do {                                                                                                     \
+        if (!(condition)) [[unlikely]]                                                                       \
+            ::engine::RequireFailed(#condition, (message), __FILE__, __LINE__);                              \
     } while (false)

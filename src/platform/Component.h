@@ -38,6 +38,11 @@ public:
 protected:
     friend class World;
     friend class GameObject;
+    /// The loader's range checks (CheckFields) for values set in code: each value out of its range is
+    /// replaced and named in a warning with the object's place in the scene, as a level file's mistake
+    /// is named with its file and entry. Called from Awake by components whose bad values would break
+    /// them; a level's own values were checked as it loaded and pass unchanged.
+    void CheckOwnFields();
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}

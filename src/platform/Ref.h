@@ -42,7 +42,8 @@ public:
 
     /// The target, or nullptr once it has been destroyed (or if never set).
     T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
-    /// The target; an empty Ref is a programmer error (test it with `if (ref)` or use Get()).
+    /// The target; an empty Ref is a programmer error (test it with `if (ref)` or use Get()) that
+    /// stops the program in every build (LR_REQUIRE), as there is no object to go on with.
     T* operator->() const { return Checked(); }
     T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
@@ -56,8 +57,9 @@ public:
 private:
     T* Checked() const {
         T* target = Get();
-        LR_ASSERT(target, "an empty Ref was dereferenced: its target was never set or has been destroyed; "
-                          "test the Ref (if (ref)) or use Get() where the target may be gone");
+        // No object to hand back: a handler that returns must not lead into a null dereference.
+        LR_REQUIRE(target, "an empty Ref was dereferenced: its target was never set or has been destroyed; "
+                           "test the Ref (if (ref)) or use Get() where the target may be gone");
         return target;
     }
     T* ptr_ = nullptr;

@@ -112,6 +112,19 @@ void Resources::ApplyFields(GameObject& root, const Json& fields, const std::str
     }
 }
 
+void Component::CheckOwnFields() {
+    FieldChecks checks;
+    CheckFields(checks);
+    if (checks.empty()) return;
+    std::string place;
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        if (t->gameObject().isStaging_) break; // the holder of trees being built is no place
+        place = place.empty() ? t->gameObject().name : t->gameObject().name + "/" + place;
+    }
+    for (const auto& p : checks.problems())
+        Warning(Quote(place) + ": " + Resources::ShortTypeName(*this) + "." + p.field + ": " + p.what);
+}
+
 GameObject* Resources::Build(const std::string& name, Transform& under, const Json* fields,
                              const std::string& where, const std::string& who) {
     GameObject* root = nullptr;

@@ -12,7 +12,7 @@
 //     "objects": [ { "template": "FreeStack", "name": "stack 1",
 //                    "position": [0, 0, 12], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //                    "active": true,
-//                    "fields": { "SoliderStack": { "soliderType": 2 },
+//                    "fields": { "SoliderStack": { "type": 2 },
 //                                "Model/Body:MeshRenderer": { ... } },
 //                    "children": [ ... same shape, placed under this object ... ] } ] }
 // A missing or broken file is reported naming the file, the line or key and what is wrong; the

@@ -5,6 +5,13 @@
 // shakes the camera. The shooter's weapon record is held by reference, so a fire gate taken while a
 // projectile flies changes how far it goes and how hard it hits. Flight runs on the scaled clock and
 // ignores the pause flag.
+//
+// A small family, kept together:
+//   BaseBullet    the hit: effect, power dealt, camera shake, back to the pool
+//   FlyingBullet  flight along +z to the shooter's range, with a spin of the model; its kinds differ
+//                 only in the spin: Stone (end over end), ArrowBullet, RpgBullet, SpearBullet (rolls),
+//                 StarWarBullet (none)
+//   Bullet        moved and hidden by its template alone
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "soldiers/Fire.h"

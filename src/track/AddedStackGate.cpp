@@ -16,8 +16,7 @@ constexpr float kPulseScale = 0.07f;
 } // namespace
 
 void AddedStackGate::Awake() {
-    addReqCount = CheckedCount(addReqCount, 1, 5, gameObject(), "addReqCount");
-    addLevelCount = CheckedCount(addLevelCount, 0, 1, gameObject(), "addLevelCount");
+    CheckOwnFields(); // a requirement below one would divide the bar by zero
 }
 
 void AddedStackGate::Start() {

@@ -3,6 +3,11 @@
 // bricks a hit and opens after ten; a plank barrier sheds its six planks over four hits. Shed pieces
 // become physics bodies pushed towards the player, tumble and are gone a moment later. The first stack
 // contact with a standing wall bounces the player back; a later one closes the fire gate it guards.
+//
+// A small family, kept together:
+//   BreakableWall  the hits, the shed pieces and the bounce every wall shares
+//   Bricks         four bricks a hit, open after ten
+//   Planks         six planks over four hits
 #include "core/TrigInterfaces.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"

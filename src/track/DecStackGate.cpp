@@ -9,7 +9,7 @@
 #include <string>
 
 void DecStackGate::Awake() {
-    decLevelCount = CheckedCount(decLevelCount, 0, 1, gameObject(), "decLevelCount");
+    CheckOwnFields();
 }
 
 void DecStackGate::Start() {

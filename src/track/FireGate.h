@@ -4,6 +4,11 @@
 // is no longer negative. A stack running through applies the number to its weapon record (the rate
 // gate to the cadence, the range gate to the reach) and the gate vanishes 0.1 s later. A wall in front
 // of a gate can close it: still visible, no longer touchable.
+//
+// A small family, kept together:
+//   FireGate       the counting, colouring and vanishing every fire gate shares
+//   FireRateGate   applies its number to the cadence
+//   FireRangeGate  applies its number to the reach
 #include "core/TrigInterfaces.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"

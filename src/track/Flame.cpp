@@ -4,7 +4,6 @@
 #include "core/MainGameManager.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/fx/ParticleEmitter.h"
@@ -152,22 +151,7 @@ ParticleEmitterDef Flame::SparkDef(float scale) {
 }
 
 void Flame::Awake() {
-    auto sane = [](float& v, float lo, float hi, float fallback, const char* name) {
-        if (!(v >= lo && v <= hi)) {
-            engine::Warning("Flame: " + std::string(name) + " " + std::to_string(v) + " is out of range (" +
-                            std::to_string(lo) + " to " + std::to_string(hi) + "); using " +
-                            std::to_string(fallback));
-            v = fallback;
-        }
-    };
-    sane(firstDelay, 0.0f, 3600.0f, 1.0f, "firstDelay");
-    sane(period, kMinPeriod, 3600.0f, 2.0f, "period");
-    sane(size, 0.1f, 10.0f, 1.0f, "size");
-    if (stand != 0 && stand != 1) {
-        engine::Warning("Flame: stand " + std::to_string(stand) +
-                        " is neither 0 (torch) nor 1 (brazier); using 0");
-        stand = 0;
-    }
+    CheckOwnFields(); // a period of zero would switch the fire every frame
     engine::World& w = gameObject().world();
     GameObject* model = w.CreateObject(stand == 1 ? "Brazier" : "Torch", &transform());
     // Made only if drawn: a headless run never builds the stand's model.

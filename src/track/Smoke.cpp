@@ -2,12 +2,8 @@
 
 #include "platform/App.h"
 #include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "platform/fx/ParticleEmitter.h"
 #include "platform/physics/BoxCollider.h"
-
-#include <algorithm>
-#include <string>
 
 using engine::ParticleEmitterDef;
 
@@ -49,23 +45,7 @@ ParticleEmitterDef Smoke::PuffDef(float s) {
 }
 
 void Smoke::Awake() {
-    for (int i = 0; i < 3; ++i) {
-        float& v = size[i];
-        if (!(v > 0.0f && v <= 100.0f)) {
-            engine::Warning("Smoke: size " + std::to_string(v) + " is not 0 to 100 units; using 1");
-            v = 1.0f;
-        }
-    }
-    if (!(scale >= 0.1f && scale <= 10.0f)) {
-        engine::Warning("Smoke: scale " + std::to_string(scale) + " is not 0.1 to 10; using 1");
-        scale = 1.0f;
-    }
-    if (puffParticles < 1 || puffParticles > 96) {
-        engine::Warning("Smoke: puffParticles " + std::to_string(puffParticles) +
-                        " is not 1 to 96; using 14");
-        puffParticles = 14;
-    }
-    if (!(cooldown >= 0.0f && cooldown <= 60.0f)) cooldown = 0.25f;
+    CheckOwnFields(); // a puff past the emitter's room would be cut short
     // The volume and the puff emitter come with the "Smoke" template; code that adds a Smoke by hand
     // gets a puff emitter here and no volume (it calls Puff itself).
     volume_ = gameObject().GetComponent<engine::BoxCollider>();

@@ -8,7 +8,7 @@
 #include <string>
 
 void StackGate::Awake() {
-    addLevelCount = CheckedCount(addLevelCount, 0, 1, gameObject(), "addLevelCount");
+    CheckOwnFields();
 }
 
 void StackGate::Start() {

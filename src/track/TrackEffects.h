@@ -11,5 +11,3 @@ MainPlayer* TrackPlayer();
 void SwitchOffVolume(engine::GameObject& object);
 /// The light haptic every passing stack gives.
 void LightHaptic();
-/// `value` when it is at least `least`; otherwise a warning naming the object and field, and `fallback`.
-int CheckedCount(int value, int least, int fallback, const engine::GameObject& object, const char* field);

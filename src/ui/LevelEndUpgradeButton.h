@@ -1,6 +1,10 @@
 #pragma once
 // The three diamond upgrades on the level-complete panel: firing rate, range and income. Each costs
 // its next level in diamonds (1, 2, 3 ...), without limit; a purchase on one refreshes all three.
+//
+// A small family, kept together:
+//   LevelEndUpgradeButton  the price, the purchase and the refresh the three share
+//   LevelEndFireRate, LevelEndRangeButton, LevelEndIncome  which level each raises
 #include "ui/BaseButton.h"
 
 struct PlayerData;

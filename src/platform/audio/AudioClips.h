@@ -1,48 +1,40 @@
 #pragma once
-// The game's sounds, every one synthesized here at 44.1 kHz mono 16-bit, all made once on first use
-// and kept for the whole run (the same samples every time):
-//   blip       a short rising tick (buttons, small pick-ups)
-//   thud       a soft low knock (a soldier landing)
-//   whoosh     a swept noise rush (swipes, the camera gliding)
-//   coin       the two-note coin chime
-//   fanfare    a rising major arpeggio with a held top note (level complete)
-//   hit        a punchy knock with a noise crack (an attack landing)
-//   wallThud   a heavier, duller knock (running into a wall)
-//   mergePop   a quick upward pop (two soldiers merging)
-//   levelFail  a slow falling four-note sting (level failed)
-//   music      an eight-second loop of bass, chords and hi-hat (for the MUSIC group, looped)
-//   click      a soft tick (every button press)
-//   levelUp    a quick rising arpeggio (a tier gained, a start-tier purchase)
-//   gatePass   an airy swish with a chime (running through a gate)
-//   blockHit   a short hollow knock (a value block taking a hit)
-//   chestOpen  a creaking lid, then a sparkling shimmer (the chest opening)
-//   throw      a short rising swish (a stone, axe or spear leaving the hand)
-//   gunShot    a sharp noise crack over a low punch (rifles, pistols, the minigun)
-//   rocketLaunch  a rushing roar (a rocket leaving the tube)
-//   laser      a falling electric zap (laser bolts)
-//   zap        a crackle over a buzzing tone (hammers, lightning, tridents)
-//   brickBreak a crumbling rattle (bricks knocked out of a wall)
-//   plankCrack a woody crack (a plank shot loose)
-//   gateTick   a bright rising ping (a fire gate counting a hit)
-//   targetKnock  a hollow wooden knock (a target taking a hit)
-//   spring     a rising, wobbling boing (a jump pad)
-//   slump      a short falling tone (a lowering gate, a slowing strip)
+// The library of named sounds. A game registers its recipes (each a length and a function that fills
+// a Synth), and each clip is synthesized at 44.1 kHz mono 16-bit only when its samples are first
+// needed, then kept for the whole run (the same samples every time). Names are looked up by the
+// templates, the level files ("clip" of an AudioSource) and the sound device's warm-up.
 #include "platform/audio/AudioClip.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
+class Synth;
+
+/// How one named sound is made.
+struct ClipRecipe {
+    std::string_view name;
+    /// Length in seconds; the clip's length is known before its samples are made.
+    float seconds;
+    /// Fills a Synth of that length and returns its finished samples.
+    std::vector<int16_t> (*make)(Synth&);
+};
+
 class AudioClips {
 public:
     static constexpr int sampleRate = 44100;
 
+    /// Adds recipes to the library, in their order. They must live as long as the program (a static
+    /// table). A name registered already keeps its first recipe, and a different recipe under it is
+    /// reported. Register before the sound device opens, so that its warm-up sees every clip.
+    static void Register(std::span<const ClipRecipe> recipes);
     /// The named clip. An unknown name is reported once and gets a silent, empty clip.
     static const AudioClip& Get(std::string_view name);
     static bool Has(std::string_view name);
-    /// Every clip name, in the order above.
-    static const std::vector<std::string_view>& Names();
+    /// Every clip name, in the order registered.
+    static std::vector<std::string_view> Names();
     /// Makes a fresh copy of a clip from its recipe (empty for an unknown name).
     static AudioClip Synthesize(std::string_view name);
 };

@@ -4,6 +4,7 @@
 // drawn, and in which order, is decided before it (SceneGather); nothing here walks the scene. Every call
 // needs the context it was created on to be current. Internal to the platform layer.
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderStats.h"
 #include "platform/render/SceneDrawList.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/UiDrawList.h"

@@ -44,17 +44,4 @@ struct RenderSettings {
     int shadowMapSize = 1024;
 };
 
-/// What the last frame cost.
-struct RenderStats {
-    int drawCalls = 0;
-    /// Meshes drawn in the main pass after culling.
-    int meshesDrawn = 0;
-    /// Meshes drawn into the shadow map, or blobs drawn.
-    int shadowCasters = 0;
-    int triangles = 0;
-    int uiCommands = 0;
-    /// Particle billboards drawn.
-    int particles = 0;
-};
-
 } // namespace engine

@@ -15,8 +15,10 @@
 // Usage: app.Service<engine::Renderer>() once, after the backend exists or before; nothing else.
 #include "platform/App.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderStats.h"
 #include "platform/render/SceneDrawList.h"
 #include "platform/render/UiDrawList.h"
+#include "platform/render/UiTextureStore.h"
 
 #include <atomic>
 #include <filesystem>

@@ -26,7 +26,7 @@
 //    GlRenderer::WarmUp so that its pipeline is ready before the first frame.
 // Nothing else in the backend needs to know about it.
 #include "platform/fx/ParticleTypes.h"
-#include "platform/render/Frustum.h"
+#include "platform/render/ShadowBox.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>

@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ShadowBox.h"
 
 #include <algorithm>
 #include <cmath>

@@ -31,13 +31,4 @@ struct UiDrawList {
     }
 };
 
-/// Where UI pictures (the font atlas, generated icons) become textures. The renderer implements it;
-/// the headless form just hands out ids.
-class UiTextureStore {
-public:
-    virtual ~UiTextureStore() = default;
-    /// RGBA8 pixels, rows from the top. Returns a handle > 0.
-    virtual uint32_t CreateTexture(int width, int height, const uint8_t* rgba) = 0;
-};
-
 } // namespace engine

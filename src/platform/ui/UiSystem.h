@@ -36,6 +36,7 @@
 //   play->AddComponent<Button>().onClick.Attach<&Menu::PlayClick>(this);
 #include "platform/App.h"
 #include "platform/render/UiDrawList.h"
+#include "platform/render/UiTextureStore.h"
 #include "platform/ui/UiFrame.h"
 
 #include <functional>
