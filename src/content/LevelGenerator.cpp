@@ -196,7 +196,8 @@ private:
             Narrow(x, width, length);
             FreeStack(x, z_ + 3.0f);
             if (Chance(0.6f)) Add("AddBooster", x, 0.0f, z_ + 6.0f)["name"] = "Arrows on the narrow";
-            z_ += length + 2.0f;
+            // A run out of the narrow before anything else: the tail is still on it.
+            z_ += length + 4.0f;
             break;
         }
         case STRIPS: {
@@ -340,6 +341,11 @@ struct Piece {
     bool moving = false;
 };
 
+/// The stacks behind the leader cut the corner when it swerves, so they pass a little off its line:
+/// the lane must be clear this far before and after a spike, and the leader must be lined up with a
+/// narrow stretch this far before it and stay in its lane this far after it.
+constexpr float kTailLag = 2.0f;
+
 float FieldOr(const Json& entry, const char* component, const char* field, float fallback) {
     const auto f = entry.find("fields");
     if (f == entry.end() || !f->is_object()) return fallback;
@@ -378,11 +384,11 @@ std::vector<Piece> ReadPieces(const Json& doc) {
         } else if (name == "AddedStackGate") {
             p = {Piece::COUNTING, p.x, p.z, 1.0f, 0.4f, FieldOr(e, "AddedStackGate", "addReqCount", 5.0f)};
         } else if (name == "Obstacle") {
-            p = {Piece::SPIKES, p.x, p.z, 0.65f, 0.5f};
+            p = {Piece::SPIKES, p.x, p.z - kTailLag, 0.65f, 0.5f + 2.0f * kTailLag};
         } else if (name == "AddBooster" || name == "DecBooster") {
             p = {name == "AddBooster" ? Piece::FAST : Piece::SLOW, p.x, p.z, 1.0f, 3.0f};
         } else if (name == "JumpPlatfom") {
-            p = {Piece::JUMP, p.x, p.z, 0.7f, 1.4f};
+            p = {Piece::JUMP, p.x, p.z - kTailLag, 0.7f, 1.4f + 2.0f * kTailLag};
         } else if (name == "MergeTable") {
             p.kind = Piece::TABLE;
         } else if (name == "EndPlatform") {
@@ -413,22 +419,27 @@ struct Formation {
     }
 };
 
-// The trial's model of play, fitted to the authored levels as the skilled bot plays them.
+// The trial's model of play, measured on the game as the skilled bot plays it.
 constexpr float kRowStep = 0.5f;
 constexpr float kLaneStep = 0.1f;
 constexpr int kLanes = 33;               // x from -1.6 to 1.6
-constexpr float kRunSpeed = 5.0f;        ///< the formation's speed, units per second
+constexpr float kRunSpeed = 3.0f;        ///< the formation's speed, units per second
+constexpr float kFastFactor = 2.0f;      ///< on arrows
+constexpr float kSlowFactor = 0.5f;      ///< in tar
 constexpr float kSideSpeed = 3.2f;       ///< how fast a finger drags it across
 constexpr float kStackHalfWidth = 0.35f; ///< half a stack's width, with room for the snake's swing
-constexpr float kPickReach = 0.6f;       ///< how near a stack must pass a free one to take it
+/// A big formation is a clump this much longer behind the leader for each stack (up to 12) beyond its
+/// first, so its tail passes a spike some way after the leader, in much the same lane.
+constexpr float kTailPerStack = 0.1f;
+constexpr float kPickReach = 0.6f; ///< how near a stack must pass a free one to take it
 constexpr int kMinStacksAtTable = 2;
 // From the merge table on (the merge, the attacker's run and shots, the end platform and the reward),
-// fitted to the skilled bot's times (seed 1) on the twelve authored levels and on the made levels
-// 13 to 100: the estimate's error has a spread of 2.4 s, within 5 s on every authored level and 9 s
-// at worst on a made one (a weak attacker stopped at the first block).
-constexpr float kAfterTableSeconds = 21.2f;
-constexpr float kFightSecondsPerUnit = 0.368f;
-constexpr float kWallSeconds = 0.25f;
+// fitted to the skilled bot's times (seed 1) on the twelve authored levels and on 85 made levels of
+// 13 to 100: the whole estimate's error has a spread of 2.1 s, and is within 4.5 s on every authored
+// level and 6.5 s on every made one.
+constexpr float kAfterTableSeconds = 12.6f;
+constexpr float kFightSecondsPerUnit = 0.316f;
+constexpr float kWallSeconds = 0.443f;
 
 float LaneX(int lane) {
     return -1.6f + kLaneStep * static_cast<float>(lane);
@@ -475,26 +486,34 @@ LevelTrial TrialLevel(const Json& doc, const LevelGenTuning& tuning) {
                 continue;
             }
             const float x = LaneX(l);
+            const float halfWidth = kStackHalfWidth;
+            const float tail = kTailPerStack * static_cast<float>(std::min(best.stacks - 1, 12));
             // Both ends of the row must stand on a floor (one ends where the next begins).
             bool nearOnFloor = false, farOnFloor = false;
             float speed = kRunSpeed;
             for (const Piece& p : pieces) {
                 const bool inRow = p.z < z1 && p.z + std::max(p.depth, 0.01f) >= z0;
                 if (p.kind == Piece::FLOOR) {
-                    if (inRow && std::abs(x - p.x) + kStackHalfWidth <= p.halfWidth) {
+                    const bool within = std::abs(x - p.x) + halfWidth <= p.halfWidth;
+                    if (inRow && within) {
                         nearOnFloor = nearOnFloor || (p.z <= z0 && p.z + p.depth > z0);
                         farOnFloor = farOnFloor || (p.z < z1 && p.z + p.depth >= z1);
                     }
+                    const bool narrow = p.halfWidth < kTrackWidth * 0.5f - 0.01f;
+                    const bool lead = z1 > p.z - kTailLag && z0 < p.z;
+                    const bool runOut = z1 > p.z + p.depth && z0 < p.z + p.depth + kTailLag + tail;
+                    if (narrow && !within && (lead || runOut)) best.alive = false;
+                    continue;
+                }
+                const bool touches = std::abs(x - p.x) < p.halfWidth + halfWidth;
+                if (p.kind == Piece::SPIKES || p.kind == Piece::JUMP) {
+                    // A careful player keeps off the spring too: it throws the leader off the line.
+                    if (touches && p.z < z1 && p.z + p.depth + tail >= z0) best.alive = false;
                     continue;
                 }
                 if (!inRow) continue;
-                const bool touches = std::abs(x - p.x) < p.halfWidth + kStackHalfWidth;
                 const bool startsHere = p.z >= z0 && p.z < z1;
                 switch (p.kind) {
-                case Piece::SPIKES:
-                case Piece::JUMP: // a careful player keeps off the spring: it throws the leader off the line
-                    if (touches) best.alive = false;
-                    break;
                 case Piece::STACK:
                     if (startsHere && std::abs(x - p.x) < (p.moving ? kPickReach * 0.6f : kPickReach))
                         ++best.stacks;
@@ -511,10 +530,10 @@ LevelTrial TrialLevel(const Json& doc, const LevelGenTuning& tuning) {
                         ++best.tier;
                     break;
                 case Piece::FAST:
-                    if (touches) speed = kRunSpeed * 1.5f;
+                    if (touches) speed = kRunSpeed * kFastFactor;
                     break;
                 case Piece::SLOW:
-                    if (touches) speed = kRunSpeed * 0.6f;
+                    if (touches) speed = kRunSpeed * kSlowFactor;
                     break;
                 default:
                     break;

@@ -12,13 +12,14 @@
 // - the floor carries the formation from the start to the merge table, and the merge table and the
 //   end platform stand in the lane;
 // - a search over the lanes across the track (rows of half a unit, a lane change as fast as a finger
-//   drags the formation) finds the path a careful player takes: it never touches spikes or leaves the
-//   floor, takes the free stacks and the gates with the tier arithmetic of the game (a raising gate
+//   drags the formation) finds the path a careful player takes: it never touches spikes (with room
+//   for the tail, which cuts the corner when the leader swerves) or a spring, or leaves the floor,
+//   takes the free stacks and the gates with the tier arithmetic of the game (a raising gate
 //   adds its tiers, a lowering one takes them, a counting gate pays once enough stacks pass), and
 //   must reach the table with enough stacks and no tier below the first;
 // - the time from the tap to the reward is estimated from the run's length at the formation's speed
-//   (strips included) and the fight's pieces, with costs fitted to played levels, and must fall in the
-//   campaign's window.
+//   (strips included), the fight's length and its walls, with costs fitted to played levels, and must
+//   fall inside the campaign's window by the estimate's own error (LevelGenTuning).
 #include "content/LevelGenTuning.h"
 #include "core/LevelLoader.h"
 #include "platform/Json.h"
