@@ -83,7 +83,7 @@ TEST_F(AutoplayKinds, EachKindPlaysTheSameRunForItsSeedAndTheReportNamesIt) {
         ASSERT_LT(first.frames, 20000u) << "the run did not stop by itself";
         ASSERT_EQ(first.rows.size(), 2u) << "two levels ended, the panels' buttons pressed between them";
         for (const std::string& row : first.rows)
-            EXPECT_TRUE(row.ends_with(std::string(",") + PlayerKindName(kind))) << row;
+            EXPECT_TRUE(row.ends_with(std::string(",") + PlayerKindName(kind) + ",file")) << row;
         EXPECT_EQ(first.bot["kind"], PlayerKindName(kind));
         const BotRun again = Play(kind, 7);
         EXPECT_EQ(again.rows, first.rows);
@@ -100,7 +100,7 @@ TEST_F(AutoplayKinds, WithoutTheBotTheReportNamesAPerson) {
                                {{60, {engine::PointerEvent::Kind::DOWN, {270, 288}}},
                                 {64, {engine::PointerEvent::Kind::UP, {270, 288}}}});
     ASSERT_EQ(person.rows.size(), 1u) << "the level did not end";
-    EXPECT_TRUE(person.rows[0].ends_with(",person")) << person.rows[0];
+    EXPECT_TRUE(person.rows[0].ends_with(",person,file")) << person.rows[0];
 }
 
 TEST_F(AutoplayKinds, TheIdlePlayerTapsToStartAndNeverSteers) {

@@ -127,7 +127,7 @@ TEST_F(AutoplaySession, ARefusedLevelCountsAsFailedAndTheRunGoesOnToItsEnd) {
     EXPECT_NE(err.find("level1.json: line 1"), std::string::npos) << err;
     const std::vector<std::string> rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1], "2,1,0.00,0,-1,0,0,0,0,,refused,skilled");
+    EXPECT_EQ(rows[1], "2,1,0.00,0,-1,0,0,0,0,,refused,skilled,file");
     // Played in its place and completed, which moves the save on past the refused level.
     const LevelRecord& standIn = session->tracker().closed()[2];
     EXPECT_EQ(standIn.templateId, 0);
@@ -200,7 +200,7 @@ TEST_F(AutoplaySession, ARunThatDrawsNothingDecidesAllAsADrawnRunDoes) {
     // What only a drawn run shows (the rig's poses) is not in the dump; all of it must agree.
     EXPECT_EQ(undrawn.state.dump(1), drawn.state.dump(1));
     for (const std::string& row : drawn.rows)
-        EXPECT_TRUE(row.ends_with(",block,skilled")) << row << ": no block was broken into fragments";
+        EXPECT_TRUE(row.ends_with(",block,skilled,file")) << row << ": no block was broken into fragments";
 }
 
 /// The parts of two looks at the track that the plans are made from, side by side.
@@ -283,13 +283,15 @@ TEST(LevelReportFile, WritesAHeaderAndFlushesEveryRow) {
     r.upgrades = {"StartTier", "AddStack", "FireRate"};
     r.outcome = "chest";
     r.player = "casual";
+    r.track = TrackHashText(0x0123456789abcdefull);
     w.Write(r);
     // Read while the writer is still open: a killed run keeps what was written.
-    EXPECT_EQ(ReadAll(file), ReportWriter::Header() +
-                                 "\n3,1,41.26,12,4,250,300,5,3,StartTier;AddStack;FireRate,chest,casual\n");
+    EXPECT_EQ(ReadAll(file),
+              ReportWriter::Header() +
+                  "\n3,1,41.26,12,4,250,300,5,3,StartTier;AddStack;FireRate,chest,casual,0123456789abcdef\n");
     EXPECT_EQ(ReportWriter::Header(),
               "level,template,seconds,power,attackerTier,moneyEarned,moneySpent,diamondsEarned,diamondsSpent,"
-              "upgrades,outcome,player");
+              "upgrades,outcome,player,track");
 }
 
 TEST(LevelReportFile, RefusesAFolderAndReportsAnUnwritablePath) {

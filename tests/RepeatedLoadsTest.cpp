@@ -4,6 +4,7 @@
 // hours: a handler left attached, a tween or routine that never ends, a piece of debris or a pool
 // copy that outlives its level.
 #include "app/SceneCensus.h"
+#include "core/LevelLoader.h"
 #include "finale/EndTarget.h"
 #include "platform/tween/Routines.h"
 #include "platform/tween/Tweens.h"
@@ -68,6 +69,8 @@ TEST_F(RepeatedLoads, APlayedLevelLoadedAgainLeavesTheSceneAsItFoundIt) {
     BootFlow(R"(, { "template": "FreeStack", "position": [0, 0.7, 2] },
                   { "template": "FreeStack", "position": [0, 0.7, 3] },
                   { "template": "MergeTable", "position": [0, 0, 7] })");
+    // The two levels take turns for ever, as the files did before levels were made past them.
+    app->world().FindObjectOfType<LevelLoader>()->levelMaker = nullptr;
     // Past the eighth chest the platform has its full rows: each chest opened from here on must
     // change nothing.
     save().playerData.openCastCount = 8;

@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/FinaleStateDump.h"
+#include "app/LevelReport.h"
 #include "app/SceneCensus.h"
 #include "core/GameStatus.h"
 #include "core/Level.h"
@@ -91,6 +92,11 @@ engine::Json DumpGameState(engine::App& app) {
             if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true);
                 loader && loader->IsAlive()) {
                 level["template"] = loader->loadedTemplate();
+                level["source"] = loader->levelSource();
+                if (loader->madeCandidate() >= 0) {
+                    level["candidate"] = loader->madeCandidate();
+                    level["trackHash"] = TrackHashText(loader->trackHash());
+                }
             }
         }
     }

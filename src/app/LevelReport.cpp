@@ -28,6 +28,16 @@ int TemplateNumber(const std::string& name) {
     return std::stoi(name.substr(digits));
 }
 
+} // namespace
+
+std::string TrackHashText(uint64_t hash) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+namespace {
+
 std::string Whole(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", static_cast<double>(v));
@@ -62,7 +72,7 @@ bool ReportWriter::Close(std::string& error) {
 
 std::string ReportWriter::Header() {
     return "level,template,seconds,power,attackerTier,moneyEarned,moneySpent,diamondsEarned,diamondsSpent,"
-           "upgrades,outcome,player";
+           "upgrades,outcome,player,track";
 }
 
 std::string ReportWriter::Row(const LevelRecord& r) {
@@ -75,7 +85,7 @@ std::string ReportWriter::Row(const LevelRecord& r) {
     row << r.shownLevel << ',' << r.templateId << ',' << seconds << ',' << r.tablePower << ','
         << r.attackerTier << ',' << Whole(r.moneyEarned) << ',' << Whole(r.moneySpent) << ','
         << r.diamondsEarned << ',' << r.diamondsSpent << ',' << upgrades << ',' << r.outcome << ','
-        << r.player;
+        << r.player << ',' << r.track;
     return row.str();
 }
 
@@ -116,8 +126,10 @@ void LevelTracker::StartLevel(engine::App& app) {
     const MyGameDataManager* data = MyGameDataManager::ins;
     r.shownLevel = data ? data->levelData->realLevel + 1 : 0;
     r.player = player_;
-    if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true))
+    if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true)) {
         r.templateId = TemplateNumber(loader->loadedTemplate());
+        if (loader->madeCandidate() >= 0) r.track = TrackHashText(loader->trackHash());
+    }
     current_ = r;
     ended_current_ = false;
     sawTable_ = false;

@@ -29,6 +29,7 @@ struct LevelRecord {
     std::vector<std::string> upgrades; ///< in the order they were bought
     std::string outcome;               ///< completed, failed, block, chest or refused
     std::string player;                ///< the bot's kind (skilled, casual, idle), or person
+    std::string track = "file";        ///< "file", or the hash of a generated level's track
 };
 
 /// The report file: a header row, then one row per level, each flushed so a killed run keeps them.
@@ -101,3 +102,6 @@ private:
     std::vector<LevelRecord> closed_;
     HudLookup hud_; // the end panels, asked every frame
 };
+
+/// A generated track's hash as the report and the state dump write it: 16 hex digits.
+std::string TrackHashText(uint64_t hash);

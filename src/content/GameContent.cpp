@@ -9,6 +9,7 @@
 #include "content/GateArt.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
+#include "content/LevelGenerator.h"
 #include "content/PlayerRig.h"
 #include "content/StackTemplate.h"
 #include "content/TrackTemplates.h"
@@ -88,6 +89,7 @@ void BuildGameScene(World& w, int totalLevel) {
     data.gameData = MakeAuthoredGameData(totalLevel);
     auto& manager = w.CreateObject("GameManager", &entry->transform())->AddComponent<MainGameManager>();
     auto& levelLoader = w.CreateObject("LevelLoader", &entry->transform())->AddComponent<LevelLoader>();
+    levelLoader.levelMaker = MakeGeneratedLevel;
 
     w.CreateObject("AudioManager", &entry->transform())->AddComponent<AudioManager>();
     w.CreateObject("VibrateManager", &entry->transform())->AddComponent<GameVibrateManager>();

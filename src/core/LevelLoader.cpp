@@ -15,6 +15,7 @@
 #include "player/MainPlayer.h"
 #include "track/TrackFloor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -49,13 +50,22 @@ void LevelLoader::LoadCurrentLevel() {
         data.level = 0;
         id = 0;
     }
-    LoadLevel(id);
+    // The template number goes on wrapping as it always has, so a save written before levels were
+    // made still reads the same; realLevel alone says which level is made.
+    if (levelMaker && data.totalLevel > 0 && data.realLevel >= data.totalLevel)
+        LoadMadeLevel(data.realLevel);
+    else
+        LoadLevel(id);
 }
 
 namespace {
 
 std::string TemplateName(int levelId) {
     return "Levels/level" + std::to_string(levelId);
+}
+
+std::string MadeName(int levelNumber) {
+    return "Generated/level" + std::to_string(levelNumber);
 }
 
 /// The level file behind a template name, for messages.
@@ -121,13 +131,13 @@ std::string LevelLoader::WhyUnplayable(Level& level) {
     return {};
 }
 
-Level* LevelLoader::PlaceIfPlayable(int levelId, std::string& why) {
+Level* LevelLoader::PlaceIfPlayable(const std::string& name, std::string& why) {
     engine::App& app = engine::App::Get();
     engine::Resources& res = app.Service<engine::Resources>();
     engine::Resources::Placement at;
     at.position = glm::vec3(0.0f);
     at.refusal = &why;
-    engine::GameObject* root = res.Instantiate(TemplateName(levelId), at);
+    engine::GameObject* root = res.Instantiate(name, at);
     if (!root) {
         if (why.empty()) why = "there is no such level";
         return nullptr;
@@ -142,19 +152,66 @@ Level* LevelLoader::PlaceIfPlayable(int levelId, std::string& why) {
     return nullptr;
 }
 
-void LevelLoader::LoadLevel(int levelId) {
-    engine::App& app = engine::App::Get();
+const char* LevelLoader::levelSource() const {
+    if (loadedTemplate_.empty()) return "";
+    return madeCandidate_ >= 0 ? "generated" : "file";
+}
+
+void LevelLoader::DropLevel() {
     if (Level* old = level.Get()) {
         // Switched off at once: destruction waits for the end of the frame, and until then the old
         // level's strips and gates would still act on the new level's stacks in the next physics step.
         old->gameObject().SetActive(false);
-        app.world().Destroy(&old->gameObject());
+        engine::App::Get().world().Destroy(&old->gameObject());
         level.Reset();
     }
+}
+
+void LevelLoader::LoadMadeLevel(int levelNumber) {
+    engine::App& app = engine::App::Get();
+    engine::Resources& res = app.Service<engine::Resources>();
+    DropLevel();
+    refusedTemplate_.clear();
+    const std::string name = MadeName(levelNumber);
+    // Each try asks for a later candidate than the last, so a maker that never runs out still ends.
+    constexpr int kMostTries = 64;
+    for (int from = 0, tries = 0; tries < kMostTries; ++tries) {
+        std::optional<MadeLevel> made = levelMaker(levelNumber, from);
+        if (!made) break;
+        const int candidate = made->candidate;
+        const uint64_t hash = made->trackHash;
+        res.ProvideDocument(name, std::move(made->doc));
+        std::string why;
+        Level* placed = PlaceIfPlayable(name, why);
+        res.ForgetDocument(name);
+        const bool stopped = res.lastLoadStopped();
+        if (placed || stopped) {
+            loadedTemplate_ = name;
+            madeCandidate_ = candidate;
+            trackHash_ = hash;
+            Settle(placed, name, stopped);
+            return;
+        }
+        engine::Warning(name + ", candidate " + std::to_string(candidate) + ": " + why +
+                        "; the next candidate is tried");
+        from = std::max(from, candidate) + 1;
+    }
+    const LevelData* data = MyGameDataManager::ins ? MyGameDataManager::ins->levelData : nullptr;
+    const int fallback = data ? std::clamp(data->level, 0, std::max(data->totalLevel - 1, 0)) : 0;
+    engine::Warning(name + ": no candidate could be played; level" + std::to_string(fallback) +
+                    " is played in its place");
+    LoadLevel(fallback);
+}
+
+void LevelLoader::LoadLevel(int levelId) {
+    engine::App& app = engine::App::Get();
+    DropLevel();
+    madeCandidate_ = -1;
+    trackHash_ = 0;
     loadedTemplate_ = TemplateName(levelId);
     refusedTemplate_.clear();
     std::string why;
-    Level* loaded = PlaceIfPlayable(levelId, why);
+    Level* loaded = PlaceIfPlayable(loadedTemplate_, why);
     bool stopped = app.Service<engine::Resources>().lastLoadStopped();
     if (!loaded && !stopped) {
         // A level that cannot end would keep the player running for ever: it is never played. The
@@ -172,7 +229,7 @@ void LevelLoader::LoadLevel(int levelId) {
             candidates.push_back(k);
         for (int k : candidates) {
             std::string whyNot;
-            loaded = PlaceIfPlayable(k, whyNot);
+            loaded = PlaceIfPlayable(TemplateName(k), whyNot);
             if (loaded) {
                 loadedTemplate_ = TemplateName(k);
                 engine::Warning(refusedFile + ": " + why + "; this level is not played, level" +
@@ -192,9 +249,14 @@ void LevelLoader::LoadLevel(int levelId) {
             app.Quit();
         }
     }
+    Settle(loaded, "level" + std::to_string(levelId), stopped);
+}
+
+void LevelLoader::Settle(Level* loaded, const std::string& name, bool stopped) {
+    engine::App& app = engine::App::Get();
     if (!loaded) {
         // The rest of the game expects a level in place after every load; an empty one stands in.
-        engine::GameObject* root = app.world().CreateObject("level" + std::to_string(levelId) + " (empty)");
+        engine::GameObject* root = app.world().CreateObject(name + " (empty)");
         loaded = &root->AddComponent<Level>();
     }
     if (stopped) app.Quit(); // the stop came during the load: nothing more is built or tried

@@ -41,7 +41,25 @@ bool Resources::IsPlainFileName(const std::string& rest) {
     return rest.find("..") == std::string::npos;
 }
 
+namespace {
+std::filesystem::path DocumentLabel(const std::string& name) {
+    return name + " (made)";
+}
+} // namespace
+
+void Resources::ProvideDocument(const std::string& name, Json doc) {
+    documents_[DocumentLabel(name)] = std::make_shared<const Json>(std::move(doc));
+}
+
+void Resources::ForgetDocument(const std::string& name) {
+    documents_.erase(DocumentLabel(name));
+}
+
 std::optional<std::filesystem::path> Resources::FileFor(const std::string& name) const {
+    if (!documents_.empty()) {
+        std::filesystem::path label = DocumentLabel(name);
+        if (documents_.count(label)) return label;
+    }
     for (const auto& [prefix, folder] : folders_) {
         // Only a plain file name inside the mapped folder: "Levels/../../x" must not reach outside it.
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
@@ -429,6 +447,13 @@ bool Resources::StopAsked() {
 Resources::ReadFile& Resources::Read(const std::filesystem::path& file) {
     if (auto it = readThisLoad_.find(file); it != readThisLoad_.end()) return it->second;
     ReadFile& r = readThisLoad_[file];
+    if (auto made = documents_.find(file); made != documents_.end()) {
+        if (made->second->is_object())
+            r.doc = made->second;
+        else
+            r.problem = "the top level must be an object with \"objects\"";
+        return r;
+    }
     // Asked of the open descriptor too (ReadWholeFile): this only gives the plainer message first.
     std::error_code ec;
     const bool regular = std::filesystem::is_regular_file(file, ec);

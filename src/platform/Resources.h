@@ -56,8 +56,14 @@ public:
     void MapFolder(const std::string& prefix, std::filesystem::path folder);
     /// Template used for the root object of files that name none (and of the empty stand-in level).
     void SetFileRootTemplate(std::string name) { folderRootTemplate_ = std::move(name); }
-    /// The file a mapped name stands for, if the name is mapped.
+    /// The file a mapped name stands for, if the name is mapped (or the label of a provided document).
     std::optional<std::filesystem::path> FileFor(const std::string& name) const;
+
+    /// A document made in code that stands in for a file under `name` (which needs no mapped folder):
+    /// it is built exactly as a file holding that text would be, with every check and limit of a
+    /// file, and named in messages as "<name> (made)". Replaces an earlier document of that name.
+    void ProvideDocument(const std::string& name, Json doc);
+    void ForgetDocument(const std::string& name);
 
     struct Placement {
         Transform* parent = nullptr;       ///< nullptr: at the root of the scene
@@ -135,6 +141,8 @@ private:
     App& app_;
     std::map<std::string, Builder> templates_;
     std::map<std::string, std::filesystem::path> folders_;
+    /// Provided documents by the label FileFor gives their names.
+    std::map<std::filesystem::path, std::shared_ptr<const Json>> documents_;
     std::string folderRootTemplate_;
     /// A file as one load read it: its parsed text, or why it cannot be used.
     struct ReadFile {

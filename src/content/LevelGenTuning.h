@@ -1,0 +1,52 @@
+#pragma once
+// The knobs of the made levels (the ones past the authored levels), in one place for tuning.
+//
+// A made level's difficulty runs from 0 at the first number past the authored levels to 1 at
+// `fullDifficultyAfter` numbers later and stays there. Every "...AtStart"/"...AtFull" pair is the
+// value at difficulty 0 and 1; the generator goes linearly between them. The trial's time window is
+// the campaign's: every level takes the skilled player 40 to 60 s from the tap to the reward.
+
+struct LevelGenTuning {
+    /// The level number (zero-based, as the save counts) at difficulty 0: the first past the shipped
+    /// levels. A level made for a smaller number (a data folder with fewer level files) is as easy.
+    int firstMadeLevel = 12;
+    /// Numbers past the authored levels until the difficulty is full.
+    int fullDifficultyAfter = 88;
+    /// Candidates tried for one number before the loader gives up on making it.
+    int candidates = 16;
+
+    // The run to the merge table, in sections.
+    float sectionsAtStart = 5.0f, sectionsAtFull = 5.8f;
+    /// Chance that a section's free stack moves (sideways or back and forth).
+    float moverChanceAtStart = 0.2f, moverChanceAtFull = 0.6f;
+    /// Free stacks per "stacks" section.
+    float freeStacksAtStart = 3.0f, freeStacksAtFull = 2.0f;
+    /// Gate tiers: the most a raising gate adds and a lowering gate takes.
+    float raiseMaxAtStart = 1.0f, raiseMaxAtFull = 2.0f;
+    float lowerMaxAtStart = 1.0f, lowerMaxAtFull = 3.0f;
+    /// Chance that a gate section offers a second choice a few units on.
+    float secondChoiceAtStart = 0.1f, secondChoiceAtFull = 0.7f;
+    /// Chance that a spikes section has a second row, and the gap between the two rows (units).
+    float secondSpikesAtStart = 0.1f, secondSpikesAtFull = 0.8f;
+    float spikeGapAtStart = 9.0f, spikeGapAtFull = 6.0f;
+    /// Stacks a counting gate wants.
+    float countingReqAtStart = 3.0f, countingReqAtFull = 7.0f;
+    /// Weights of the section kinds: stacks, gate choice, spikes, narrow floor, strips, counting gate,
+    /// jump pad. The spikes weight grows with the difficulty by `spikesWeightGrowth`.
+    float sectionWeights[7] = {3.0f, 3.0f, 2.0f, 1.5f, 1.5f, 1.0f, 1.0f};
+    float spikesWeightGrowth = 2.0f;
+
+    // The fight from the merge table to the end platform.
+    float fightRowsAtStart = 3.0f, fightRowsAtFull = 4.5f;
+    /// Chance that a wall is bricks (ten hits) rather than planks (four).
+    float brickChanceAtStart = 0.2f, brickChanceAtFull = 0.8f;
+    float targetHitAtStart = 10.0f, targetHitAtFull = 34.0f;
+    float sandbagPowerAtStart = 12.0f, sandbagPowerAtFull = 70.0f;
+
+    // The trial's window for its estimate of the skilled player's time (seconds), and how far inside
+    // it the estimate must stay: the estimate's error on the authored levels.
+    float trialMinSeconds = 40.0f, trialMaxSeconds = 60.0f;
+    float trialMarginSeconds = 4.0f;
+};
+
+inline constexpr LevelGenTuning kLevelGenTuning{};
