@@ -38,11 +38,12 @@ void LevelLoader::Initalize() {
 }
 
 void LevelLoader::LoadCurrentLevel() {
-    LR_ASSERT(MyGameDataManager::ins && MyGameDataManager::ins->levelData,
+    MyGameDataManager* save = MyGameDataManager::Find();
+    LR_ASSERT(save && save->levelData,
               "a level was asked for before the save was loaded; GameLoader must run "
               "MyGameDataManager::Initalize before LevelLoader::Initalize");
-    if (!MyGameDataManager::ins || !MyGameDataManager::ins->levelData) return;
-    LevelData& data = *MyGameDataManager::ins->levelData;
+    if (!save || !save->levelData) return;
+    LevelData& data = *save->levelData;
     int id = data.level;
     // The save is range-checked at load; a negative number can still only mean "start again".
     if (id >= data.totalLevel || id < 0) {
@@ -162,9 +163,8 @@ void LevelLoader::LoadLevel(int levelId) {
         ++refusedLoads_;
         refusedTemplate_ = loadedTemplate_;
         const std::string refusedFile = FileLabel(refusedTemplate_);
-        const int total = MyGameDataManager::ins && MyGameDataManager::ins->levelData
-                              ? MyGameDataManager::ins->levelData->totalLevel
-                              : 0;
+        const MyGameDataManager* save = MyGameDataManager::Find();
+        const int total = save && save->levelData ? save->levelData->totalLevel : 0;
         std::vector<int> candidates;
         for (int k = levelId - 1; k >= 0; --k)
             candidates.push_back(k);
@@ -199,7 +199,7 @@ void LevelLoader::LoadLevel(int levelId) {
     }
     if (stopped) app.Quit(); // the stop came during the load: nothing more is built or tried
     level = loaded;
-    MainGameManager::ins->level = loaded;
+    MainGameManager::Get().level = loaded;
     if (EndPlatformManager* end = loaded->endPlatformManager.Get()) end->Initalize();
     if (MainPlayer* p = player.Get()) p->Initalize();
     EventManager::LevelLoaded.Raise();
@@ -207,7 +207,7 @@ void LevelLoader::LoadLevel(int levelId) {
 
 void LevelLoader::LoadCpiLevel() {
     loadedTemplate_.clear();
-    if (Level* placed = MainGameManager::ins->level.Get()) {
+    if (Level* placed = MainGameManager::Get().level.Get()) {
         if (EndPlatformManager* end = placed->endPlatformManager.Get()) end->Initalize();
     }
     if (MainPlayer* p = player.Get()) p->Initalize();

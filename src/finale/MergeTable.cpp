@@ -32,7 +32,7 @@ engine::Ref<engine::GameObject> Child(engine::Transform& t, const char* name) {
 }
 
 MainPlayer* Player() {
-    return MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+    return MainGameManager::FindPlayer();
 }
 } // namespace
 
@@ -186,7 +186,7 @@ void MergeTable::Merge(int one, int two) {
 void MergeTable::MergeOn(int one, int two) {
     SoliderStack* a = mergeListTable[static_cast<size_t>(one)].Get();
     SoliderStack* b = mergeListTable[static_cast<size_t>(two)].Get();
-    engine::GameObject* made = MainGameManager::ins->CreateSolider();
+    engine::GameObject* made = MainGameManager::Get().CreateSolider();
     SoliderStack* merged = made ? made->GetComponent<SoliderStack>() : nullptr;
     if (!a || !b || !merged) return;
     const glm::vec3 at = a->transform().position();
@@ -194,7 +194,7 @@ void MergeTable::MergeOn(int one, int two) {
     made->transform().SetPosition(at);
     const int tier = std::min(static_cast<int>(a->type) + 1, kHighestTier);
     merged->MergeAddLevel(tier);
-    if (ParticleManager* particles = ParticleManager::ins)
+    if (ParticleManager* particles = ParticleManager::Find())
         particles->SetParticle(PoolItems::PUFF, at + glm::vec3(0.0f, 0.5f, 0.0f));
     EventManager::AddMergePower.Raise(tier, true);
     mergeListTable.erase(mergeListTable.begin() + two);

@@ -10,7 +10,7 @@
 #include <string>
 
 MainPlayer* TrackPlayer() {
-    return MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+    return MainGameManager::FindPlayer();
 }
 
 void SwitchOffVolume(engine::GameObject& object) {
