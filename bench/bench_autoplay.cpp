@@ -35,7 +35,7 @@ void BotPlaysLevels(benchmark::State& state, PlayerKind kind) {
         bench::HeadlessGame game(1);
         Autoplay bot(1, kind);
         LevelTracker tracker;
-        const Level* first = MainGameManager::ins ? MainGameManager::ins->level.Get() : nullptr;
+        const Level* first = MainGameManager::Find() ? MainGameManager::Get().level.Get() : nullptr;
         for (int64_t f = 0; f < kMaxFrames; ++f) {
             tracker.Observe(*game.app);
             if (tracker.endedLevels() >= levels) break;
@@ -49,7 +49,7 @@ void BotPlaysLevels(benchmark::State& state, PlayerKind kind) {
             botSeconds += ticked - start;
             frameSeconds += framed - ticked;
             ++frames;
-            if (!MainGameManager::ins || MainGameManager::ins->level.Get() == first) continue;
+            if (!MainGameManager::Find() || MainGameManager::Get().level.Get() == first) continue;
             ++warmFrames;
             warmAllocs += allocs;
             warmFramesAllocating += allocs > 0;

@@ -40,8 +40,8 @@ CampaignPhase PhaseNow() {
 }
 
 bool PoolsFilling() {
-    return (MainGameManager::ins && MainGameManager::ins->MissingPooledStacks() > 0) ||
-           (PoolManager::ins && PoolManager::ins->Warming());
+    return (MainGameManager::Find() && MainGameManager::Get().MissingPooledStacks() > 0) ||
+           (PoolManager::Find() && PoolManager::Get().Warming());
 }
 
 struct PhaseTally {

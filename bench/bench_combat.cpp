@@ -33,7 +33,7 @@ using Game = bench::HeadlessGame;
 std::unique_ptr<Game> Start(bool withTarget) {
     auto g = std::make_unique<Game>(7);
     SoliderStack& s = SeatAttacker(static_cast<int>(SOLIDER_TYPE::MINIGUN));
-    MainPlayer& player = *MainGameManager::ins->player;
+    MainPlayer& player = *MainGameManager::Get().player;
     player.swaypeController->speed = 0.0f;
     player.transform().SetPosition({0.0f, 0.7f, -6.0f});
     s.solider->fire->rate = 4.0f; // past the upgrade clamp on purpose: a crowd of rounds in the air
@@ -41,7 +41,7 @@ std::unique_ptr<Game> Start(bool withTarget) {
     s.solider->SetRateSpeed();
     if (withTarget) {
         engine::Resources::Placement at;
-        at.parent = &MainGameManager::ins->level->transform();
+        at.parent = &MainGameManager::Get().level->transform();
         at.position = glm::vec3(-0.3f, 0.0f, 4.0f);
         auto* t = g->app->Service<engine::Resources>()
                       .Instantiate("StandartTarget", at)
@@ -53,7 +53,7 @@ std::unique_ptr<Game> Start(bool withTarget) {
 
 int InFlight() {
     int n = 0;
-    for (const PoolCell& cell : PoolManager::ins->poolCellList) {
+    for (const PoolCell& cell : PoolManager::Get().poolCellList) {
         for (const auto& ref : cell.itemList)
             n += ref && ref->activeSelf();
     }

@@ -134,8 +134,8 @@ private:
         bool start, merge, end;
     };
     static bool PoolsFilling() {
-        return (MainGameManager::ins && MainGameManager::ins->MissingPooledStacks() > 0) ||
-               (PoolManager::ins && PoolManager::ins->Warming());
+        return (MainGameManager::Find() && MainGameManager::Get().MissingPooledStacks() > 0) ||
+               (PoolManager::Find() && PoolManager::Get().Warming());
     }
     static Phase Now() { return {GameStatus::LevelStart(), GameStatus::MergeArea(), GameStatus::LevelEnd()}; }
     bool Panel(const char* name) { return DumpGameState(app_)["interface"]["panels"].value(name, false); }

@@ -52,8 +52,8 @@ BENCHMARK(BM_MakeLevelWorstOfHundred)->Unit(benchmark::kMillisecond);
 /// Loads of level `state.range(0)` (a file below 12, made from 12 on), one a frame as retries are.
 void BM_LoadLevelInGame(benchmark::State& state) {
     bench::HeadlessGame game(1);
-    MyGameDataManager::ins->levelData->realLevel = static_cast<int>(state.range(0));
-    MyGameDataManager::ins->levelData->level = static_cast<int>(state.range(0) % 12);
+    MyGameDataManager::Get().levelData->realLevel = static_cast<int>(state.range(0));
+    MyGameDataManager::Get().levelData->level = static_cast<int>(state.range(0) % 12);
     uint64_t allocations = 0;
     for (auto _ : state) {
         const uint64_t before = bench::AllocationCount();

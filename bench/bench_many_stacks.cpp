@@ -58,7 +58,7 @@ void BM_FrameWithFreeStacks(benchmark::State& state) {
         crowd.physicsParts = 100000;
         app.Service<engine::Resources>().SetLoadLimits(crowd);
         BootGame(app);
-        for (int i = 0; i < 10 && !(MainGameManager::ins && MainGameManager::ins->level); ++i)
+        for (int i = 0; i < 10 && !(MainGameManager::Find() && MainGameManager::Get().level); ++i)
             app.Frame(1.0f / 60.0f);
         const glm::vec2 finger(270.0f, 300.0f);
         app.input().Push({engine::PointerEvent::Kind::DOWN, finger});

@@ -44,7 +44,7 @@ struct Game {
         config.dataDir = folder / "data";
         app = std::make_unique<engine::App>(config);
         BootGame(*app);
-        for (int i = 0; i < 10 && !(MainGameManager::ins && MainGameManager::ins->level); ++i)
+        for (int i = 0; i < 10 && !(MainGameManager::Find() && MainGameManager::Get().level); ++i)
             app->Frame(1.0f / 60.0f);
         // From here on "Levels/levelN" is read from the fuzzer's folder.
         app->Service<engine::Resources>().MapFolder("Levels/", folder);
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(game.folder / "level0.json", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    MyGameDataManager::ins->levelData->level = 0;
+    MyGameDataManager::Get().levelData->level = 0;
     EndListener end;
     EventManager::ComplateLevel.Attach<&EndListener::ComplateLevelFunc>(&end);
     EventManager::LevelMergeEnd.Attach<&EndListener::LevelMergeEndFunc>(&end);
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         retry->ButtonClick();
     else
         EventManager::RestartLevel.Raise();
-    if (!MainGameManager::ins->level) std::abort(); // every load ends with a level in place
+    if (!MainGameManager::Get().level) std::abort(); // every load ends with a level in place
     const LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true);
     const bool accepted = loader && loader->refusedTemplate().empty();
     engine::Input& input = app.input();
@@ -132,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr float kFrame = 0.05f;
     constexpr float kStallSeconds = 40.0f; // longer than the merge and every knock-back
     constexpr int kMaxFrames = 8000;       // beyond this a level that still advances is let go
-    const MainPlayer* player = MainGameManager::ins->player.Get();
+    const MainPlayer* player = MainGameManager::Get().player.Get();
     const EndPlatformManager* platform =
-        accepted ? MainGameManager::ins->level->endPlatformManager.Get() : nullptr;
+        accepted ? MainGameManager::Get().level->endPlatformManager.Get() : nullptr;
     float bestZ = player ? player->transform().position().z : 0.0f;
     float sinceProgress = 0.0f;
     int frame = 0;
@@ -173,6 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         app.Frame(kFrame);
     EventManager::ComplateLevel.Detach<&EndListener::ComplateLevelFunc>(&end);
     EventManager::LevelMergeEnd.Detach<&EndListener::LevelMergeEndFunc>(&end);
-    if (!MainGameManager::ins->level) std::abort();
+    if (!MainGameManager::Get().level) std::abort();
     return 0;
 }

@@ -4,7 +4,6 @@
 // crash, overflow, hang or grow without bound; every damaged value is a warning and a fallback.
 #include "app/Autoplay.h"
 #include "content/GameContent.h"
-#include "core/GameStatus.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
 #include "platform/App.h"
@@ -65,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path dataDir = Folder() / "data";
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
-    GameStatus::ResetForNewProcess();
     engine::AppConfig config;
     config.headless = true;
     config.seed = 1;
@@ -79,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bot.Tick(*app);
         app->Frame(kFrameTime);
     }
-    Require(MainGameManager::ins && MainGameManager::ins->level); // the game reached a level and kept one
-    const PlayerData& p = *MyGameDataManager::ins->playerData;
+    Require(MainGameManager::Find() && MainGameManager::Get().level); // the game reached a level and kept one
+    const PlayerData& p = *MyGameDataManager::Get().playerData;
     Require(p.startSoliderLevel >= 0 && p.startSoliderLevel <= 15 && p.diamontVal >= 0);
     app->SendAppQuit();
     app.reset();

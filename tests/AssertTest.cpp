@@ -2,13 +2,20 @@
 // null dereference; a test handler sees them, and one with no safe fallback stops the program even
 // when the handler returns.
 #include "platform/Assert.h"
+#include "core/MainGameManager.h"
+#include "core/MyGameDataManager.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
+#include "soldiers/ParticleManager.h"
+#include "soldiers/PoolManager.h"
 #include "support/GameFixture.h"
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,7 +28,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         previous = engine::SetAssertHandler([](const engine::AssertFailure& f) {
-            throw Broken(std::string(f.message) + " [" + std::string(f.condition) + "]");
+            throw Broken(std::string(f.message) + " [" + std::string(f.condition) + "] at " + f.file);
         });
     }
     void TearDown() override {
@@ -77,4 +84,26 @@ TEST_F(Asserts, TheDefaultHandlerNamesThePlaceAndTheFix) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "legion-rush: assertion failed at Game.cpp:12: the tier is out of range; clamp it with "
                    "ClampTier (index < size)\n");
+}
+
+TEST_F(Asserts, AManagerAskedForWithoutAGameSaysWhoInstallsItAndWhereItWasAskedFor) {
+    const std::vector<std::pair<std::string, std::function<void()>>> managers = {
+        {"MainGameManager", [] { (void)MainGameManager::Get(); }},
+        {"MyGameDataManager", [] { (void)MyGameDataManager::Get(); }},
+        {"PoolManager", [] { (void)PoolManager::Get(); }},
+        {"ParticleManager", [] { (void)ParticleManager::Get(); }},
+    };
+    MakeApp(); // an engine, but no game scene yet
+    for (const auto& [name, get] : managers) {
+        const std::string message = Trips(get);
+        EXPECT_NE(message.find("no " + name), std::string::npos) << message;
+        EXPECT_NE(message.find(name + "::Find()"), std::string::npos) << "names the call that may find none";
+        EXPECT_NE(message.find("AssertTest.cpp"), std::string::npos) << "points at the caller: " << message;
+    }
+    Boot();
+    for (const auto& [name, get] : managers)
+        EXPECT_EQ(Trips(get), "") << name << " once the game is up";
+    app.reset();
+    for (const auto& [name, get] : managers)
+        EXPECT_NE(Trips(get), "") << name << " is gone with the game scene";
 }

@@ -67,7 +67,6 @@ protected:
         if (session.bot()) run.bot = session.bot()->State();
         run.xs = std::move(watching.xs);
         app.reset();
-        GameStatus::ResetForNewProcess();
         std::filesystem::remove_all(data.path());
         std::filesystem::create_directories(data.path());
         return run;

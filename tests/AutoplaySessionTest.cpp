@@ -157,7 +157,6 @@ TEST_F(AutoplaySession, TheSameSeedPlaysTheSameRun) {
     const std::vector<std::string> first = Rows();
     session.reset();
     app.reset();
-    GameStatus::ResetForNewProcess();
     // A fresh data folder, so the second run starts from the same empty save.
     std::filesystem::remove_all(data.path());
     std::filesystem::create_directories(data.path());
@@ -186,7 +185,6 @@ TEST_F(AutoplaySession, ARunThatDrawsNothingDecidesAllAsADrawnRunDoes) {
         run.state = DumpGameState(*app);
         session.reset();
         app.reset();
-        GameStatus::ResetForNewProcess();
         std::filesystem::remove_all(data.path());
         std::filesystem::create_directories(data.path());
         return run;

@@ -20,7 +20,7 @@ protected:
             n += b && !b->isKinematic;
         return n;
     }
-    float speed() const { return MainGameManager::ins->player->swaypeController->speed; }
+    float speed() const { return MainGameManager::Get().player->swaypeController->speed; }
 };
 
 } // namespace
@@ -89,19 +89,19 @@ TEST_F(Walls, TheSandbagDentsWithEachHitAndPaysOnceBelowZero) {
     ASSERT_FLOAT_EQ(bag.startVal, 20.0f);
     engine::DeformableMeshRenderer& sack = *bag.meshRenderer;
     engine::Image& fill = *bag.healtBar->fillImage;
-    const float money0 = MyGameDataManager::ins->playerData->moneyVal;
+    const float money0 = MyGameDataManager::Get().playerData->moneyVal;
     bag.Hit(150.0f - 140.0f);
     EXPECT_FLOAT_EQ(sack.GetBlendShapeWeight(0), 10.0f) << "the dent follows the latest hit";
     EXPECT_FLOAT_EQ(fill.fillAmount(), 0.5f);
     bag.Hit(10.0f);
     EXPECT_TRUE(bag.gameObject().activeSelf()) << "exactly 0 still stands";
     EXPECT_FLOAT_EQ(fill.fillAmount(), 0.0f);
-    EXPECT_EQ(MyGameDataManager::ins->playerData->moneyVal, money0);
+    EXPECT_EQ(MyGameDataManager::Get().playerData->moneyVal, money0);
     bag.Hit(250.0f);
     EXPECT_FLOAT_EQ(sack.GetBlendShapeWeight(0), 100.0f);
     EXPECT_FLOAT_EQ(fill.fillAmount(), 0.0f) << "the bar never shows a negative fill";
     EXPECT_FALSE(bag.gameObject().activeSelf());
-    const float paid = MyGameDataManager::ins->playerData->moneyVal - money0;
+    const float paid = MyGameDataManager::Get().playerData->moneyVal - money0;
     EXPECT_GE(paid, 40.0f);
     EXPECT_LE(paid, 60.0f);
     // Switched off, nothing reaches it any more; it paid once.

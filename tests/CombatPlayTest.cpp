@@ -15,7 +15,7 @@ namespace {
 
 template <class T> std::vector<T*> All(engine::App& app) {
     std::vector<T*> out;
-    MainGameManager::ins->level->gameObject().GetComponentsInChildren<T>(out, true);
+    MainGameManager::Get().level->gameObject().GetComponentsInChildren<T>(out, true);
     (void)app;
     return out;
 }
@@ -23,10 +23,10 @@ template <class T> std::vector<T*> All(engine::App& app) {
 } // namespace
 
 TEST_F(CombatFixture, ALevelWithEveryFightObjectIsFoughtThroughToItsEnd) {
-    MyGameDataManager::ins->levelData->level = SteeringFinger::kCombatLevel;
+    MyGameDataManager::Get().levelData->level = SteeringFinger::kCombatLevel;
     EventManager::RestartLevel.Raise();
     Frame();
-    const float money0 = MyGameDataManager::ins->playerData->moneyVal;
+    const float money0 = MyGameDataManager::Get().playerData->moneyVal;
     // Steered past the spikes to the table; after the merge the attacker runs on straight.
     SteeringFinger finger(*app, SteeringFinger::CombatLevelPath());
     SoliderStack* attacker = nullptr;
@@ -34,7 +34,7 @@ TEST_F(CombatFixture, ALevelWithEveryFightObjectIsFoughtThroughToItsEnd) {
     for (int frame = 0; frame < 60 * 90; ++frame) {
         Frame();
         finger.Steer([this] { Frame(); });
-        MainPlayer& p = *MainGameManager::ins->player;
+        MainPlayer& p = *MainGameManager::Get().player;
         if (!attacker && p.atackerSolider && p.atackerSolider->solider->fire) {
             attacker = p.atackerSolider.Get();
             baseRate = attacker->solider->fire->rate;
@@ -55,7 +55,7 @@ TEST_F(CombatFixture, ALevelWithEveryFightObjectIsFoughtThroughToItsEnd) {
 
     EXPECT_GT(CombatStats::HitsOn("JumpTarget") + CombatStats::HitsOn("StandartTarget"), 0);
     EXPECT_GT(CombatStats::moneyPaid, 40.0f) << "targets paid";
-    EXPECT_GE(MyGameDataManager::ins->playerData->moneyVal, money0 + CombatStats::moneyPaid);
+    EXPECT_GE(MyGameDataManager::Get().playerData->moneyVal, money0 + CombatStats::moneyPaid);
     bool wallOpened = false;
     for (BreakableWall* w : All<BreakableWall>(*app))
         wallOpened = wallOpened || w->IsOpen();
@@ -66,7 +66,7 @@ TEST_F(CombatFixture, ALevelWithEveryFightObjectIsFoughtThroughToItsEnd) {
         << "the sandbag broke; strength left " << bags.front()->powerValue << ", tier "
         << static_cast<int>(attacker->type) << " power " << record.power << " rate " << record.rate
         << " range " << record.range << " hits " << CombatStats::HitsOn("SandWach") << " shots "
-        << CombatStats::shotsFired << " z " << MainGameManager::ins->player->transform().position().z;
+        << CombatStats::shotsFired << " z " << MainGameManager::Get().player->transform().position().z;
 
     const engine::Json dump = DumpGameState(*app);
     EXPECT_EQ(dump["combat"]["shotsFired"], CombatStats::shotsFired);

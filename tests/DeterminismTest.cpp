@@ -12,7 +12,6 @@ std::string PlayLevelZero(uint64_t seed) {
     engine::AppConfig config;
     config.seed = seed;
     config.dataDir = data.path();
-    GameStatus::ResetForNewProcess();
     std::string dump;
     {
         engine::App app(config);

@@ -94,7 +94,7 @@ TEST_F(EndPlatform, HitsCountDownAndTheBlockThatReachesZeroBreaksAndPaysOnce) {
     EventManager::ShowMoneyAnim.Attach<&MoneyAnimCounter::ShowMoneyAnimFunc>(&anims);
     EndTarget& block = *Blocks().front();
     block.Initalize(10.0f);
-    const float before = MainGameManager::ins->GetMoneyCount();
+    const float before = MainGameManager::Get().GetMoneyCount();
     block.Hit(4.0f);
     EXPECT_EQ(block.hitValue, 6.0f);
     EXPECT_EQ(block.targetValueText->text(), "6");
@@ -108,7 +108,7 @@ TEST_F(EndPlatform, HitsCountDownAndTheBlockThatReachesZeroBreaksAndPaysOnce) {
     EXPECT_TRUE(block.gameObject().activeSelf()) << "the block's object stays";
     EXPECT_GE(block.reward(), 40);
     EXPECT_LE(block.reward(), 50);
-    EXPECT_EQ(MainGameManager::ins->GetMoneyCount(), before + static_cast<float>(block.reward()));
+    EXPECT_EQ(MainGameManager::Get().GetMoneyCount(), before + static_cast<float>(block.reward()));
     ASSERT_EQ(anims.amounts.size(), 1u);
     EXPECT_EQ(anims.amounts[0], static_cast<float>(block.reward()));
     for (const auto& piece : block.pieces) {
@@ -146,7 +146,7 @@ TEST_F(EndPlatform, TheFirstBlockTouchedEndsTheLevelOnceTwoSecondsLaterAndTheEnd
     save().playerData.inComeLevel = 4;
     save().playerData.hingScoreLocalPos = 0.0f;
     const std::vector<EndTarget*> blocks = Blocks();
-    const float moneyBefore = MainGameManager::ins->GetMoneyCount();
+    const float moneyBefore = MainGameManager::Get().GetMoneyCount();
 
     blocks[0]->InTrig(leader()); // first row: local z 0
     EXPECT_TRUE(GameStatus::LevelEnd());
@@ -165,7 +165,7 @@ TEST_F(EndPlatform, TheFirstBlockTouchedEndsTheLevelOnceTwoSecondsLaterAndTheEnd
     EventManager::ComplateLevel.Detach<&CompleteCounter::ComplateLevelFunc>(&counter);
 
     EXPECT_TRUE(Shown("LevelCompletePanel"));
-    EXPECT_EQ(MainGameManager::ins->GetMoneyCount(), moneyBefore + 150.0f) << "4 income levels: 4 x 25 + 50";
+    EXPECT_EQ(MainGameManager::Get().GetMoneyCount(), moneyBefore + 150.0f) << "4 income levels: 4 x 25 + 50";
     EXPECT_EQ(TextOf("MoneyReward"), "150") << "the count-up settles on the amount";
     EXPECT_EQ(save().levelData.realLevel, 1);
     EXPECT_NE(Analytics().find(R"("event":"level_completed","level":0)"), std::string::npos) << Analytics();
@@ -186,8 +186,8 @@ TEST_F(EndPlatform, TheChestCountsAtTouchOpensInTwoSecondsAndPaysTheChestReward)
     BootFlow();
     CompleteCounter counter;
     EventManager::ComplateLevel.Attach<&CompleteCounter::ComplateLevelFunc>(&counter);
-    const int diamondsBefore = MainGameManager::ins->GetDiamontCount();
-    const float moneyBefore = MainGameManager::ins->GetMoneyCount();
+    const int diamondsBefore = MainGameManager::Get().GetDiamontCount();
+    const float moneyBefore = MainGameManager::Get().GetMoneyCount();
     stand().InTrig(leader());
     EXPECT_EQ(save().playerData.openCastCount, 1) << "counted at the touch, before the panel";
     EXPECT_FALSE(Shown("LevelCompletePanel"));
@@ -199,8 +199,8 @@ TEST_F(EndPlatform, TheChestCountsAtTouchOpensInTwoSecondsAndPaysTheChestReward)
     EXPECT_EQ(counter.chest, 1);
     EventManager::ComplateLevel.Detach<&CompleteCounter::ComplateLevelFunc>(&counter);
     EXPECT_TRUE(Shown("LevelCompletePanel"));
-    EXPECT_EQ(MainGameManager::ins->GetDiamontCount(), diamondsBefore + 5);
-    EXPECT_EQ(MainGameManager::ins->GetMoneyCount(), moneyBefore + 2000.0f);
+    EXPECT_EQ(MainGameManager::Get().GetDiamontCount(), diamondsBefore + 5);
+    EXPECT_EQ(MainGameManager::Get().GetMoneyCount(), moneyBefore + 2000.0f);
     const glm::quat open = engine::EulerToQuat({-100.0f, 0.0f, 0.0f});
     EXPECT_NEAR(std::abs(glm::dot(stand().chest->chestCover->transform().localRotation(), open)), 1.0f, 1e-4f)
         << "the lid stands open";
@@ -310,7 +310,6 @@ TEST_F(EndPlatform, ThePanelLightsTheStarsOfTheEndingItShows) {
             lit += star->color.g > 0.81f && star->color.b < 0.5f;
         EXPECT_EQ(lit, c.stars) << "lit stars on the panel";
         app.reset();
-        GameStatus::ResetForNewProcess();
     }
 }
 
@@ -319,7 +318,7 @@ TEST_F(EndPlatform, TheOpenedChestSendsItsTreasureToTheCountersWhichCountUpToThe
     auto* burst = RewardBurst::Find();
     ASSERT_TRUE(burst);
     auto& money = *app->world().FindObjectOfType<MoneyUI>();
-    const float before = MainGameManager::ins->GetMoneyCount();
+    const float before = MainGameManager::Get().GetMoneyCount();
     stand().InTrig(leader());
     Frame(static_cast<int>(Chest::kBurstDelay * 60.0f) - 2);
     EXPECT_EQ(burst->flying(), 0) << "nothing flies before the lid is well up";
@@ -328,7 +327,7 @@ TEST_F(EndPlatform, TheOpenedChestSendsItsTreasureToTheCountersWhichCountUpToThe
     EXPECT_EQ(money.shownValue(), before) << "nothing is paid while it flies";
     Frame(static_cast<int>((Chest::kOpenTime - Chest::kBurstDelay) * 60.0f));
     ASSERT_TRUE(Shown("LevelCompletePanel"));
-    const float paid = MainGameManager::ins->GetMoneyCount();
+    const float paid = MainGameManager::Get().GetMoneyCount();
     ASSERT_GT(paid, before);
     Frame(10);
     EXPECT_GT(money.shownValue(), before) << "the counter counts up as the coins land";
@@ -338,6 +337,6 @@ TEST_F(EndPlatform, TheOpenedChestSendsItsTreasureToTheCountersWhichCountUpToThe
     EXPECT_EQ(burst->flying(), 0) << "every icon has landed";
     // During a run a payout shows at once.
     Reload();
-    MainGameManager::ins->AddMoney(45.0f);
-    EXPECT_EQ(money.shownValue(), MainGameManager::ins->GetMoneyCount());
+    MainGameManager::Get().AddMoney(45.0f);
+    EXPECT_EQ(money.shownValue(), MainGameManager::Get().GetMoneyCount());
 }

@@ -193,3 +193,18 @@ TEST(EventManagerBus, AComponentEnabledDisabledAndEnabledAgainHearsEachRaiseOnce
     app.Frame(1.0f / 60.0f);
     EXPECT_EQ(EventManager::LevelLoaded.Count(), 0u);
 }
+
+TEST(EventManagerBus, HandlersLeftBehindAreNamedByEventAndDetachAllDropsThemAll) {
+    ASSERT_EQ(EventManager::AttachedHandlerList(), "") << "an earlier test left handlers behind";
+    std::vector<std::string> log;
+    Recorder left{"left", &log};
+    EventManager::ChangeDiamondCount.Attach<&Recorder::Hit>(&left);
+    EventManager::ShowMoneyAnim.Attach(&left, [](void*, float) {});
+    EventManager::ChangeDiamondCount.Attach<&Recorder::Other>(&left);
+    EXPECT_EQ(EventManager::AttachedHandlerList(), "ChangeDiamondCount 2, ShowMoneyAnim 1");
+    EXPECT_EQ(EventManager::AttachedHandlerCount(), 3u);
+    EventManager::DetachAll();
+    EXPECT_EQ(EventManager::AttachedHandlerList(), "");
+    EventManager::ChangeDiamondCount.Raise(5);
+    EXPECT_TRUE(log.empty()) << "a dropped handler is never called";
+}

@@ -16,7 +16,7 @@ protected:
         return g;
     }
     static bool ShowsRed(const FireGate& g) {
-        return g.images[0]->color == MainGameManager::ins->redSprite[0].tint;
+        return g.images[0]->color == MainGameManager::Get().redSprite[0].tint;
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(FireGates, AClosedGateCountsNoHitsAndCannotBeTaken) {
     // Nothing touches it any more: a stack running through it is not reported.
     SoliderStack& s = SeatAttacker(5);
     const float rate = s.solider->fire->rate;
-    MainGameManager::ins->player->transform().SetPosition(
+    MainGameManager::Get().player->transform().SetPosition(
         {g.transform().position().x, 0.7f, g.transform().position().z - 3.0f});
     Frame(120);
     EXPECT_EQ(g.gateValue, -1);

@@ -35,7 +35,7 @@ TEST_F(GeneratedLevelPlay, ASavePastTheAuthoredLevelsPlaysMadeLevelsAndSavesAsUs
     EXPECT_EQ(loader().loadedTemplate(), "Generated/level20");
     EXPECT_STREQ(loader().levelSource(), "generated");
     EXPECT_EQ(loader().trackHash(), ExpectedHash(20));
-    Level* level = MainGameManager::ins->level.Get();
+    Level* level = MainGameManager::Get().level.Get();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(LevelLoader::WhyUnplayable(*level), "");
 

@@ -30,19 +30,18 @@ protected:
     void BootWithProgress(float money, int diamonds) {
         BootFlow();
         save().levelData.playCount = 1;
-        MainGameManager::ins->AddMoney(money - MainGameManager::ins->GetMoneyCount());
-        MainGameManager::ins->DiamondAdd(diamonds - MainGameManager::ins->GetDiamontCount());
+        MainGameManager::Get().AddMoney(money - MainGameManager::Get().GetMoneyCount());
+        MainGameManager::Get().DiamondAdd(diamonds - MainGameManager::Get().GetDiamontCount());
         Reload();
     }
     LevelStartSoliderLevel& tier() { return On<LevelStartSoliderLevel>("StartTierButton"); }
     LevelStartStackButton& stacks() { return On<LevelStartStackButton>("AddStackButton"); }
-    float money() { return MainGameManager::ins->GetMoneyCount(); }
+    float money() { return MainGameManager::Get().GetMoneyCount(); }
     size_t rosterSize() { return player().triggerResult->soliderStacks.size(); }
     /// Closes the game as a player would and starts it again on the same data folder.
     void QuitAndRestart() {
         app->SendAppQuit();
         app.reset();
-        GameStatus::ResetForNewProcess();
         MakeApp();
         app->SetAssetsDir(assets.path());
         Boot();
@@ -189,7 +188,7 @@ TEST_F(Interface, StartTierStepsCostMoreEachTimeAndTheTenthRaisesTheTier) {
 
     Counter raised;
     EventManager::ChangeStartPlayerValue.Attach<&Counter::Func>(&raised);
-    MainGameManager::ins->AddMoney(200 + 300 + 400 + 500 + 600 + 700 + 800 + 900 + 1000);
+    MainGameManager::Get().AddMoney(200 + 300 + 400 + 500 + 600 + 700 + 800 + 900 + 1000);
     for (int i = 0; i < 9; ++i)
         tier().ButtonClik();
     EventManager::ChangeStartPlayerValue.Detach<&Counter::Func>(&raised);
@@ -202,7 +201,7 @@ TEST_F(Interface, StartTierStepsCostMoreEachTimeAndTheTenthRaisesTheTier) {
     EXPECT_EQ(Stored()["playerData"]["startSoliderLevel"], 1) << "purchases are saved at once";
 
     save().playerData.startSoliderLevel = 15;
-    MainGameManager::ins->AddMoney(1e6f);
+    MainGameManager::Get().AddMoney(1e6f);
     EXPECT_FALSE(tier().isInteractable()) << "no start tier past 15";
 }
 
@@ -231,7 +230,7 @@ TEST_F(Interface, StartStacksBoughtBeforeAQuitAreStillThereAfterARestartUntilThe
     finger->Up(270, 600);
     Frame();
     CompleteLevel();
-    MainGameManager::ins->AddMoney(2139.0f - money());
+    MainGameManager::Get().AddMoney(2139.0f - money());
     Tap("NextButton");
     ASSERT_TRUE(Shown("StartUpgradePanel"));
     Tap("AddStackButton");
@@ -260,7 +259,7 @@ TEST_F(Interface, StartStacksBoughtBeforeAQuitAreStillThereAfterARestartUntilThe
 
 TEST_F(Interface, DiamondUpgradesCostTheirNextLevelAndRefreshEachOther) {
     BootFlow();
-    MainGameManager::ins->DiamondAdd(2 - MainGameManager::ins->GetDiamontCount());
+    MainGameManager::Get().DiamondAdd(2 - MainGameManager::Get().GetDiamontCount());
     CompleteLevel(); // +1 diamond: 3
     auto& rate = On<LevelEndFireRate>("FireRateButton");
     auto& range = On<LevelEndRangeButton>("RangeButton");
@@ -270,7 +269,7 @@ TEST_F(Interface, DiamondUpgradesCostTheirNextLevelAndRefreshEachOther) {
     rate.ButtonClik();
     rate.ButtonClik(); // 1 + 2 diamonds: none left
     EXPECT_EQ(save().playerData.fireRateLevel, 2);
-    EXPECT_EQ(MainGameManager::ins->GetDiamontCount(), 0);
+    EXPECT_EQ(MainGameManager::Get().GetDiamontCount(), 0);
     EXPECT_EQ(rate.levelValueText->text(), "Level 3");
     EXPECT_FALSE(range.isInteractable()) << "the other two follow the new balance at once";
     EXPECT_FALSE(income.isInteractable());
@@ -352,9 +351,8 @@ TEST_F(Interface, APadRumblesForTheGamesImpactsOnlyWhileTheVibrationSettingIsOn)
 TEST_F(Interface, AMutedGameStartsMutedAfterARestart) {
     BootFlow();
     save().mainData.sound = false;
-    MyGameDataManager::ins->SaveNow();
+    MyGameDataManager::Get().SaveNow();
     app.reset();
-    GameStatus::ResetForNewProcess();
     MakeApp();
     app->SetAssetsDir(assets.path());
     Boot();
@@ -450,7 +448,6 @@ TEST_F(Interface, FloatingMoneyFliesToLandJustUnderItsCounterAtEveryWindowShape)
         for (const auto& label : floating.moneys)
             EXPECT_FALSE(label->gameObject().activeSelf()) << "back in the pool after 1.6 s";
         app.reset();
-        GameStatus::ResetForNewProcess();
     }
 }
 
@@ -505,10 +502,10 @@ TEST_F(Interface, TheFrameRateCounterSitsInACornerThatCoversNoText) {
 
 TEST_F(Interface, DisplaysShowTotalsPayoutsAndTheMergePower) {
     BootFlow();
-    MainGameManager::ins->AddMoney(1500.0f);
+    MainGameManager::Get().AddMoney(1500.0f);
     EventManager::ChangeMoneyValue.Raise(3.0f); // a payload that is not the total
     EXPECT_EQ(TextOf("Money"), "$1.5K");
-    MainGameManager::ins->DiamondAdd(7);
+    MainGameManager::Get().DiamondAdd(7);
     EXPECT_EQ(TextOf("Diamonds"), "7");
 
     auto& floating = *app->world().FindObjectOfType<MoneyUIManager>();

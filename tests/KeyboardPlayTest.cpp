@@ -35,7 +35,7 @@ protected:
         Lift(b);
         Frame();
     }
-    MainPlayer& player() { return *MainGameManager::ins->player; }
+    MainPlayer& player() { return *MainGameManager::Get().player; }
     SwaypeController& steering() { return *player().swaypeController; }
     float handX() { return player().GetHandTransform()->position().x; }
     float runZ() { return player().transform().position().z; }

@@ -43,7 +43,7 @@ protected:
         Boot();
         return testing::internal::GetCapturedStderr();
     }
-    Level* current() { return MainGameManager::ins->level.Get(); }
+    Level* current() { return MainGameManager::Get().level.Get(); }
     /// Entries of the file placed under the level's root.
     size_t placed() { return current()->transform().childCount() - kFinaleParts; }
     engine::Transform& entry(size_t i) { return *current()->transform().children()[kFinaleParts + i]; }

@@ -28,7 +28,7 @@ protected:
     }
     LevelData& levels() { return save().levelData; }
     LevelLoader& loader() { return *app->world().FindObjectOfType<LevelLoader>(); }
-    Level* current() { return MainGameManager::ins->level.Get(); }
+    Level* current() { return MainGameManager::Get().level.Get(); }
     LoadRecorder recorder;
 };
 
@@ -92,13 +92,13 @@ TEST_F(LevelLoading, RestartReloadsTheSameTemplateAndTheOldLevelGoesAtTheEndOfTh
     levels().realLevel = 4;
     Frame();
     engine::Ref<Level> old(current());
-    MainGameManager::ins->player->transform().SetPosition({1, 0, 30});
+    MainGameManager::Get().player->transform().SetPosition({1, 0, 30});
     GameStatus::LevelStart(true);
     EventManager::RestartLevel.Raise();
     EXPECT_TRUE(old); // still there until the frame ends
     EXPECT_NE(old.Get(), current());
     EXPECT_FALSE(GameStatus::LevelStart());
-    EXPECT_EQ(MainGameManager::ins->player->transform().position(), glm::vec3(0.0f));
+    EXPECT_EQ(MainGameManager::Get().player->transform().position(), glm::vec3(0.0f));
     Frame();
     EXPECT_FALSE(old);
     EXPECT_EQ(loader().loadedTemplate(), "Levels/level0");
@@ -113,7 +113,7 @@ TEST_F(LevelLoading, ThePrePlacedLevelPathLoadsNoTemplateAndLeavesLevelDataAlone
     placed->transform().SetPosition({0, 0, 5});
     Level* placedLevel = placed->GetComponent<Level>();
     ASSERT_NE(placedLevel, nullptr);
-    MainGameManager::ins->level = placedLevel;
+    MainGameManager::Get().level = placedLevel;
     l.level.Reset();
     l.cpiLevel = true;
     levels().level = 1;
@@ -330,7 +330,7 @@ TEST_F(LevelLoading, CurrenciesChangeOnlyThroughTheManagerAndEachChangeIsAnnounc
     Boot();
     EventManager::ChangeMoneyValue.Attach<&Wallet::Money>(&wallet);
     EventManager::ChangeDiamondCount.Attach<&Wallet::Diamonds>(&wallet);
-    MainGameManager& gm = *MainGameManager::ins;
+    MainGameManager& gm = MainGameManager::Get();
     gm.AddMoney(120.5f);
     gm.DecMoney(20.5f);
     gm.DiamondAdd(5);

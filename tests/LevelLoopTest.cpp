@@ -57,7 +57,7 @@ TEST_F(LevelLoop, AFreshPlayerCompletesTheFirstLevelIsPaidAndPlaysTheNext) {
     Frame();
     finger.Up(next["x"].get<float>(), next["y"].get<float>());
     Frame(10);
-    EXPECT_EQ(MainGameManager::ins->level->gameObject().name, "level1");
+    EXPECT_EQ(MainGameManager::Get().level->gameObject().name, "level1");
     EXPECT_TRUE(PanelShown("tapToPlay"));
     EXPECT_FALSE(GameStatus::LevelEnd());
 }

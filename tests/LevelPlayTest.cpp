@@ -42,9 +42,9 @@ int SurvivorOf(std::vector<int> tiers) {
 
 class LevelPlay : public GameFixture {
 protected:
-    MainPlayer& player() { return *MainGameManager::ins->player; }
+    MainPlayer& player() { return *MainGameManager::Get().player; }
     TriggerResult& roster() { return *player().triggerResult; }
-    MergeTable& table() { return *MainGameManager::ins->level->mergeTable; }
+    MergeTable& table() { return *MainGameManager::Get().level->mergeTable; }
     std::vector<int> RosterTiers() {
         std::vector<int> out;
         for (const auto& r : roster().soliderStacks)
@@ -103,7 +103,7 @@ TEST_F(LevelPlay, ASteeredRunThroughEachShippedLevelRaisesTiersMergesAndRunsOnAs
         save().levelData.level = c.level;
         EventManager::RestartLevel.Raise();
         Frame();
-        ASSERT_EQ(MainGameManager::ins->level->gameObject().name, "level" + std::to_string(c.level));
+        ASSERT_EQ(MainGameManager::Get().level->gameObject().name, "level" + std::to_string(c.level));
         const std::vector<int> atTable = Play(c.path, c.frames);
         ASSERT_FALSE(atTable.empty()) << "the formation reached the table";
         EXPECT_GE(atTable.size(), 5u);
@@ -116,7 +116,6 @@ TEST_F(LevelPlay, ASteeredRunThroughEachShippedLevelRaisesTiersMergesAndRunsOnAs
                   table().tableEndPos->transform().position().z + 1.0f)
             << "the attacker runs on past the table";
         app.reset();
-        GameStatus::ResetForNewProcess();
     }
 }
 
@@ -159,6 +158,5 @@ TEST_F(LevelPlay, EqualStacksFromTheStartTierEndAsTheAttackerTheMergeRulesGive) 
         EXPECT_EQ(static_cast<int>(player().atackerSolider->type), c.attacker);
         EXPECT_FALSE(GameStatus::MergeArea());
         app.reset();
-        GameStatus::ResetForNewProcess();
     }
 }

@@ -77,9 +77,9 @@ protected:
         ASSERT_TRUE(SettlePools());
     }
 
-    MainPlayer& player() { return *MainGameManager::ins->player; }
+    MainPlayer& player() { return *MainGameManager::Get().player; }
     TriggerResult& roster() { return *player().triggerResult; }
-    MergeTable& table() { return *MainGameManager::ins->level->mergeTable; }
+    MergeTable& table() { return *MainGameManager::Get().level->mergeTable; }
 
     /// The roster holds exactly these tiers, in this order.
     void Formation(const std::vector<int>& tiers) {
@@ -239,12 +239,12 @@ TEST_F(MergeTableTest, AStackDestroyedDuringAMergeJumpTakesNoNewStackAndTheOther
     table().InTrig(nullptr);
     Frame(54); // 0.9 s: both 3s stand on the table and the second is in its jump onto the first
     ASSERT_EQ(TableTiers(), (std::vector<int>{3, 3}));
-    const int pooled = MainGameManager::ins->PooledStackCount();
+    const int pooled = MainGameManager::Get().PooledStackCount();
     app->world().Destroy(&table().mergeListTable[0]->gameObject());
     Frame();
     const int standing = activeStacks();
     Frame(180);
-    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled)
+    EXPECT_EQ(MainGameManager::Get().PooledStackCount(), pooled)
         << "a stack was taken for a merge with no pair";
     EXPECT_EQ(activeStacks(), standing) << "a stray stack was made";
     for (const auto& power : recorder.powers)
@@ -321,12 +321,12 @@ TEST_F(MergeTableTest, GatheredStacksAreHiddenMergedOnesDestroyedAndTheNextLoadC
 
 TEST_F(MergeTableTest, MergedAndStartStacksComeFromStacksMadeAtTheLoadAndEveryLoadRefillsThemToTheSameCount) {
     AbleToBuyStartStacks();
-    const int pooled = MainGameManager::ins->PooledStackCount();
+    const int pooled = MainGameManager::Get().PooledStackCount();
     ASSERT_GT(pooled, 3);
     Formation({3, 3}); // a second start stack taken
-    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled - 1);
+    EXPECT_EQ(MainGameManager::Get().PooledStackCount(), pooled - 1);
     Touch(2.0f); // one merge, and the 4 it makes is taken too
-    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled - 2);
+    EXPECT_EQ(MainGameManager::Get().PooledStackCount(), pooled - 2);
     ASSERT_EQ(table().mergeListTable.size(), 1u);
     SoliderStack& survivor = *table().mergeListTable[0];
     EXPECT_EQ(survivor.type, SOLIDER_TYPE::CROSSBOW);
@@ -336,11 +336,11 @@ TEST_F(MergeTableTest, MergedAndStartStacksComeFromStacksMadeAtTheLoadAndEveryLo
     EventManager::RestartLevel.Raise();
     Frame(2);
     ASSERT_TRUE(SettlePools());
-    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled);
+    EXPECT_EQ(MainGameManager::Get().PooledStackCount(), pooled);
     const size_t objects = app->world().objectCount();
     // More start stacks than the pool holds: the rest are cloned as before.
     Formation(std::vector<int>(static_cast<size_t>(pooled) + 3, 2));
-    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), 0);
+    EXPECT_EQ(MainGameManager::Get().PooledStackCount(), 0);
     for (const auto& ref : roster().soliderStacks) {
         ASSERT_TRUE(ref);
         EXPECT_EQ(ref->type, SOLIDER_TYPE::ARROW);
@@ -352,13 +352,13 @@ TEST_F(MergeTableTest, MergedAndStartStacksComeFromStacksMadeAtTheLoadAndEveryLo
     EventManager::RestartLevel.Raise();
     Frame(2);
     ASSERT_TRUE(SettlePools());
-    EXPECT_EQ(MainGameManager::ins->PooledStackCount(), pooled);
+    EXPECT_EQ(MainGameManager::Get().PooledStackCount(), pooled);
     EXPECT_EQ(app->world().objectCount(), objects) << "a load leaves the scene as the previous load found it";
 }
 
 TEST_F(MergeTableTest, StacksAreMadeAFewAFrameAfterALoadAndATakeBeforeTheFillEndsStillGetsOne) {
     AbleToBuyStartStacks();
-    MainGameManager& gm = *MainGameManager::ins;
+    MainGameManager& gm = MainGameManager::Get();
     const int pooled = gm.PooledStackCount();
     const size_t objects = app->world().objectCount();
     Formation(std::vector<int>(static_cast<size_t>(pooled) + 1, 2)); // every pooled stack taken
@@ -399,7 +399,7 @@ TEST_F(MergeTableTest, StacksAreMadeAFewAFrameAfterALoadAndATakeBeforeTheFillEnd
 
 TEST_F(MergeTableTest, EveryStartStackThePanelCanSellAndItsMergeComeFromTheStacksMadeAhead) {
     AbleToBuyStartStacks();
-    MainGameManager& gm = *MainGameManager::ins;
+    MainGameManager& gm = MainGameManager::Get();
     const int pooled = gm.PooledStackCount();
     // The four stacks the money buys join the one the level starts with: five tier 2s merge three
     // times (2+2, 2+2, 3+3), and seven stacks are taken in all.

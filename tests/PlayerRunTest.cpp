@@ -38,7 +38,7 @@ protected:
                std::to_string(moveType) + " } } }";
     }
 
-    MainPlayer& player() { return *MainGameManager::ins->player; }
+    MainPlayer& player() { return *MainGameManager::Get().player; }
     TriggerResult& roster() { return *player().triggerResult; }
     SwaypeController& steering() { return *player().swaypeController; }
     engine::Transform& hand() { return *player().GetHandTransform(); }
@@ -338,7 +338,7 @@ TEST_F(PlayerRun, TheFirstTouchOfTheMergeTableStopsTheRunClearsTheTrackAndFliesT
         if (auto* s = o.GetComponent<SoliderStack>(); s && o.activeInHierarchy() && !s->GetAdded()) ++free;
     });
     EXPECT_EQ(free, 0);
-    const engine::Transform& camPos = MainGameManager::ins->level->mergeTable->mergeAreaCamPos->transform();
+    const engine::Transform& camPos = MainGameManager::Get().level->mergeTable->mergeAreaCamPos->transform();
     EXPECT_NEAR(glm::distance(camera().mainCam->transform().position(), camPos.position()), 0.0f, 1e-3f);
 }
 

@@ -19,7 +19,7 @@ class Projectiles : public CombatFixture {
 protected:
     /// A projectile of `pool` fired from `at` with `fire`, as a soldier fires it.
     FlyingBullet& Fire(POOL_TYPE pool, const glm::vec3& at, const std::shared_ptr<::Fire>& fire) {
-        engine::GameObject* o = PoolManager::ins->GetPoolItem(pool);
+        engine::GameObject* o = PoolManager::Get().GetPoolItem(pool);
         o->transform().SetPosition(at);
         o->transform().SetRotation(glm::quat(1, 0, 0, 0));
         auto* b = dynamic_cast<FlyingBullet*>(o->GetComponent<BaseBullet>());
@@ -72,31 +72,31 @@ TEST_F(Projectiles, AHitDealsTheShootersLivePowerAndShowsSparks) {
     auto& target = PlaceAs<StandartTarget>("StandartTarget", {0.0f, 0.0f, 40.0f});
     target.hitValue = 100.0f;
     auto fire = Record(20.0f, 3);
-    const int effectsBefore = ParticleManager::ins->requestCount();
+    const int effectsBefore = ParticleManager::Get().requestCount();
     FlyingBullet& b = Fire(POOL_TYPE::STONE, {0.0f, 1.0f, 37.0f}, fire);
     fire->power = 7; // read at contact, not at firing
     Frame(30);
     EXPECT_FALSE(b.gameObject().activeSelf());
     EXPECT_FLOAT_EQ(target.hitValue, 93.0f);
-    EXPECT_EQ(ParticleManager::ins->requestCount(), effectsBefore + 1);
+    EXPECT_EQ(ParticleManager::Get().requestCount(), effectsBefore + 1);
     EXPECT_EQ(CombatStats::HitsOn("StandartTarget"), 1);
 }
 
 TEST_F(Projectiles, PassThroughVolumesThatCannotBeHit) {
-    engine::GameObject* post = app->world().CreateObject("Post", &MainGameManager::ins->level->transform());
+    engine::GameObject* post = app->world().CreateObject("Post", &MainGameManager::Get().level->transform());
     post->layer = 9;
     post->transform().SetPosition({0.0f, 1.0f, 41.0f});
     auto& v = post->AddComponent<engine::BoxCollider>();
     v.isTrigger = true;
-    const int effectsBefore = ParticleManager::ins->requestCount();
+    const int effectsBefore = ParticleManager::Get().requestCount();
     FlyingBullet& b = Fire(POOL_TYPE::STONE, {0.0f, 1.0f, 40.0f}, Record(5.0f));
     Frame(10);
     EXPECT_TRUE(b.gameObject().activeSelf()) << "flies on";
-    EXPECT_EQ(ParticleManager::ins->requestCount(), effectsBefore);
+    EXPECT_EQ(ParticleManager::Get().requestCount(), effectsBefore);
 }
 
 TEST_F(Projectiles, PoolsReuseIdleCopiesGrowAtTheEndAndFallBackToPoolZero) {
-    PoolManager& pools = *PoolManager::ins;
+    PoolManager& pools = PoolManager::Get();
     PoolCell& axes = pools.poolCellList[static_cast<size_t>(POOL_TYPE::AXE)];
     const size_t warm = axes.itemList.size();
     ASSERT_GT(warm, 0u) << "pools are warmed when the level loads";
@@ -140,7 +140,7 @@ TEST_F(Projectiles, HitsAreCountedByTheKindOfTargetAndEachLoadCountsAgainFromZer
 }
 
 TEST_F(Projectiles, PoolsWarmAFewCopiesAFrameAfterALoadAndAShotBeforeThenStillGetsACopy) {
-    PoolManager& pools = *PoolManager::ins;
+    PoolManager& pools = PoolManager::Get();
     const auto sizes = [&] {
         std::vector<size_t> out;
         for (const PoolCell& cell : pools.poolCellList)

@@ -37,7 +37,6 @@ std::string Play(const std::filesystem::path& dataDir, uint64_t seed,
                  std::vector<engine::ScriptedPointerEvent> script,
                  const std::map<std::string, std::string>* restoreSave = nullptr,
                  const std::filesystem::path* recordTo = nullptr) {
-    GameStatus::ResetForNewProcess();
     engine::AppConfig config;
     config.seed = seed;
     config.dataDir = dataDir;

@@ -1,6 +1,7 @@
 // The window backend under SDL's offscreen driver: how SDL's events reach the game (pointer, touch,
 // pause, quit), and that the renderer survives the context going away and coming back.
 #include "app/DemoScene.h"
+#include "core/GameLoader.h"
 #include "core/GameStatus.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
@@ -44,6 +45,8 @@ class SdlEvents : public ::testing::Test {
 protected:
     void SetUp() override {
         SetInfoEnabled(false);
+        // Steering tests run a SwaypeController without a game, and so set the flags by hand.
+        GameLoader::ResetProcessState();
         gPauses = &pauses;
         AppConfig config;
         config.headless = false;
@@ -58,6 +61,7 @@ protected:
         gPauses = nullptr;
         backend.reset();
         app.reset();
+        GameLoader::ResetProcessState();
     }
     /// One frame: the backend pumps what was pushed, the App applies it.
     void Step() {
@@ -349,7 +353,6 @@ TEST_F(SdlEvents, AQuickClickOnAButtonThatHidesItsPanelIsTheButtonsAlone) {
     } panel{next};
     Button& button = next->AddComponent<Button>();
     button.onClick.Attach<&Panel::Hide>(&panel);
-    GameStatus::ResetForNewProcess();
     GameStatus::GamePause(false);
     auto& steering = app->world().CreateObject("Player")->AddComponent<SwaypeController>();
     Step();
@@ -362,11 +365,9 @@ TEST_F(SdlEvents, AQuickClickOnAButtonThatHidesItsPanelIsTheButtonsAlone) {
     EXPECT_FALSE(GameStatus::LevelStart()) << "and the press did not also start a run";
     EXPECT_FALSE(steering.isMove);
     button.onClick.Detach<&Panel::Hide>(&panel);
-    GameStatus::ResetForNewProcess();
 }
 
 TEST_F(SdlEvents, AfterAResizeTheSwipeStillFollowsTheFinger) {
-    GameStatus::ResetForNewProcess();
     GameStatus::GamePause(false); // the steering alone, without the game that would unpause it
     GameObject* player = app->world().CreateObject("Player");
     auto& steering = player->AddComponent<SwaypeController>();
@@ -407,7 +408,6 @@ TEST_F(SdlEvents, AfterAResizeTheSwipeStillFollowsTheFinger) {
     }
     app->world().Destroy(player);
     Step();
-    GameStatus::ResetForNewProcess();
 }
 
 TEST_F(SdlEvents, ClosingTheWindowOrQuittingEndsTheLoop) {

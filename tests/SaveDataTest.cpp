@@ -85,7 +85,7 @@ TEST_F(SaveData, AStoredTextOverwritesByNameKeepsMissingFieldsAndReplacesArrays)
     EXPECT_EQ(s.playerData.diamontVal, 7);
     EXPECT_EQ(s.playerData.startSoliderCount, 1); // not in the text: authored value
     EXPECT_EQ(s.playerData.boughtStartStacks, 0) << "a save from before the field: no stacks waiting";
-    EXPECT_EQ(MainGameManager::ins->player->triggerResult->soliderStacks.size(), 1u);
+    EXPECT_EQ(MainGameManager::Get().player->triggerResult->soliderStacks.size(), 1u);
     EXPECT_TRUE(s.mainData.sound);
     // Shorter than the authored table, still covering every row the platform builds.
     EXPECT_EQ(s.generalData.endTargetValue, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
@@ -124,11 +124,11 @@ TEST_F(SaveData, AValueOfTheWrongTypeKeepsItsAuthoredValueAndTheRestLoads) {
 
 TEST_F(SaveData, PausingSavesResumingDoesNotAndQuittingSaves) {
     Boot();
-    MainGameManager::ins->AddMoney(10);
+    MainGameManager::Get().AddMoney(10);
     EXPECT_EQ(Stored()["playerData"]["moneyVal"], 0.0); // in memory only
     app->SendAppPause(true);
     EXPECT_EQ(Stored()["playerData"]["moneyVal"], 10.0);
-    MainGameManager::ins->AddMoney(5);
+    MainGameManager::Get().AddMoney(5);
     app->SendAppPause(false);
     EXPECT_EQ(Stored()["playerData"]["moneyVal"], 10.0);
     app->SendAppQuit();
@@ -137,8 +137,8 @@ TEST_F(SaveData, PausingSavesResumingDoesNotAndQuittingSaves) {
 
 TEST_F(SaveData, SaveNowWritesAtOnce) {
     Boot();
-    MainGameManager::ins->DiamondAdd(3);
-    MyGameDataManager::ins->SaveNow();
+    MainGameManager::Get().DiamondAdd(3);
+    MyGameDataManager::Get().SaveNow();
     EXPECT_EQ(Stored()["playerData"]["diamontVal"], 3);
 }
 
@@ -169,10 +169,9 @@ TEST_F(SaveData, ResetClearsTheWholeStoreButKeepsTotalLevelNoAdsAndTables) {
 
 TEST_F(SaveData, TheSaveSurvivesARestartInTheSameFolder) {
     Boot();
-    MainGameManager::ins->AddMoney(42);
+    MainGameManager::Get().AddMoney(42);
     app->SendAppQuit();
     app.reset();
-    GameStatus::ResetForNewProcess();
     Boot();
     EXPECT_FLOAT_EQ(save().playerData.moneyVal, 42.0f);
 }
@@ -200,15 +199,15 @@ nlohmann::ordered_json SavedInFile(const std::filesystem::path& file) {
 TEST_F(SaveData, ASaveInPlayWritesTheStateItWasAskedForEvenAsPlayGoesOn) {
     Boot();
     const std::filesystem::path file = data.path() / "prefs.sqlite";
-    MainGameManager::ins->DiamondAdd(3);
-    MyGameDataManager::ins->SaveNow();
-    MainGameManager::ins->DiamondAdd(4); // after the hand-over: the next save's
+    MainGameManager::Get().DiamondAdd(3);
+    MyGameDataManager::Get().SaveNow();
+    MainGameManager::Get().DiamondAdd(4); // after the hand-over: the next save's
     store().Flush();
     EXPECT_EQ(SavedInFile(file)["playerData"]["diamontVal"], 3);
     // Saves asked for faster than the disk takes them: the one written holds every change before it.
     for (int i = 0; i < 50; ++i) {
-        MainGameManager::ins->DiamondAdd(1);
-        MyGameDataManager::ins->SaveNow();
+        MainGameManager::Get().DiamondAdd(1);
+        MyGameDataManager::Get().SaveNow();
     }
     EXPECT_EQ(Stored()["playerData"]["diamontVal"], 57) << "a read waits for the saves queued before it";
     EXPECT_EQ(SavedInFile(file)["playerData"]["diamontVal"], 57);
@@ -216,8 +215,8 @@ TEST_F(SaveData, ASaveInPlayWritesTheStateItWasAskedForEvenAsPlayGoesOn) {
 
 TEST_F(SaveData, AProcessKilledRightAfterASaveKeepsItAndAnEarlierOne) {
     Boot();
-    MainGameManager::ins->DiamondAdd(2);
-    MyGameDataManager::ins->SaveNow();
+    MainGameManager::Get().DiamondAdd(2);
+    MyGameDataManager::Get().SaveNow();
     store().Flush();
     app.reset();
     const pid_t child = fork();
@@ -225,8 +224,8 @@ TEST_F(SaveData, AProcessKilledRightAfterASaveKeepsItAndAnEarlierOne) {
     if (child == 0) {
         MakeApp();
         Boot();
-        MainGameManager::ins->DiamondAdd(5);
-        MyGameDataManager::ins->SaveNow();
+        MainGameManager::Get().DiamondAdd(5);
+        MyGameDataManager::Get().SaveNow();
         app->Service<engine::PrefsStore>().Flush();
         raise(SIGKILL); // no close, no checkpoint: the commit sits in the write-ahead log, unsynced
         _exit(3);

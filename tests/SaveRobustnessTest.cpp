@@ -227,7 +227,7 @@ TEST_F(SaveRobustness, TheLastStartTierBoughtIsKeptWithoutAWord) {
     EXPECT_EQ(BootCapturing(), "");
     EXPECT_EQ(save().playerData.startSoliderLevel, 15);
     EXPECT_EQ(store().GetAll().size(), keysBefore); // no backup row
-    const auto& roster = MainGameManager::ins->player->triggerResult->soliderStacks;
+    const auto& roster = MainGameManager::Get().player->triggerResult->soliderStacks;
     ASSERT_FALSE(roster.empty());
     for (const auto& stack : roster)
         EXPECT_EQ(stack->type, SOLIDER_TYPE::DEVIL);
@@ -255,7 +255,7 @@ TEST_F(SaveRobustness, LargerTablesThatFitTogetherAreKeptAndPlayed) {
     EXPECT_EQ(BootCapturing(), "");
     EXPECT_EQ(save().generalData.endTargetCount.back(), 20);
     EndPlatformManager* platform =
-        MainGameManager::ins->level->gameObject().GetComponentInChildren<EndPlatformManager>(true);
+        MainGameManager::Get().level->gameObject().GetComponentInChildren<EndPlatformManager>(true);
     ASSERT_NE(platform, nullptr);
     EXPECT_EQ(platform->rowCount(), 20);
 }
@@ -305,7 +305,7 @@ TEST_F(SaveRobustness, ADiskTooFullForTheBackupLeavesTheDamagedSaveAlone) {
         EXPECT_FLOAT_EQ(save().playerData.moneyVal, 0.0f); // the run itself goes on repaired
         EXPECT_EQ(save().playerData.diamontVal, 7);
         testing::internal::CaptureStderr();
-        MyGameDataManager::ins->SaveNow();
+        MyGameDataManager::Get().SaveNow();
         app->SendAppQuit();
         err += testing::internal::GetCapturedStderr();
         app.reset();
@@ -355,7 +355,7 @@ TEST_F(SaveRobustness, AFolderTheGameMayReadButNotWriteLoadsTheProgress) {
         const bool loaded =
             levelReady() && save().levelData.realLevel == 3 && save().playerData.moneyVal == 750.0f;
         const bool untouched = !store().isWritable();
-        MyGameDataManager::ins->SaveNow(); // must not reach the file
+        MyGameDataManager::Get().SaveNow(); // must not reach the file
         _exit(loaded ? (untouched ? 0 : 2) : 1);
     }
     int status = 0;

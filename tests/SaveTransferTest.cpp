@@ -22,7 +22,7 @@ protected:
         save().levelData.playCount = 7;
         save().playerData.moneyVal = 1234.5f;
         save().playerData.diamontVal = 42;
-        MyGameDataManager::ins->SaveNow();
+        MyGameDataManager::Get().SaveNow();
         std::string text = ExportSaveText(*app);
         app.reset();
         return text;
@@ -58,7 +58,6 @@ TEST_F(SaveTransfer, AnExportedSaveImportsIntoAFreshGameWithTheSameLevelAndMoney
     const std::string before = store().GetString(kKey).value_or("");
     ASSERT_FALSE(before.empty());
     app.reset();
-    GameStatus::ResetForNewProcess();
     app = std::make_unique<engine::App>(config);
 
     std::string message;
@@ -78,7 +77,6 @@ TEST_F(SaveTransfer, AnExportedSaveImportsIntoAFreshGameWithTheSameLevelAndMoney
 
 TEST_F(SaveTransfer, ARunningGameTakesTheImportAndDoesNotSaveOverIt) {
     const std::string text = ExportFromPlayedGame();
-    GameStatus::ResetForNewProcess();
     TempDir other;
     engine::AppConfig config;
     config.headless = true;
@@ -88,7 +86,7 @@ TEST_F(SaveTransfer, ARunningGameTakesTheImportAndDoesNotSaveOverIt) {
     std::string message;
     ASSERT_TRUE(ImportSaveText(*app, text, message)) << message;
     // The page hides (or the game quits) after the import: its save must be the imported one.
-    MyGameDataManager::ins->SaveNow();
+    MyGameDataManager::Get().SaveNow();
     const auto stored = nlohmann::json::parse(store().GetString(kKey).value_or("{}"));
     EXPECT_EQ(stored["levelData"]["realLevel"], 7);
     EXPECT_EQ(stored["playerData"]["diamontVal"], 42);
@@ -131,7 +129,6 @@ TEST_F(SaveTransfer, ADamagedOrForeignFileIsRefusedAndTheCurrentSaveIsKept) {
     };
 
     // The save the refused imports must leave alone.
-    GameStatus::ResetForNewProcess();
     MakeApp();
     const std::string current = R"({"playerData": {"moneyVal": 77}})";
     store().SetString(kKey, current);

@@ -13,8 +13,8 @@ namespace {
 
 class ShootingTargets : public CombatFixture {
 protected:
-    float money() const { return MyGameDataManager::ins->playerData->moneyVal; }
-    float speed() const { return MainGameManager::ins->player->swaypeController->speed; }
+    float money() const { return MyGameDataManager::Get().playerData->moneyVal; }
+    float speed() const { return MainGameManager::Get().player->swaypeController->speed; }
 };
 
 } // namespace
@@ -40,14 +40,14 @@ TEST_F(ShootingTargets, ValueTargetsBurstAtZeroPayingFortyToSixty) {
         if (standing) standing->hitValue = c.value;
         if (jumping) jumping->hitValue = c.value;
         const float before = money();
-        const int puffs = ParticleManager::ins->requestCount();
+        const int puffs = ParticleManager::Get().requestCount();
         target->Hit(c.power);
         const float paid = money() - before;
         EXPECT_EQ(o->activeSelf(), !c.bursts) << c.kind << " " << c.value << " - " << c.power;
         if (c.bursts) {
             EXPECT_GE(paid, 40.0f);
             EXPECT_LE(paid, 60.0f);
-            EXPECT_GT(ParticleManager::ins->requestCount(), puffs);
+            EXPECT_GT(ParticleManager::Get().requestCount(), puffs);
         } else {
             EXPECT_EQ(paid, 0.0f);
         }

@@ -103,7 +103,7 @@ TEST_F(SoliderShooting, ShotsLeaveFromTheSpawnPointFlyingStraightDownTheTrack) {
     Solider& s = Armed(2, 60.0f); // the bow: pool 3
     s.shootTimer = s.shootBaseTime;
     s.animator->SetEnabled(false);
-    PoolCell& arrows = PoolManager::ins->poolCellList[static_cast<size_t>(POOL_TYPE::ARROW)];
+    PoolCell& arrows = PoolManager::Get().poolCellList[static_cast<size_t>(POOL_TYPE::ARROW)];
     Frame();
     engine::GameObject* shot = nullptr;
     for (const auto& ref : arrows.itemList) {

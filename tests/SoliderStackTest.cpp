@@ -20,7 +20,7 @@ protected:
         Boot();
     }
     SoliderStack& NewStack(int tier = 0) {
-        SoliderStack& s = *MainGameManager::ins->CreateSolider()->GetComponent<SoliderStack>();
+        SoliderStack& s = *MainGameManager::Get().CreateSolider()->GetComponent<SoliderStack>();
         s.SetLevel(tier);
         return s;
     }
@@ -34,7 +34,7 @@ protected:
         }
         return shown;
     }
-    TriggerResult& roster() { return *MainGameManager::ins->player->triggerResult; }
+    TriggerResult& roster() { return *MainGameManager::Get().player->triggerResult; }
 };
 
 } // namespace

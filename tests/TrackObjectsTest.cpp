@@ -50,13 +50,12 @@ protected:
         EventManager::Vibrate.Detach<&HapticCounter::VibrateFunc>(&haptics);
         haptics = {};
         app.reset();
-        GameStatus::ResetForNewProcess();
     }
     static std::string Place(const std::string& name, float x, float z, const std::string& fields = "") {
         return R"({ "template": ")" + name + R"(", "position": [)" + std::to_string(x) + ", 0, " +
                std::to_string(z) + "]" + (fields.empty() ? "" : R"(, "fields": )" + fields) + " }";
     }
-    MainPlayer& player() { return *MainGameManager::ins->player; }
+    MainPlayer& player() { return *MainGameManager::Get().player; }
     TriggerResult& roster() { return *player().triggerResult; }
     SwaypeController& steering() { return *player().swaypeController; }
     SoliderStackResult& Result(size_t i) {

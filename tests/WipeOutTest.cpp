@@ -43,10 +43,10 @@ protected:
         });
         return panel && panel->activeInHierarchy();
     }
-    float PlayerZ() { return MainGameManager::ins->player->transform().position().z; }
+    float PlayerZ() { return MainGameManager::Get().player->transform().position().z; }
     size_t Roster() {
         size_t n = 0;
-        for (const auto& s : MainGameManager::ins->player->triggerResult->soliderStacks)
+        for (const auto& s : MainGameManager::Get().player->triggerResult->soliderStacks)
             n += s && !s->IsRemoving();
         return n;
     }
@@ -86,7 +86,7 @@ TEST_F(WipeOut, AnEmptyFormationLosesAtOnceUnlessAFreeStackIsStillAhead) {
             if (GameStatus::MergeArea()) break;
         }
         ASSERT_GE(emptyAt, 0) << "the spikes took the start stack";
-        auto* watch = MainGameManager::ins->player->gameObject().GetComponent<WipeOutWatch>();
+        auto* watch = MainGameManager::Get().player->gameObject().GetComponent<WipeOutWatch>();
         ASSERT_TRUE(watch);
         if (c.lost) {
             ASSERT_GE(retryAt, 0) << "the retry panel showed";
@@ -94,7 +94,7 @@ TEST_F(WipeOut, AnEmptyFormationLosesAtOnceUnlessAFreeStackIsStillAhead) {
             EXPECT_TRUE(watch->lost());
             EXPECT_LT(PlayerZ(), 12.0f) << "the player stopped near where the formation was lost";
             EXPECT_FLOAT_EQ(PlayerZ(), zAtLoss) << "and stays there";
-            EXPECT_NE(MainGameManager::ins->level->mergeTable->phase(), MergeTable::Phase::EMPTY)
+            EXPECT_NE(MainGameManager::Get().level->mergeTable->phase(), MergeTable::Phase::EMPTY)
                 << "the table was never reached";
         } else {
             EXPECT_FALSE(watch->lost());
@@ -102,7 +102,6 @@ TEST_F(WipeOut, AnEmptyFormationLosesAtOnceUnlessAFreeStackIsStillAhead) {
             EXPECT_TRUE(GameStatus::MergeArea()) << "the picked-up stack carried the run to the table";
         }
         app.reset();
-        GameStatus::ResetForNewProcess();
     }
 }
 
@@ -117,7 +116,7 @@ TEST_F(WipeOut, RetryAfterALossPlaysTheLevelAgainFromTheStart) {
     ASSERT_TRUE(RetryShown());
     EventManager::RestartLevel.Raise();
     Frame();
-    auto* watch = MainGameManager::ins->player->gameObject().GetComponent<WipeOutWatch>();
+    auto* watch = MainGameManager::Get().player->gameObject().GetComponent<WipeOutWatch>();
     EXPECT_FALSE(watch->lost());
     EXPECT_FALSE(GameStatus::LevelEnd());
     EXPECT_EQ(Roster(), 1u);
@@ -126,7 +125,7 @@ TEST_F(WipeOut, RetryAfterALossPlaysTheLevelAgainFromTheStart) {
 
 TEST_F(WipeOut, AKnockedOutStackIsThrownOffTheTrackTouchingNothingThenGoes) {
     BootTrack("");
-    SoliderStack* stack = MainGameManager::ins->player->triggerResult->soliderStacks.front().Get();
+    SoliderStack* stack = MainGameManager::Get().player->triggerResult->soliderStacks.front().Get();
     ASSERT_TRUE(stack);
     const engine::Ref<SoliderStack> ref(stack);
     Finger finger(*app);

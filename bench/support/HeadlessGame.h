@@ -26,7 +26,7 @@ struct HeadlessGame {
         config.dataDir = data.path();
         app = std::make_unique<engine::App>(config);
         BootGame(*app);
-        for (int i = 0; i < 10 && !(MainGameManager::ins && MainGameManager::ins->level); ++i)
+        for (int i = 0; i < 10 && !(MainGameManager::Find() && MainGameManager::Get().level); ++i)
             app->Frame(kFrame);
     }
 };

@@ -195,7 +195,7 @@ bool Autoplay::Tap(engine::App& app, const char* button, float now) {
 }
 
 void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
-    MyGameDataManager* data = MyGameDataManager::ins;
+    MyGameDataManager* data = MyGameDataManager::Find();
     if (!data) return;
     const PlayerData& pd = *data->playerData;
     offers_.clear();
@@ -217,9 +217,8 @@ void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
         const float tierPrice =
             static_cast<float>((pd.startSoliderLevel + 1) * 100 * (pd.startSoliderLevelIndex + 1));
         offer(START_TIER, tierPrice, pd.startSoliderLevel < 15);
-        const TriggerResult* roster = MainGameManager::ins && MainGameManager::ins->player
-                                          ? MainGameManager::ins->player->triggerResult.Get()
-                                          : nullptr;
+        const MainPlayer* player = MainGameManager::FindPlayer();
+        const TriggerResult* roster = player ? player->triggerResult.Get() : nullptr;
         const int stacks = roster ? static_cast<int>(roster->soliderStacks.size()) : 0;
         offer(ADD_STACK, static_cast<float>((stacksBoughtThisShowing_ + 1) * 100), stacks < kUsefulStacks);
     }
@@ -261,7 +260,7 @@ glm::vec2 Autoplay::SteerPoint(engine::App& app) const {
 }
 
 void Autoplay::Steer(engine::App& app, float now) {
-    MainGameManager* gm = MainGameManager::ins;
+    MainGameManager* gm = MainGameManager::Find();
     SwaypeController* steering = gm && gm->player ? gm->player->swaypeController.Get() : nullptr;
     if (!steering) return;
     if (!held_) {

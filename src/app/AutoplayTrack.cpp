@@ -152,7 +152,7 @@ template <class T> bool AutoplayTrack::Take(engine::GameObject& o, Source s) {
 }
 
 bool AutoplayTrack::Stale(engine::App& app) {
-    const MainGameManager* gm = MainGameManager::ins;
+    const MainGameManager* gm = MainGameManager::Find();
     // Objects that went are no reason to walk again: a catalogued one reads as gone, and the others
     // were nothing to the bot.
     objectCount_ = std::min(objectCount_, app.world().objectCount());
@@ -195,7 +195,7 @@ void AutoplayTrack::Rebuild(engine::App& app) {
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         return a.zNear < b.zNear || (a.zNear == b.zNear && a.made < b.made);
     });
-    const MainGameManager* gm = MainGameManager::ins;
+    const MainGameManager* gm = MainGameManager::Find();
     level_ = gm ? gm->level.Get() : nullptr;
     objectCount_ = app.world().objectCount();
     sceneLoads_ = app.world().sceneLoadCount();
@@ -214,7 +214,7 @@ void AutoplayTrack::Read(engine::App& app, TrackSnapshot& out, bool withTrack) {
     out.attack = false;
     out.range = TrackSnapshot{}.range;
 
-    MainGameManager* gm = MainGameManager::ins;
+    MainGameManager* gm = MainGameManager::Find();
     MainPlayer* player = gm ? gm->player.Get() : nullptr;
     if (!player) return;
     SwaypeController* steering = player->swaypeController.Get();

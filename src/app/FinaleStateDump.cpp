@@ -21,7 +21,7 @@
 
 engine::Json DumpFinale(engine::App& app) {
     (void)app;
-    MainGameManager* gm = MainGameManager::ins;
+    MainGameManager* gm = MainGameManager::Find();
     Level* level = gm ? gm->level.Get() : nullptr;
     EndPlatformManager* platform = level ? level->endPlatformManager.Get() : nullptr;
     if (!platform) return nullptr;
@@ -47,7 +47,7 @@ engine::Json DumpFinale(engine::App& app) {
             {"model", stand->chestIndex()}, {"reached", stand->isReached()}, {"opened", c && c->isOpening()}};
     }
     out["chest"] = std::move(chest);
-    if (MyGameDataManager* data = MyGameDataManager::ins) {
+    if (MyGameDataManager* data = MyGameDataManager::Find()) {
         out["chestsOpened"] = data->playerData->openCastCount;
         out["best"] = data->playerData->hingScoreLocalPos;
     }

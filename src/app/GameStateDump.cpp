@@ -40,7 +40,7 @@ engine::Json DumpCombat(engine::App& app) {
     combat["hits"] = std::move(hits);
     combat["moneyPaid"] = engine::FloatForJson(CombatStats::moneyPaid);
     engine::Json weapon = nullptr;
-    const MainPlayer* p = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+    const MainPlayer* p = MainGameManager::FindPlayer();
     if (const SoliderStack* attacker = p ? p->atackerSolider.Get() : nullptr) {
         if (const Solider* s = attacker->solider.Get(); s && s->fire) {
             weapon = {{"tier", static_cast<int>(attacker->type)},
@@ -78,7 +78,7 @@ engine::Json DumpGameState(engine::App& app) {
                     {"LevelStart", GameStatus::LevelStart()},
                     {"MergeArea", GameStatus::MergeArea()},
                     {"LevelEnd", GameStatus::LevelEnd()}};
-    if (MyGameDataManager* data = MyGameDataManager::ins) {
+    if (MyGameDataManager* data = MyGameDataManager::Find()) {
         out["LevelData"] = engine::ToJson(*data->levelData);
         out["PlayerData"] = engine::ToJson(*data->playerData);
     } else {
@@ -86,7 +86,7 @@ engine::Json DumpGameState(engine::App& app) {
         out["PlayerData"] = nullptr;
     }
     engine::Json level = nullptr;
-    if (MainGameManager* gm = MainGameManager::ins) {
+    if (MainGameManager* gm = MainGameManager::Find()) {
         if (Level* l = gm->level.Get()) {
             level = {{"object", l->gameObject().name}, {"children", l->transform().childCount()}};
             if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true);
@@ -101,7 +101,7 @@ engine::Json DumpGameState(engine::App& app) {
         }
     }
     if (level.is_object()) {
-        MergeTable* table = MainGameManager::ins->level->mergeTable.Get();
+        MergeTable* table = MainGameManager::Get().level->mergeTable.Get();
         level["mergeTable"] =
             table ? engine::Json(MergeTable::PhaseName(table->phase())) : engine::Json(nullptr);
     }
@@ -114,11 +114,11 @@ engine::Json DumpGameState(engine::App& app) {
                             {"pooledBusy", census.pooledBusy},
                             {"kept", census.keptObjects()}};
     // Soldier stacks made after the load for the merge table and start stacks, not taken yet.
-    out["pooledStacks"] =
-        MainGameManager::ins ? engine::Json(MainGameManager::ins->PooledStackCount()) : engine::Json(nullptr);
+    const MainGameManager* game = MainGameManager::Find();
+    out["pooledStacks"] = game ? engine::Json(game->PooledStackCount()) : engine::Json(nullptr);
     // Whether the pools are still being filled for this level, a few copies a frame after its load.
-    out["poolsFilling"] = (MainGameManager::ins && MainGameManager::ins->MissingPooledStacks() > 0) ||
-                          (PoolManager::ins && PoolManager::ins->Warming());
+    const PoolManager* pools = PoolManager::Find();
+    out["poolsFilling"] = (game && game->MissingPooledStacks() > 0) || (pools && pools->Warming());
     // Whether this run's progress reaches the disk (false for a read-only or locked store).
     if (engine::PrefsStore* store = app.FindService<engine::PrefsStore>())
         out["saveWritable"] = store->isWritable();
@@ -128,7 +128,7 @@ engine::Json DumpGameState(engine::App& app) {
             {engine::FloatForJson(v.x), engine::FloatForJson(v.y), engine::FloatForJson(v.z)});
     };
     engine::Json player = nullptr;
-    if (MainPlayer* p = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr) {
+    if (MainPlayer* p = MainGameManager::FindPlayer()) {
         player = engine::Json::object();
         player["position"] = vec(p->transform().position());
         if (SwaypeController* s = p->swaypeController.Get()) {

@@ -100,7 +100,7 @@ void ReportWriter::Write(const LevelRecord& r) {
 void LevelTracker::NoteRefusals(engine::App& app) {
     const LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true);
     if (!loader || loader->refusedLoads() == refusalsSeen_) return;
-    const MyGameDataManager* data = MyGameDataManager::ins;
+    const MyGameDataManager* data = MyGameDataManager::Find();
     for (; refusalsSeen_ < loader->refusedLoads(); ++refusalsSeen_) {
         // Only the last load's name is known; loads are one a level, so that is the one in between.
         LevelRecord r;
@@ -120,10 +120,10 @@ void LevelTracker::NoteRefusals(engine::App& app) {
 void LevelTracker::StartLevel(engine::App& app) {
     Close();
     NoteRefusals(app);
-    MainGameManager* gm = MainGameManager::ins;
-    level_ = engine::Ref<Level>(gm->level.Get());
+    MainGameManager& gm = MainGameManager::Get(); // a level has just loaded, so the game is up
+    level_ = engine::Ref<Level>(gm.level.Get());
     LevelRecord r;
-    const MyGameDataManager* data = MyGameDataManager::ins;
+    const MyGameDataManager* data = MyGameDataManager::Find();
     r.shownLevel = data ? data->levelData->realLevel + 1 : 0;
     r.player = player_;
     if (LevelLoader* loader = app.world().FindObjectOfType<LevelLoader>(true)) {
@@ -134,7 +134,7 @@ void LevelTracker::StartLevel(engine::App& app) {
     ended_current_ = false;
     sawTable_ = false;
     runStart_ = -1.0f;
-    const TriggerResult* roster = gm->player ? gm->player->triggerResult.Get() : nullptr;
+    const TriggerResult* roster = gm.player ? gm.player->triggerResult.Get() : nullptr;
     rosterBeforeRun_ = roster ? roster->soliderStacks.size() : 0;
 }
 
@@ -159,8 +159,8 @@ float LevelTracker::SecondsSinceEnd(engine::App& app) const {
 }
 
 void LevelTracker::Observe(engine::App& app) {
-    MainGameManager* gm = MainGameManager::ins;
-    MyGameDataManager* data = MyGameDataManager::ins;
+    MainGameManager* gm = MainGameManager::Find();
+    MyGameDataManager* data = MyGameDataManager::Find();
     if (!gm || !data || !gm->level.Get()) return;
     const PlayerData& pd = *data->playerData;
     const int tierSteps = pd.startSoliderLevel * 10 + pd.startSoliderLevelIndex;

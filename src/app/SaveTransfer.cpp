@@ -50,8 +50,8 @@ std::string Describe(const MyGameData& data) {
 
 std::string ExportSaveText(engine::App& app) {
     engine::Json save;
-    if (MyGameDataManager::ins && MyGameDataManager::ins->gameData) {
-        save = engine::ToJson(*MyGameDataManager::ins->gameData);
+    if (const MyGameDataManager* running = MyGameDataManager::Find(); running && running->gameData) {
+        save = engine::ToJson(*running->gameData);
     } else {
         auto data = MakeAuthoredGameData(CountLevelFiles(app));
         const auto stored = app.Service<engine::PrefsStore>().GetString(data->ToString());
@@ -146,8 +146,8 @@ bool ImportSaveText(engine::App& app, const std::string& text, std::string& mess
         return false;
     }
     // A running game would otherwise write its own values back over the import at its next save.
-    if (MyGameDataManager::ins && MyGameDataManager::ins->gameData)
-        SaveManager::LoadGameData(*MyGameDataManager::ins->gameData);
+    if (MyGameDataManager* running = MyGameDataManager::Find(); running && running->gameData)
+        SaveManager::LoadGameData(*running->gameData);
     message = "imported the save (" + Describe(*data) + ")";
     if (!keptUnder.empty())
         message += "; the save it replaced is kept under " + engine::Quote(keptUnder) + " in " +

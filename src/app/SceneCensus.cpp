@@ -31,23 +31,23 @@ template <class List> void CountCopies(const List& copies, SceneCensus& census) 
 SceneCensus TakeSceneCensus(const engine::World& world) {
     SceneCensus census;
     census.liveObjects = world.objectCount();
-    if (MainGameManager* gm = MainGameManager::ins) {
+    if (MainGameManager* gm = MainGameManager::Find()) {
         if (Level* level = gm->level.Get()) {
             census.levelObjects = TreeSize(level->transform());
             if (EndPlatformManager* platform = level->endPlatformManager.Get())
                 census.endRows = platform->rowCount();
         }
     }
-    if (PoolManager* pools = PoolManager::ins) {
+    if (PoolManager* pools = PoolManager::Find()) {
         for (const PoolCell& cell : pools->poolCellList)
             CountCopies(cell.itemList, census);
     }
-    if (MainGameManager* gm = MainGameManager::ins) {
+    if (MainGameManager* gm = MainGameManager::Find()) {
         // The stacks made ahead for the merge table: the pool is refilled to each level's own size.
         if (const engine::Transform* holder = gm->transform().Find("SoliderStackPool"))
             census.pooledObjects += TreeSize(*holder);
     }
-    if (ParticleManager* effects = ParticleManager::ins) {
+    if (ParticleManager* effects = ParticleManager::Find()) {
         for (const PoolPreticele& pool : effects->poolPreticelesList)
             CountCopies(pool.fxList, census);
     }

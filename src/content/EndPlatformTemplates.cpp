@@ -145,10 +145,10 @@ GameObject* BuildEndTarget(World& w, Transform& parent) {
         w, o->transform(), "Canvas", {0.0f, 0.1f, -kBlockSize.z * 0.5f - 0.02f}, {110.0f, 70.0f}, "0", 52.0f);
     target.canvas = &target.targetValueText->gameObject().transform().parent()->gameObject();
 
-    GameObject* coins = w.CreateObject("Money", &o->transform());
-    coins->transform().SetLocalPosition({0.0f, kBlockSize.y * 0.5f, 0.0f});
-    coins->AddComponent<engine::MeshRenderer>(engine::MeshRecipe{&CoinsModel});
-    target.money = coins;
+    GameObject* coinPile = w.CreateObject("Money", &o->transform());
+    coinPile->transform().SetLocalPosition({0.0f, kBlockSize.y * 0.5f, 0.0f});
+    coinPile->AddComponent<engine::MeshRenderer>(engine::MeshRecipe{&CoinsModel});
+    target.money = coinPile;
 
     // The fragments fill the block's volume; they stay hidden and still until it breaks.
     const glm::vec3 pieceSize = PieceSize();

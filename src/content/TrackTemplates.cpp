@@ -113,7 +113,7 @@ engine::Text& GateSign(World& w, Transform& parent, bool positive, float y, floa
     auto& panel = panelObject->AddComponent<engine::Image>();
     panel.raycastTarget = false;
     panel.color = positive ? kGreen : kRed;
-    if (MainGameManager* gm = MainGameManager::ins) {
+    if (MainGameManager* gm = MainGameManager::Find()) {
         const std::vector<GateImage>& art = positive ? gm->greenSprite : gm->redSprite;
         if (!art.empty()) {
             panel.texture = art[0].texture;

@@ -23,14 +23,14 @@ engine::AudioMixer& AudioManager::Mixer() const {
 }
 
 void AudioManager::SetSound() {
-    MyGameDataManager* data = MyGameDataManager::ins;
+    MyGameDataManager* data = MyGameDataManager::Find();
     if (!data || !data->mainData) return;
     Mixer().SetFloat(SFX_VOLUME, data->mainData->sound ? 0.0f : engine::AudioMixer::silentDecibels);
     SetMusic();
 }
 
 void AudioManager::SetMusic() {
-    MyGameDataManager* data = MyGameDataManager::ins;
+    MyGameDataManager* data = MyGameDataManager::Find();
     if (!data || !data->mainData) return;
     engine::AudioMixer& mixer = Mixer();
     if (!data->mainData->music) {

@@ -1,17 +1,30 @@
 #include "core/EventManager.h"
 
 size_t EventManager::AttachedHandlerCount() {
-    return NextLevel.Count() + RestartLevel.Count() + LevelLoaded.Count() + LevelStart.Count() +
-           ChangeDiamondCount.Count() + ChangeMoneyValue.Count() + AddStartPlayer.Count() +
-           ChangeStartPlayerValue.Count() + MergeAreaArrival.Count() + AddMergePower.Count() +
-           MergeEnd.Count() + PlayerMergeEnd.Count() + ComplateLevel.Count() + LevelMergeEnd.Count() +
-           Vibrate.Count() + ChangeSettings.Count() + ShowMoneyAnim.Count();
+    size_t total = 0;
+    ForEachEvent([&](const char*, const auto& event) { total += event.Count(); });
+    return total;
+}
+
+std::string EventManager::AttachedHandlerList() {
+    std::string list;
+    ForEachEvent([&](const char* name, const auto& event) {
+        if (event.Empty()) return;
+        if (!list.empty()) list += ", ";
+        list += name;
+        list += ' ';
+        list += std::to_string(event.Count());
+    });
+    return list;
 }
 
 void EventManager::ReserveHandlers() {
-    constexpr size_t kRoom = 32;
-    auto reserve = [](auto&... events) { (events.Reserve(kRoom), ...); };
-    reserve(NextLevel, RestartLevel, LevelLoaded, LevelStart, ChangeDiamondCount, ChangeMoneyValue,
-            AddStartPlayer, ChangeStartPlayerValue, MergeAreaArrival, AddMergePower, MergeEnd, PlayerMergeEnd,
-            ComplateLevel, LevelMergeEnd, Vibrate, ChangeSettings, ShowMoneyAnim);
+    ForEachEvent([](const char*, auto& event) {
+        constexpr size_t kRoom = 32;
+        event.Reserve(kRoom);
+    });
+}
+
+void EventManager::DetachAll() {
+    ForEachEvent([](const char*, auto& event) { event.Clear(); });
 }

@@ -18,7 +18,7 @@ public:
     static bool LevelEnd() { return isLevelEnd; }
     static void LevelEnd(bool value) { isLevelEnd = value; }
 
-    /// Back to the process-start values (tests that boot several games in one process).
+    /// Back to the process-start values; part of GameLoader::ResetProcessState, which is the one to call.
     static void ResetForNewProcess();
 
 private:

@@ -13,7 +13,7 @@ void GameVibrateManager::OnDisable() {
 }
 
 void GameVibrateManager::Vibrate(HAPTIC_TYPE type) {
-    MyGameDataManager* data = MyGameDataManager::ins;
+    MyGameDataManager* data = MyGameDataManager::Find();
     if (!data || !data->mainData || !data->mainData->vibration) return;
     engine::HapticImpact impact = engine::HapticImpact::LIGHT;
     if (type == HAPTIC_TYPE::HEAVY)

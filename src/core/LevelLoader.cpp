@@ -39,11 +39,12 @@ void LevelLoader::Initalize() {
 }
 
 void LevelLoader::LoadCurrentLevel() {
-    LR_ASSERT(MyGameDataManager::ins && MyGameDataManager::ins->levelData,
+    MyGameDataManager* save = MyGameDataManager::Find();
+    LR_ASSERT(save && save->levelData,
               "a level was asked for before the save was loaded; GameLoader must run "
               "MyGameDataManager::Initalize before LevelLoader::Initalize");
-    if (!MyGameDataManager::ins || !MyGameDataManager::ins->levelData) return;
-    LevelData& data = *MyGameDataManager::ins->levelData;
+    if (!save || !save->levelData) return;
+    LevelData& data = *save->levelData;
     int id = data.level;
     // The save is range-checked at load; a negative number can still only mean "start again".
     if (id >= data.totalLevel || id < 0) {
@@ -196,7 +197,8 @@ void LevelLoader::LoadMadeLevel(int levelNumber) {
                         "; the next candidate is tried");
         from = std::max(from, candidate) + 1;
     }
-    const LevelData* data = MyGameDataManager::ins ? MyGameDataManager::ins->levelData : nullptr;
+    const MyGameDataManager* saved = MyGameDataManager::Find();
+    const LevelData* data = saved ? saved->levelData : nullptr;
     const int fallback = data ? std::clamp(data->level, 0, std::max(data->totalLevel - 1, 0)) : 0;
     engine::Warning(name + ": no candidate could be played; level" + std::to_string(fallback) +
                     " is played in its place");
@@ -219,9 +221,8 @@ void LevelLoader::LoadLevel(int levelId) {
         ++refusedLoads_;
         refusedTemplate_ = loadedTemplate_;
         const std::string refusedFile = FileLabel(refusedTemplate_);
-        const int total = MyGameDataManager::ins && MyGameDataManager::ins->levelData
-                              ? MyGameDataManager::ins->levelData->totalLevel
-                              : 0;
+        const MyGameDataManager* save = MyGameDataManager::Find();
+        const int total = save && save->levelData ? save->levelData->totalLevel : 0;
         std::vector<int> candidates;
         for (int k = levelId - 1; k >= 0; --k)
             candidates.push_back(k);
@@ -261,7 +262,7 @@ void LevelLoader::Settle(Level* loaded, const std::string& name, bool stopped) {
     }
     if (stopped) app.Quit(); // the stop came during the load: nothing more is built or tried
     level = loaded;
-    MainGameManager::ins->level = loaded;
+    MainGameManager::Get().level = loaded;
     if (EndPlatformManager* end = loaded->endPlatformManager.Get()) end->Initalize();
     if (MainPlayer* p = player.Get()) p->Initalize();
     EventManager::LevelLoaded.Raise();
@@ -269,7 +270,7 @@ void LevelLoader::Settle(Level* loaded, const std::string& name, bool stopped) {
 
 void LevelLoader::LoadCpiLevel() {
     loadedTemplate_.clear();
-    if (Level* placed = MainGameManager::ins->level.Get()) {
+    if (Level* placed = MainGameManager::Get().level.Get()) {
         if (EndPlatformManager* end = placed->endPlatformManager.Get()) end->Initalize();
     }
     if (MainPlayer* p = player.Get()) p->Initalize();

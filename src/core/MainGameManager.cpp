@@ -29,6 +29,11 @@ void MainGameManager::Awake() {
     if (!cam) cam = engine::Camera::main();
 }
 
+MainPlayer* MainGameManager::FindPlayer() {
+    const MainGameManager* installed = ins;
+    return installed ? installed->player.Get() : nullptr;
+}
+
 void MainGameManager::Update() {
     // One stack (some fifty objects) a frame keeps the frames after a load smooth; the first merge is
     // seconds away, and a stack wanted sooner is cloned.
@@ -63,7 +68,7 @@ int MainGameManager::StacksTheLevelCanField() const {
     // still sell with the money in hand: each of those takes a stack and makes one more merge. (A
     // fixed room for two ran out at the merge table whenever a player bought more, and the table then
     // cloned stacks in the middle of play.)
-    const PlayerData* bought = MyGameDataManager::ins ? MyGameDataManager::ins->playerData : nullptr;
+    const PlayerData* bought = MyGameDataManager::Find() ? MyGameDataManager::Get().playerData : nullptr;
     int stacks =
         bought ? 2 * LevelStartStackButton::MostSold(bought->moneyVal, bought->boughtStartStacks) : 0;
     if (Level* l = level.Get()) {
@@ -83,18 +88,18 @@ void MainGameManager::FillStackPool() {
 
 void MainGameManager::LevelStartFunc() {
     GameStatus::LevelStart(true);
-    const int64_t realLevel = MyGameDataManager::ins->levelData->realLevel;
+    const int64_t realLevel = MyGameDataManager::Get().levelData->realLevel;
     engine::App::Get().Service<engine::PublisherSdk>().LevelStarted(realLevel, "");
 }
 
 void MainGameManager::ChangeMoney(float delta) {
-    PlayerData& p = *MyGameDataManager::ins->playerData;
+    PlayerData& p = *MyGameDataManager::Get().playerData;
     p.moneyVal += delta;
     EventManager::ChangeMoneyValue.Raise(p.moneyVal);
 }
 
 void MainGameManager::ChangeDiamonds(int delta) {
-    PlayerData& p = *MyGameDataManager::ins->playerData;
+    PlayerData& p = *MyGameDataManager::Get().playerData;
     p.diamontVal += delta;
     EventManager::ChangeDiamondCount.Raise(p.diamontVal);
 }
@@ -106,7 +111,7 @@ void MainGameManager::DecMoney(float val) {
     ChangeMoney(-val);
 }
 float MainGameManager::GetMoneyCount() const {
-    return MyGameDataManager::ins->playerData->moneyVal;
+    return MyGameDataManager::Get().playerData->moneyVal;
 }
 void MainGameManager::DiamondAdd(int val) {
     ChangeDiamonds(val);
@@ -115,7 +120,7 @@ void MainGameManager::DecDiamont(int val) {
     ChangeDiamonds(-val);
 }
 int MainGameManager::GetDiamontCount() const {
-    return MyGameDataManager::ins->playerData->diamontVal;
+    return MyGameDataManager::Get().playerData->diamontVal;
 }
 
 engine::GameObject* MainGameManager::CreateSolider() {

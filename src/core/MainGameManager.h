@@ -1,7 +1,8 @@
 #pragma once
-// The game scene's hub, reached as MainGameManager::ins: currencies, soldier-stack creation, shared
+// The game scene's hub, reached as MainGameManager::Get(): currencies, soldier-stack creation, shared
 // effects, and the phase flags kept in step with LevelLoaded and LevelStart.
 #include "core/GateImage.h"
+#include "core/SceneSingleton.h"
 #include "core/SoliderStackPool.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -21,7 +22,18 @@ class AudioSource;
 
 class MainGameManager : public engine::Component {
 public:
-    static inline MainGameManager* ins = nullptr;
+    /// The installed manager; a failed assertion (naming the fix) when there is none.
+    static MainGameManager& Get(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        return InstalledOrFail(ins,
+                               "no MainGameManager is installed; GameLoader installs it when the game scene "
+                               "opens, so boot the game first, or call MainGameManager::Find() where there "
+                               "may be none",
+                               file, line);
+    }
+    /// The installed manager, or nullptr before the game scene opens and after it closes.
+    static MainGameManager* Find() { return ins; }
+    /// The player of the installed manager, or nullptr when there is no manager or no player yet.
+    static MainPlayer* FindPlayer();
 
     /// The player's object; idle stacks read its forward position.
     engine::Ref<engine::GameObject> playerTransform;
@@ -85,6 +97,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend class GameLoader; // installs `ins` when the game scene opens
+    /// The single instance; set by GameLoader (or Initalize), cleared when it is destroyed.
+    static inline MainGameManager* ins = nullptr;
     /// Every currency change goes through these, so each raises its event with the new balance.
     void ChangeMoney(float delta);
     void ChangeDiamonds(int delta);

@@ -27,10 +27,10 @@ void ChestStand::InTrig(SoliderStackResult& triggerResult) {
     // A second touch (another stack, or the same one again) must not count a second chest.
     if (reached_) return;
     reached_ = true;
-    if (MainGameManager* gm = MainGameManager::ins) {
+    if (MainGameManager* gm = MainGameManager::Find()) {
         if (MainPlayer* p = gm->player.Get()) p->StopPlayer();
     }
     triggerResult.ArrivalChest();
-    ++MyGameDataManager::ins->playerData->openCastCount;
+    ++MyGameDataManager::Get().playerData->openCastCount;
     if (Chest* c = chest.Get()) c->OpenChest();
 }

@@ -22,8 +22,8 @@ engine::GameObject* EndPlatformManager::Place(const std::string& name, const glm
 
 void EndPlatformManager::Initalize() {
     ++buildCount_;
-    const PlayerData& player = *MyGameDataManager::ins->playerData;
-    const GeneralData& tables = *MyGameDataManager::ins->generalData;
+    const PlayerData& player = *MyGameDataManager::Get().playerData;
+    const GeneralData& tables = *MyGameDataManager::Get().generalData;
 
     for (int i = 0; i < kFloorPieces; ++i)
         Place(platformPrefabs, {0.0f, 0.0f, kFloorPieceLength * static_cast<float>(i)});
@@ -64,7 +64,7 @@ void EndPlatformManager::Initalize() {
 void EndPlatformManager::SetHingScore() {
     engine::GameObject* marker = hingScoreTable.Get();
     if (!marker) return;
-    const float best = MyGameDataManager::ins->playerData->hingScoreLocalPos;
+    const float best = MyGameDataManager::Get().playerData->hingScoreLocalPos;
     if (best <= 0.0f) {
         marker->SetActive(false);
         return;

@@ -47,7 +47,7 @@ void EndTarget::Break() {
 
     engine::App& app = engine::App::Get();
     reward_ = app.random().Range(kMinReward, kMaxReward + 1);
-    if (MainGameManager* gm = MainGameManager::ins) {
+    if (MainGameManager* gm = MainGameManager::Find()) {
         gm->AddMoney(static_cast<float>(reward_));
         gm->HitSound();
     }
@@ -79,14 +79,14 @@ void EndTarget::Break() {
 void EndTarget::InTrig(SoliderStackResult& triggerResult) {
     if (GameStatus::LevelEnd()) return;
     GameStatus::LevelEnd(true);
-    if (MainGameManager* gm = MainGameManager::ins) {
+    if (MainGameManager* gm = MainGameManager::Find()) {
         if (MainPlayer* p = gm->player.Get()) p->StopPlayer();
     }
     triggerResult.FallPlayer();
     const float localZ = transform().localPosition().z;
     if (EndPlatformManager* platform = gameObject().GetComponentInParent<EndPlatformManager>())
         platform->Reached(static_cast<int>(std::lround(localZ / EndPlatformManager::kRowSpacing)));
-    if (MyGameDataManager* data = MyGameDataManager::ins) {
+    if (MyGameDataManager* data = MyGameDataManager::Find()) {
         if (data->playerData->hingScoreLocalPos < localZ) data->playerData->hingScoreLocalPos = localZ;
     }
     engine::Tweens::DelayedCall(kCompleteDelay, [] { EventManager::ComplateLevel.Raise(false); });

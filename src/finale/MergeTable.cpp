@@ -33,7 +33,7 @@ engine::Ref<engine::GameObject> Child(engine::Transform& t, const char* name) {
 }
 
 MainPlayer* Player() {
-    return MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+    return MainGameManager::FindPlayer();
 }
 } // namespace
 
@@ -194,7 +194,7 @@ void MergeTable::MergeOn(int one, int two) {
         ControlMerge();
         return;
     }
-    engine::GameObject* made = MainGameManager::ins->CreateSolider();
+    engine::GameObject* made = MainGameManager::Get().CreateSolider();
     SoliderStack* merged = made ? made->GetComponent<SoliderStack>() : nullptr;
     if (!merged) return;
     const glm::vec3 at = a->transform().position();
@@ -202,7 +202,7 @@ void MergeTable::MergeOn(int one, int two) {
     made->transform().SetPosition(at);
     const int tier = static_cast<int>(ShiftTier(a->type, 1));
     merged->MergeAddLevel(tier);
-    if (ParticleManager* particles = ParticleManager::ins)
+    if (ParticleManager* particles = ParticleManager::Find())
         particles->SetParticle(PoolItems::PUFF, at + glm::vec3(0.0f, 0.5f, 0.0f));
     EventManager::AddMergePower.Raise(tier, true);
     mergeListTable.erase(mergeListTable.begin() + two);

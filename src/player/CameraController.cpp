@@ -78,7 +78,7 @@ void CameraController::LevelLoaded() {
         cam->transform().SetEulerAngles(kLoadPitch);
         cam->fieldOfView = kFieldOfView;
     }
-    MainPlayer* player = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+    MainPlayer* player = MainGameManager::FindPlayer();
     Retarget(player ? player->GetHandTransform() : nullptr);
 }
 
@@ -90,7 +90,7 @@ void CameraController::LevelStartFunc() {
 void CameraController::MergeAreaArrivalFunc() {
     phase_ = Phase::MERGE_VIEW;
     engine::Camera* cam = mainCam.Get();
-    MainGameManager* gm = MainGameManager::ins;
+    MainGameManager* gm = MainGameManager::Find();
     Level* level = gm ? gm->level.Get() : nullptr;
     MergeTable* table = level ? level->mergeTable.Get() : nullptr;
     engine::GameObject* point = table ? table->mergeAreaCamPos.Get() : nullptr;
@@ -101,7 +101,7 @@ void CameraController::MergeAreaArrivalFunc() {
 
 void CameraController::MergeEndFunc() {
     phase_ = Phase::ATTACKER_FOLLOW;
-    MainPlayer* player = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+    MainPlayer* player = MainGameManager::FindPlayer();
     engine::Transform* soldier = player ? player->GetSoliderTransform() : nullptr;
     target = soldier ? &soldier->gameObject() : nullptr;
     engine::Camera* cam = mainCam.Get();

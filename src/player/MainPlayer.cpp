@@ -104,7 +104,7 @@ void MainPlayer::AddStartPlayerFunc() {
 }
 
 void MainPlayer::LevelStartFunc() {
-    MyGameDataManager* data = MyGameDataManager::ins;
+    MyGameDataManager* data = MyGameDataManager::Find();
     if (!data || !data->playerData || data->playerData->boughtStartStacks == 0) return;
     // The bought stacks run now; written at once, so a crash in this run does not hand them out again.
     data->playerData->boughtStartStacks = 0;

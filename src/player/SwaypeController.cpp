@@ -107,7 +107,7 @@ void SwaypeController::SteerBy(float dx) {
 void SwaypeController::MergeEndFunc() {
     moveTransform = atacker;
     if (engine::GameObject* h = hand.Get()) h->SetActive(false);
-    MainGameManager* gm = MainGameManager::ins;
+    MainGameManager* gm = MainGameManager::Find();
     Level* level = gm ? gm->level.Get() : nullptr;
     MergeTable* table = level ? level->mergeTable.Get() : nullptr;
     if (table && table->tableEndPos) {

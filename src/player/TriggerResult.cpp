@@ -12,7 +12,7 @@
 #include <string>
 
 void TriggerResult::Initalize() {
-    generalData = MyGameDataManager::ins->generalData;
+    generalData = MyGameDataManager::Get().generalData;
     localPower = 0;
     soliderStacks.clear();
     // The roster fills mid-run; room for as many stacks as a level makes ahead (a fixed figure).
@@ -20,15 +20,15 @@ void TriggerResult::Initalize() {
     soliderStacks.reserve(kRosterRoom);
     AddStartStack();
     // Stacks bought for a run that has not started yet (the game was closed before the first tap).
-    for (int i = 0; i < MyGameDataManager::ins->playerData->boughtStartStacks; ++i)
+    for (int i = 0; i < MyGameDataManager::Get().playerData->boughtStartStacks; ++i)
         AddStartStack();
 }
 
 void TriggerResult::AddStartStack() {
-    engine::GameObject* made = MainGameManager::ins->CreateSolider();
+    engine::GameObject* made = MainGameManager::Get().CreateSolider();
     SoliderStack* stack = made ? made->GetComponent<SoliderStack>() : nullptr;
     if (!stack) return;
-    stack->SetLevel(MyGameDataManager::ins->playerData->startSoliderLevel);
+    stack->SetLevel(MyGameDataManager::Get().playerData->startSoliderLevel);
     AddStack(*stack);
     if (engine::Transform* slot = GetStackAddTransform()) stack->AddStackToPlayer(*slot, 0, *this);
 }

@@ -29,7 +29,7 @@ void WipeOutWatch::LevelLoadedFunc() {
     lost_ = false;
     // The look for free stacks ahead, when the formation is gone, lists every stack of the level: room
     // for them all now, not in the frame the last stack falls.
-    if (const MainGameManager* game = MainGameManager::ins)
+    if (const MainGameManager* game = MainGameManager::Find())
         if (Level* level = game->level.Get()) {
             level->gameObject().GetComponentsInChildren<SoliderStack>(scratch_, true);
             scratch_.clear();
@@ -55,7 +55,7 @@ void WipeOutWatch::LateUpdate() {
     for (const auto& stack : roster->GetStackList()) {
         if (stack && !stack->IsRemoving()) return;
     }
-    const MainGameManager* game = MainGameManager::ins;
+    const MainGameManager* game = MainGameManager::Find();
     Level* level = game ? game->level.Get() : nullptr;
     const MergeTable* table = level ? level->mergeTable.Get() : nullptr;
     // A level without a table has nowhere to fail; the run goes on as it always has.

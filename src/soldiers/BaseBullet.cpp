@@ -13,10 +13,11 @@
 void BaseBullet::OnContactBegin(engine::Collider& other) {
     auto* target = other.gameObject().GetComponent<ITrigEnterable>();
     if (!target) return; // scenery and volumes nothing can hit: fly on
-    if (ParticleManager* fx = ParticleManager::ins) fx->SetParticle(PoolItems::HIT, transform().position());
+    if (ParticleManager* fx = ParticleManager::Find())
+        fx->SetParticle(PoolItems::HIT, transform().position());
     if (auto* c = dynamic_cast<engine::Component*>(target)) CombatStats::CountHit(*c);
     target->Hit(fireData ? static_cast<float>(fireData->power) : 0.0f);
-    if (MainGameManager* gm = MainGameManager::ins) gm->SoftCamShake();
+    if (MainGameManager* gm = MainGameManager::Find()) gm->SoftCamShake();
     gameObject().SetActive(false);
 }
 

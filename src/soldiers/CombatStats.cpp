@@ -15,6 +15,11 @@ void CombatStats::Clear() {
     moneyPaid = 0.0f;
 }
 
+void CombatStats::Reset() {
+    Clear();
+    hits.clear();
+}
+
 const std::string& CombatStats::HitCount::kind() const {
     return engine::Resources::ShortTypeName(*type);
 }
@@ -39,5 +44,5 @@ int CombatStats::HitsOn(const std::string& kind) {
 
 void CombatStats::Pay(float money) {
     moneyPaid += money;
-    if (MainGameManager::ins) MainGameManager::ins->AddMoney(money);
+    if (MainGameManager* game = MainGameManager::Find()) game->AddMoney(money);
 }

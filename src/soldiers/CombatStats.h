@@ -21,7 +21,11 @@ struct CombatStats {
     static inline std::vector<HitCount> hits;
     static inline float moneyPaid = 0.0f;
 
+    /// Zeroes the counts as a level loads; the kinds met so far stay listed (at 0), as the dump shows.
     static void Clear();
+    /// Back to a fresh process: no shots, no money, no kinds listed (the list keeps its room). Part of
+    /// GameLoader::ResetProcessState.
+    static void Reset();
     /// Counts a projectile hit on `target`; a kind seen before costs no allocation.
     static void CountHit(const engine::Component& target);
     static int HitsOn(const std::string& kind);

@@ -61,8 +61,8 @@ void ParticleManager::DelayVisiable(engine::GameObject& obj, float time) {
 int ParticleManager::WarmCount(PoolItems items) const {
     // Every stack the level fields can be knocked out by one row of obstacles, each with its puff,
     // within a puff's lifetime; a few more copies than that never have to be made mid-run.
-    if (items == PoolItems::PUFF && MainGameManager::ins)
-        return std::max(warmCount, MainGameManager::ins->StacksTheLevelCanField());
+    if (items == PoolItems::PUFF && MainGameManager::Find())
+        return std::max(warmCount, MainGameManager::Get().StacksTheLevelCanField());
     return warmCount;
 }
 

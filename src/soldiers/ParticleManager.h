@@ -1,9 +1,10 @@
 #pragma once
 // The scene's pool of short effects (the puff where a stack is lost or a target bursts, the sparks
-// where a projectile strikes), reached as ParticleManager::ins. A request shows the first idle copy of
+// where a projectile strikes), reached as ParticleManager::Get(). A request shows the first idle copy of
 // its kind at a point and hides it again after the pool's lifetime on the scaled clock; when every copy
 // is busy a new one is made (hidden after exactly 2 s). Copies are never destroyed.
 #include "core/GameTypes.h"
+#include "core/SceneSingleton.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -26,7 +27,16 @@ struct PoolPreticele {
 
 class ParticleManager : public engine::Component {
 public:
-    static inline ParticleManager* ins = nullptr;
+    /// The effect pools in use; a failed assertion (naming the fix) when there are none.
+    static ParticleManager& Get(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        return InstalledOrFail(ins,
+                               "no ParticleManager exists; the game scene's effects object installs it as it "
+                               "wakes, so boot the game first, or call ParticleManager::Find() where there "
+                               "may be none",
+                               file, line);
+    }
+    /// The effect pools in use, or nullptr when no game scene holds them.
+    static ParticleManager* Find() { return ins; }
     static constexpr float kFreshCopyLifeTime = 2.0f;
 
     /// One pool per PoolItems value, in enum order.
@@ -53,6 +63,8 @@ protected:
     }
 
 private:
+    /// The instance in use: set as it wakes (a later one replaces an earlier), cleared as it goes.
+    static inline ParticleManager* ins = nullptr;
     PoolPreticele* GetPoolParticle(PoolItems items);
     engine::GameObject* MakeCopy(PoolPreticele& pool, const glm::vec3& pos);
     void DelayVisiable(engine::GameObject& obj, float time);

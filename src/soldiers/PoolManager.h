@@ -1,9 +1,10 @@
 #pragma once
-// The projectile pools, one per POOL_TYPE in enum order, reached as PoolManager::ins. Copies are made
+// The projectile pools, one per POOL_TYPE in enum order, reached as PoolManager::Get(). Copies are made
 // from each pool's template under the manager, switched off when idle and never destroyed, so firing
 // allocates nothing once the pools are warm. Pools are warmed in the frames after a level loads, a few
 // copies a frame, so the load itself does not wait for them; a shot fired before then gets a new copy.
 #include "core/GameTypes.h"
+#include "core/SceneSingleton.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -25,7 +26,15 @@ struct PoolCell {
 
 class PoolManager : public engine::Component {
 public:
-    static inline PoolManager* ins = nullptr;
+    /// The pools in use; a failed assertion (naming the fix) when there are none.
+    static PoolManager& Get(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        return InstalledOrFail(ins,
+                               "no PoolManager exists; the game scene's pool object installs it as it wakes, "
+                               "so boot the game first, or call PoolManager::Find() where there may be none",
+                               file, line);
+    }
+    /// The pools in use, or nullptr when no game scene holds them.
+    static PoolManager* Find() { return ins; }
 
     std::vector<PoolCell> poolCellList;
     /// Idle copies each pool holds after a level load at least. Default 6.
@@ -56,6 +65,8 @@ protected:
     }
 
 private:
+    /// The instance in use: set as it wakes (a later one replaces an earlier), cleared as it goes.
+    static inline PoolManager* ins = nullptr;
     PoolCell* GetPoolCell(POOL_TYPE items);
     engine::GameObject* MakeCopy(PoolCell& cell);
     /// Room kept in the physics facility for the level's first new colliders and bodies, once warm.

@@ -110,7 +110,7 @@ void Solider::Update() {
 
 void Solider::Shoot() {
     if (GameStatus::GamePause() || !isAction) return;
-    PoolManager* pools = PoolManager::ins;
+    PoolManager* pools = PoolManager::Find();
     engine::GameObject* spawn = bulletSpawnPos.Get();
     if (!pools || !spawn) return;
     engine::GameObject* shot = pools->GetPoolItem(pooltype);

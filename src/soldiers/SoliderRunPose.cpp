@@ -25,7 +25,7 @@ void SoliderRunPose::LateUpdate() {
     bool running = false;
     if (stack && stack->GetAdded() && !stack->IsRemoving() && GameStatus::LevelStart() &&
         !GameStatus::GamePause() && !GameStatus::MergeArea() && !GameStatus::LevelEnd()) {
-        const MainPlayer* player = MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+        const MainPlayer* player = MainGameManager::FindPlayer();
         const SwaypeController* steering = player ? player->swaypeController.Get() : nullptr;
         running = steering && steering->isMove && steering->speed > 0.0f;
     }

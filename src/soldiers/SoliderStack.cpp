@@ -48,7 +48,7 @@ void SoliderStack::OnDisable() {
 }
 
 void SoliderStack::LevelLoadedFunc() {
-    SetLevel(MyGameDataManager::ins->playerData->startSoliderLevel);
+    SetLevel(MyGameDataManager::Get().playerData->startSoliderLevel);
 }
 
 void SoliderStack::MergeAreaArrivalFunc() {
@@ -150,7 +150,7 @@ void SoliderStack::FallOff() {
 }
 
 void SoliderStack::DecStack() {
-    if (ParticleManager* particles = ParticleManager::ins)
+    if (ParticleManager* particles = ParticleManager::Find())
         particles->SetParticle(PoolItems::PUFF, transform().position() + glm::vec3(0.0f, 0.5f, 0.0f));
     EventManager::Vibrate.Raise(HAPTIC_TYPE::LIGHT_IMPACT);
     isRemove = true;

@@ -53,7 +53,7 @@ void SoliderStackResult::CreateFire(int type) {
     fire = NewFire();
     fire->rate = SetFireRate();
     fire->range = SetFireRange();
-    const std::vector<int>& power = MyGameDataManager::ins->generalData->powerValue;
+    const std::vector<int>& power = MyGameDataManager::Get().generalData->powerValue;
     const bool inTable = type >= 0 && type < static_cast<int>(power.size());
     LR_ASSERT(inTable, "a weapon was asked for a tier outside the powerValue table; tiers are 0..14 "
                        "(ClampTier) and the loaded table is checked to cover them");
@@ -62,14 +62,14 @@ void SoliderStackResult::CreateFire(int type) {
 }
 
 float SoliderStackResult::SetFireRate() {
-    const float level = static_cast<float>(MyGameDataManager::ins->playerData->fireRateLevel);
+    const float level = static_cast<float>(MyGameDataManager::Get().playerData->fireRateLevel);
     const float tier = soliderStack ? static_cast<float>(soliderStack->type) : 0.0f;
     return std::clamp(60.0f - 2.5f * level - 5.0f * tier - 1.5f * static_cast<float>(addedFireRate),
                       kFastestFireRate, 80.0f);
 }
 
 float SoliderStackResult::SetFireRange() {
-    const float level = static_cast<float>(MyGameDataManager::ins->playerData->fireRangeLevel);
+    const float level = static_cast<float>(MyGameDataManager::Get().playerData->fireRangeLevel);
     const float tier = soliderStack ? static_cast<float>(soliderStack->type) : 0.0f;
     return std::clamp(9.0f + 0.25f * level + 0.75f * tier + 0.25f * static_cast<float>(addedFireRange), 5.0f,
                       kLongestFireRange);
@@ -90,15 +90,13 @@ void SoliderStackResult::AddFireRange(int value) {
 
 void SoliderStackResult::AddLevel(int adder) {
     if (SoliderStack* s = soliderStack.Get()) s->AddLevel(adder);
-    if (MainGameManager::ins && MainGameManager::ins->player)
-        MainGameManager::ins->player->StacksPowerValChange();
+    if (MainPlayer* player = MainGameManager::FindPlayer()) player->StacksPowerValChange();
     PlaySfx(levelUpSound);
 }
 
 void SoliderStackResult::DecLevel(int adder) {
     if (SoliderStack* s = soliderStack.Get()) s->DecLevel(adder);
-    if (MainGameManager::ins && MainGameManager::ins->player)
-        MainGameManager::ins->player->StacksPowerValChange();
+    if (MainPlayer* player = MainGameManager::FindPlayer()) player->StacksPowerValChange();
 }
 
 void SoliderStackResult::Jump() {

@@ -25,7 +25,7 @@ void StackMover::LateUpdate() {
     if (!isActive) return;
     engine::Transform& t = transform();
     if (!isMover) {
-        MainGameManager* gm = MainGameManager::ins;
+        MainGameManager* gm = MainGameManager::Find();
         engine::GameObject* player = gm ? gm->playerTransform.Get() : nullptr;
         if (!player || !(t.position().z < player->transform().position().z + kWakeDistance)) return;
         isMover = true;

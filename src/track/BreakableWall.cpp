@@ -73,7 +73,7 @@ void BreakableWall::InTrig(SoliderStackResult& triggerResult) {
     (void)triggerResult;
     ++playerHit;
     if (playerHit == 1) {
-        if (MainGameManager* gm = MainGameManager::ins; gm && gm->player) gm->player->HitWall();
+        if (MainGameManager* gm = MainGameManager::Find(); gm && gm->player) gm->player->HitWall();
     } else if (FireGate* gate = fireGate.Get()) {
         gate->CloseGate();
     }

@@ -24,7 +24,7 @@ void FireGate::Start() {
 
 void FireGate::SetValue() {
     if (engine::Text* t = valueText.Get()) t->SetText(std::to_string(gateValue));
-    const MainGameManager* gm = MainGameManager::ins;
+    const MainGameManager* gm = MainGameManager::Find();
     if (!gm) return;
     const std::vector<GateImage>& art = gateValue < 0 ? gm->redSprite : gm->greenSprite;
     for (size_t i = 0; i < 2 && i < images.size() && i < art.size(); ++i) {

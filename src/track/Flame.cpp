@@ -192,7 +192,7 @@ bool Flame::Audible() const {
     // A row of torches lighting together would whoosh every few seconds over the panels of an idle
     // screen; only the fires the running player passes are heard.
     if (!GameStatus::LevelStart() || GameStatus::LevelEnd()) return false;
-    const MainGameManager* game = MainGameManager::ins;
+    const MainGameManager* game = MainGameManager::Find();
     const engine::GameObject* player = game ? game->playerTransform.Get() : nullptr;
     if (!player) return false;
     return std::abs(player->transform().position().z - transform().position().z) <= kHearingDistance;

@@ -15,7 +15,7 @@ void JumpTarget::Start() {
 void JumpTarget::Hit(float val) {
     hitValue -= val;
     if (hitValue <= 0.0f) {
-        if (MainGameManager* gm = MainGameManager::ins) gm->HitSound();
+        if (MainGameManager* gm = MainGameManager::Find()) gm->HitSound();
         shooting::BurstPuff(transform().position());
         EventManager::Vibrate.Raise(HAPTIC_TYPE::LIGHT_IMPACT);
         CombatStats::Pay(static_cast<float>(shooting::BurstReward()));

@@ -27,6 +27,6 @@ void SandWach::InTrig(TriggerResult* triggerResult) {
     (void)triggerResult;
     ++playerHit;
     if (playerHit == 1) {
-        if (MainGameManager* gm = MainGameManager::ins; gm && gm->player) gm->player->HitWall();
+        if (MainGameManager* gm = MainGameManager::Find(); gm && gm->player) gm->player->HitWall();
     }
 }

@@ -27,7 +27,7 @@ void ShowValue(const engine::Ref<engine::Text>& label, float value) {
 }
 
 void BurstPuff(const glm::vec3& position) {
-    if (ParticleManager* fx = ParticleManager::ins)
+    if (ParticleManager* fx = ParticleManager::Find())
         fx->SetParticle(PoolItems::PUFF, position + glm::vec3(0.0f, 1.0f, 0.0f));
 }
 

@@ -18,7 +18,7 @@ void StandartTarget::Hit(float val) {
     if (hitValue <= 0.0f) {
         const int reward = shooting::BurstReward();
         CombatStats::Pay(static_cast<float>(reward));
-        if (MainGameManager* gm = MainGameManager::ins) gm->HitSound();
+        if (MainGameManager* gm = MainGameManager::Find()) gm->HitSound();
         EventManager::ShowMoneyAnim.Raise(static_cast<float>(reward));
         shooting::BurstPuff(transform().position());
         if (engine::Text* t = targetValueText.Get()) t->SetText("0");
@@ -35,6 +35,6 @@ void StandartTarget::InTrig(SoliderStackResult& triggerResult) {
     (void)triggerResult;
     ++playerHit;
     if (playerHit == 1 && hitValue > 0.0f) {
-        if (MainGameManager* gm = MainGameManager::ins; gm && gm->player) gm->player->HitWall();
+        if (MainGameManager* gm = MainGameManager::Find(); gm && gm->player) gm->player->HitWall();
     }
 }

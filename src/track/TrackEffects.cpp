@@ -7,7 +7,7 @@
 #include "player/MainPlayer.h"
 
 MainPlayer* TrackPlayer() {
-    return MainGameManager::ins ? MainGameManager::ins->player.Get() : nullptr;
+    return MainGameManager::FindPlayer();
 }
 
 void SwitchOffVolume(engine::GameObject& object) {

@@ -20,5 +20,5 @@ bool BaseButton::isInteractable() const {
 }
 
 void BaseButton::SavePurchase() {
-    if (MyGameDataManager* data = MyGameDataManager::ins) data->SaveNow();
+    if (MyGameDataManager* data = MyGameDataManager::Find()) data->SaveNow();
 }

@@ -21,8 +21,8 @@ void DiamontUI::OnDisable() {
 
 void DiamontUI::ChangeValueFunc(int val) {
     (void)val;
-    if (!MainGameManager::ins) return;
-    const double total = MainGameManager::ins->GetDiamontCount();
+    if (!MainGameManager::Find()) return;
+    const double total = MainGameManager::Get().GetDiamontCount();
     // The level's reward counts up; a purchase or a payout during the run shows at once.
     if (GameStatus::LevelEnd() && total > count_.value())
         count_.Start(total, kCountUpTime);
@@ -32,8 +32,8 @@ void DiamontUI::ChangeValueFunc(int val) {
 }
 
 void DiamontUI::SetText() {
-    if (!MainGameManager::ins) return;
-    count_.Jump(MainGameManager::ins->GetDiamontCount());
+    if (!MainGameManager::Find()) return;
+    count_.Jump(MainGameManager::Get().GetDiamontCount());
     Show();
 }
 

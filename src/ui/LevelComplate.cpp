@@ -30,14 +30,14 @@ void LevelComplate::OnDisable() {
 }
 
 int LevelComplate::GetChestDiamonCount() const {
-    const int n = MyGameDataManager::ins->playerData->openCastCount;
+    const int n = MyGameDataManager::Get().playerData->openCastCount;
     if (n <= 0) return 4;
     if (n == 1) return 5;
     return 6;
 }
 
 float LevelComplate::GetChestMoneyCount() const {
-    const int n = std::clamp(MyGameDataManager::ins->playerData->openCastCount, 0, 7);
+    const int n = std::clamp(MyGameDataManager::Get().playerData->openCastCount, 0, 7);
     return 1000.0f * static_cast<float>(n + 1);
 }
 
@@ -50,7 +50,7 @@ int LevelComplate::StarsFor(bool chest, int row, int rows) {
 void LevelComplate::ComplateLevelFunc(bool obj) {
     if (engine::GameObject* p = panel.Get()) p->SetActive(true);
     GameStatus::LevelEnd(true);
-    MyGameDataManager& data = *MyGameDataManager::ins;
+    MyGameDataManager& data = MyGameDataManager::Get();
     int d = 1;
     float m = static_cast<float>(data.playerData->inComeLevel) * 25.0f + 50.0f;
     if (obj) {
@@ -61,7 +61,7 @@ void LevelComplate::ComplateLevelFunc(bool obj) {
     lastDiamonds_ = d;
     lastWasChest_ = obj;
     {
-        const Level* level = MainGameManager::ins->level.Get();
+        const Level* level = MainGameManager::Get().level.Get();
         const EndPlatformManager* platform = level ? level->endPlatformManager.Get() : nullptr;
         lastStars_ =
             StarsFor(obj, platform ? platform->reachedRow() : -1, platform ? platform->rowCount() : 0);
@@ -75,8 +75,8 @@ void LevelComplate::ComplateLevelFunc(bool obj) {
     ++levelsCompleted_;
     if (engine::Text* t = diamontText.Get()) t->SetText(std::to_string(d));
     if (engine::Text* t = moneyText.Get()) t->SetText(engine::FormatGeneral(m));
-    MainGameManager::ins->AddMoney(m);
-    MainGameManager::ins->DiamondAdd(d);
+    MainGameManager::Get().AddMoney(m);
+    MainGameManager::Get().DiamondAdd(d);
     LevelData& level = *data.levelData;
     engine::App::Get().Service<engine::PublisherSdk>().LevelCompleted(level.realLevel, "");
     ++level.level;

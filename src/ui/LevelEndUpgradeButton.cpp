@@ -16,16 +16,16 @@ void LevelEndUpgradeButton::OnDisable() {
 
 void LevelEndUpgradeButton::LoadButton(int diamontCount) {
     (void)diamontCount;
-    if (!MyGameDataManager::ins || !MainGameManager::ins) return;
-    const int next = UpgradeLevel(*MyGameDataManager::ins->playerData) + 1;
+    if (!MyGameDataManager::Find() || !MainGameManager::Find()) return;
+    const int next = UpgradeLevel(*MyGameDataManager::Get().playerData) + 1;
     if (engine::Text* t = levelValueText.Get()) t->SetText("Level " + std::to_string(next));
     if (engine::Text* t = priceValueText.Get()) t->SetText(std::to_string(next));
-    SetStatus(MainGameManager::ins->GetDiamontCount() >= next);
+    SetStatus(MainGameManager::Get().GetDiamontCount() >= next);
 }
 
 void LevelEndUpgradeButton::ButtonClik() {
-    MainGameManager& gm = *MainGameManager::ins;
-    int& level = UpgradeLevel(*MyGameDataManager::ins->playerData);
+    MainGameManager& gm = MainGameManager::Get();
+    int& level = UpgradeLevel(*MyGameDataManager::Get().playerData);
     const int price = level + 1;
     if (gm.GetDiamontCount() < price) return;
     ++level;

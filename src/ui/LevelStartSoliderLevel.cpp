@@ -21,7 +21,7 @@ float LevelStartSoliderLevel::GetUpgradeVal(int level, int index) {
 }
 
 void LevelStartSoliderLevel::ChangeMoneyValueFunc(float val) {
-    const PlayerData& p = *MyGameDataManager::ins->playerData;
+    const PlayerData& p = *MyGameDataManager::Get().playerData;
     SetStatus(p.startSoliderLevel < kTierCap &&
               val >= GetUpgradeVal(p.startSoliderLevel, p.startSoliderLevelIndex));
 }
@@ -36,13 +36,13 @@ void LevelStartSoliderLevel::SetText(const PlayerData& data) {
 }
 
 void LevelStartSoliderLevel::Initalize() {
-    ChangeMoneyValueFunc(MainGameManager::ins->GetMoneyCount());
-    SetText(*MyGameDataManager::ins->playerData);
+    ChangeMoneyValueFunc(MainGameManager::Get().GetMoneyCount());
+    SetText(*MyGameDataManager::Get().playerData);
 }
 
 void LevelStartSoliderLevel::ButtonClik() {
-    MainGameManager& gm = *MainGameManager::ins;
-    PlayerData& p = *MyGameDataManager::ins->playerData;
+    MainGameManager& gm = MainGameManager::Get();
+    PlayerData& p = *MyGameDataManager::Get().playerData;
     const float price = GetUpgradeVal(p.startSoliderLevel, p.startSoliderLevelIndex);
     if (gm.GetMoneyCount() < price) return;
     gm.DecMoney(price);

@@ -33,7 +33,7 @@ float LevelStartStackButton::GetUpgradeVal() const {
 }
 
 void LevelStartStackButton::ChangeMoneyValueFunc(float val) {
-    const PlayerData* data = MyGameDataManager::ins ? MyGameDataManager::ins->playerData : nullptr;
+    const PlayerData* data = MyGameDataManager::Find() ? MyGameDataManager::Get().playerData : nullptr;
     const bool roomLeft = !data || data->boughtStartStacks < PlayerData::kMaxBoughtStartStacks;
     SetStatus(val >= GetUpgradeVal() && addCount < kAddCap && roomLeft);
     SetText();
@@ -44,16 +44,16 @@ void LevelStartStackButton::SetText() {
 }
 
 void LevelStartStackButton::Initalize() {
-    ChangeMoneyValueFunc(MainGameManager::ins->GetMoneyCount());
+    ChangeMoneyValueFunc(MainGameManager::Get().GetMoneyCount());
 }
 
 void LevelStartStackButton::ButtonClik() {
-    MainGameManager& gm = *MainGameManager::ins;
+    MainGameManager& gm = MainGameManager::Get();
     const float price = GetUpgradeVal();
     if (gm.GetMoneyCount() < price) return;
     ++addCount;
     // Counted before the money changes, so its handlers (this button's cap among them) see it.
-    ++MyGameDataManager::ins->playerData->boughtStartStacks;
+    ++MyGameDataManager::Get().playerData->boughtStartStacks;
     gm.DecMoney(price);
     EventManager::AddStartPlayer.Raise();
     PlaySfx(hitSound);

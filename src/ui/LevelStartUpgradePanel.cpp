@@ -7,7 +7,7 @@
 void LevelStartUpgradePanel::LevelLoad() {
     engine::GameObject* p = panel.Get();
     if (!p) return;
-    if (MyGameDataManager::ins->levelData->playCount == 0) {
+    if (MyGameDataManager::Get().levelData->playCount == 0) {
         p->SetActive(false);
         return;
     }

@@ -14,5 +14,5 @@ void LevelUI::OnDisable() {
 
 void LevelUI::LevelLoadedFunc() {
     if (engine::Text* t = leveluiText.Get())
-        t->SetText("Lvl " + std::to_string(MyGameDataManager::ins->levelData->realLevel + 1));
+        t->SetText("Lvl " + std::to_string(MyGameDataManager::Get().levelData->realLevel + 1));
 }

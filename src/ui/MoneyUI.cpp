@@ -22,8 +22,8 @@ void MoneyUI::OnDisable() {
 
 void MoneyUI::ChangeMoneyValueFunc(float val) {
     (void)val;
-    if (!MainGameManager::ins) return;
-    const double total = MainGameManager::ins->GetMoneyCount();
+    if (!MainGameManager::Find()) return;
+    const double total = MainGameManager::Get().GetMoneyCount();
     // The level's reward counts up; a purchase or a payout during the run shows at once.
     if (GameStatus::LevelEnd() && total > count_.value())
         count_.Start(total, kCountUpTime);
@@ -33,8 +33,8 @@ void MoneyUI::ChangeMoneyValueFunc(float val) {
 }
 
 void MoneyUI::SetText() {
-    if (!MainGameManager::ins) return;
-    count_.Jump(MainGameManager::ins->GetMoneyCount());
+    if (!MainGameManager::Find()) return;
+    count_.Jump(MainGameManager::Get().GetMoneyCount());
     Show();
 }
 

@@ -13,7 +13,7 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (engine::GameObject* o = object.Get()) o->SetActive(shown);
 }
 void SaveSettings() {
-    if (MyGameDataManager* data = MyGameDataManager::ins) data->SaveNow();
+    if (MyGameDataManager* data = MyGameDataManager::Find()) data->SaveNow();
 }
 } // namespace
 
@@ -29,7 +29,7 @@ void SettingsPanel::OnDisable() {
 }
 
 void SettingsPanel::SetStatus() {
-    const MainData& settings = *MyGameDataManager::ins->mainData;
+    const MainData& settings = *MyGameDataManager::Get().mainData;
     Show(soundOn, settings.sound);
     Show(soundOff, !settings.sound);
     Show(vibrationOn, settings.vibration);
@@ -44,7 +44,7 @@ void SettingsPanel::ClickCloseUpgradePanel() {
 }
 
 void SettingsPanel::ClickSoundButton() {
-    MainData& settings = *MyGameDataManager::ins->mainData;
+    MainData& settings = *MyGameDataManager::Get().mainData;
     settings.sound = !settings.sound;
     SetStatus();
     EventManager::ChangeSettings.Raise();
@@ -52,7 +52,7 @@ void SettingsPanel::ClickSoundButton() {
 }
 
 void SettingsPanel::ClickMusicButton() {
-    MainData& settings = *MyGameDataManager::ins->mainData;
+    MainData& settings = *MyGameDataManager::Get().mainData;
     settings.music = !settings.music;
     SetStatus();
     EventManager::ChangeSettings.Raise();
@@ -60,7 +60,7 @@ void SettingsPanel::ClickMusicButton() {
 }
 
 void SettingsPanel::ClickVibrationButton() {
-    MainData& settings = *MyGameDataManager::ins->mainData;
+    MainData& settings = *MyGameDataManager::Get().mainData;
     settings.vibration = !settings.vibration;
     SetStatus();
     SaveSettings();

@@ -17,7 +17,7 @@ void ShowPowerUI::OnDisable() {
 }
 
 void ShowPowerUI::SetMergePower(int level) {
-    const std::vector<int>& table = MyGameDataManager::ins->generalData->powerUIValue;
+    const std::vector<int>& table = MyGameDataManager::Get().generalData->powerUIValue;
     if (level >= 0 && level < static_cast<int>(table.size())) powerCount += table[level];
 }
 

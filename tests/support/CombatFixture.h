@@ -26,7 +26,7 @@ protected:
     engine::GameObject* Place(const std::string& name, const glm::vec3& at,
                               const engine::Json* fields = nullptr) {
         engine::Resources::Placement p;
-        p.parent = &MainGameManager::ins->level->transform();
+        p.parent = &MainGameManager::Get().level->transform();
         p.position = at;
         p.fields = fields;
         engine::GameObject* o = app->Service<engine::Resources>().Instantiate(name, p);
@@ -42,7 +42,7 @@ protected:
 
     /// A stack made as the merge table makes one, not in any roster.
     SoliderStack& NewStack(int tier) {
-        SoliderStack& s = *MainGameManager::ins->CreateSolider()->GetComponent<SoliderStack>();
+        SoliderStack& s = *MainGameManager::Get().CreateSolider()->GetComponent<SoliderStack>();
         s.MergeAddLevel(tier);
         return s;
     }

@@ -3,6 +3,7 @@
 // own data folder, and steps frames of 1/60 s.
 #include "content/GameContent.h"
 #include "core/EventManager.h"
+#include "core/GameLoader.h"
 #include "core/GameStatus.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"
@@ -19,12 +20,14 @@ class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::SetInfoEnabled(false);
-        GameStatus::ResetForNewProcess();
+        GameLoader::ResetProcessState();
     }
     void TearDown() override {
         app.reset();
-        // Every component detaches what it attached, so a finished game leaves the bus empty.
-        EXPECT_EQ(EventManager::AttachedHandlerCount(), 0u);
+        // Every component detaches what it attached, so a finished game leaves the bus empty. Handlers
+        // left behind point at freed components; they go, so only this test fails over them.
+        EXPECT_EQ(EventManager::AttachedHandlerList(), "") << "handlers left attached by a finished game";
+        if (EventManager::AttachedHandlerCount() != 0) EventManager::DetachAll();
     }
 
     /// Makes the App (seeded, headless, in this test's data folder) without booting.
@@ -45,12 +48,12 @@ protected:
             Frame();
         ASSERT_TRUE(levelReady()) << "the game did not reach its first level";
         // The pools fill a few copies a frame after a load; scenarios start from full ones.
-        MainGameManager::ins->FinishStackPool();
-        if (PoolManager::ins) PoolManager::ins->Warm();
+        MainGameManager::Get().FinishStackPool();
+        if (PoolManager* pools = PoolManager::Find()) pools->Warm();
     }
     bool poolsFilling() const {
-        return MainGameManager::ins->MissingPooledStacks() > 0 ||
-               (PoolManager::ins && PoolManager::ins->Warming());
+        return MainGameManager::Get().MissingPooledStacks() > 0 ||
+               (PoolManager::Find() && PoolManager::Get().Warming());
     }
     /// Runs frames until the pools have filled after a load, as the game does; false if they never do.
     bool SettlePools(int maxFrames = 120) {
@@ -58,7 +61,7 @@ protected:
             Frame();
         return !poolsFilling();
     }
-    bool levelReady() const { return MainGameManager::ins && MainGameManager::ins->level; }
+    bool levelReady() const { return MainGameManager::Find() && MainGameManager::Get().level; }
 
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i)
@@ -66,7 +69,7 @@ protected:
     }
 
     engine::PrefsStore& store() { return app->Service<engine::PrefsStore>(); }
-    MyGameData& save() { return *MyGameDataManager::ins->gameData; }
+    MyGameData& save() { return *MyGameDataManager::Get().gameData; }
 
     TempDir data;
     std::unique_ptr<engine::App> app;

@@ -74,8 +74,8 @@ protected:
     /// What the store holds for the save now, read back as JSON.
     engine::Json Stored() { return engine::Json::parse(store().GetString(save().ToString()).value_or("{}")); }
 
-    EndPlatformManager& platform() { return *MainGameManager::ins->level->endPlatformManager; }
-    MainPlayer& player() { return *MainGameManager::ins->player; }
+    EndPlatformManager& platform() { return *MainGameManager::Get().level->endPlatformManager; }
+    MainPlayer& player() { return *MainGameManager::Get().player; }
     SoliderStackResult& leader() {
         return *player()
                     .triggerResult->soliderStacks.front()

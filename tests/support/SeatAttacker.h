@@ -16,8 +16,8 @@ inline SoliderStack& SeatAttacker(int tier) {
     if (!GameStatus::LevelStart()) EventManager::LevelStart.Raise();
     GameStatus::MergeArea(true);
     EventManager::MergeAreaArrival.Raise();
-    MainPlayer& player = *MainGameManager::ins->player;
-    SoliderStack& s = *MainGameManager::ins->CreateSolider()->GetComponent<SoliderStack>();
+    MainPlayer& player = *MainGameManager::Get().player;
+    SoliderStack& s = *MainGameManager::Get().CreateSolider()->GetComponent<SoliderStack>();
     s.MergeAddLevel(tier);
     s.transform().SetParent(&player.swaypeController->atacker->transform());
     s.transform().SetLocalPosition(glm::vec3(0.0f));

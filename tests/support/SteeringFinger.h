@@ -24,7 +24,7 @@ public:
     /// Call once after every frame; `frame` steps one frame (used when the finger lifts).
     void Steer(const std::function<void()>& frame) {
         if (GameStatus::MergeArea() || path_.empty()) return;
-        MainPlayer& player = *MainGameManager::ins->player;
+        MainPlayer& player = *MainGameManager::Get().player;
         const float z = player.transform().position().z;
         float want = path_.back().y;
         for (size_t i = 1; i < path_.size(); ++i) {
