@@ -2,14 +2,15 @@
 // window or headless, then saves, writes the optional state summary and exits.
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
-#include "app/GameStateDump.h"
-#include "app/PlaySession.h"
-#include "app/Recording.h"
-#include "app/RunStats.h"
 #include "app/SaveTransfer.h"
-#include "app/StateTrail.h"
 #include "app/WebMain.h"
 #include "app/WindowMemory.h"
+#include "app/dump/GameStateDump.h"
+#include "app/dump/StateTrail.h"
+#include "app/session/PlaySession.h"
+#include "app/session/Recording.h"
+#include "app/session/ReportWriter.h"
+#include "app/session/RunStats.h"
 #include "content/GameContent.h"
 #include "content/IconArt.h"
 #include "platform/App.h"
@@ -496,7 +497,7 @@ int main(int argc, char** argv) {
 
     engine::StartupPhase bootPhase("game booted");
     if (cl->demo)
-        engine::BuildDemoScene(app);
+        BuildDemoScene(app);
     else
         BootGame(app);
     bootPhase.End();

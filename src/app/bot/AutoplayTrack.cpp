@@ -1,4 +1,4 @@
-#include "app/AutoplayTrack.h"
+#include "app/bot/AutoplayTrack.h"
 
 #include "core/Level.h"
 #include "core/MainGameManager.h"

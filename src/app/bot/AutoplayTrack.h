@@ -5,7 +5,7 @@
 // and kept in order along the track, so a look at the track reads only the catalogued objects near
 // the formation: their volumes, used gates, free stacks. It reads state only and never calls into the
 // objects' behaviour.
-#include "app/AutoplayPlanner.h"
+#include "app/bot/AutoplayPlanner.h"
 #include "platform/Ref.h"
 
 #include <cstddef>

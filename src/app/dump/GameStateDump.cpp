@@ -1,8 +1,8 @@
-#include "app/GameStateDump.h"
+#include "app/dump/GameStateDump.h"
 
-#include "app/Autoplay.h"
-#include "app/FinaleStateDump.h"
-#include "app/SceneCensus.h"
+#include "app/bot/Autoplay.h"
+#include "app/dump/FinaleStateDump.h"
+#include "app/dump/SceneCensus.h"
 #include "core/GameStatus.h"
 #include "core/Level.h"
 #include "core/LevelLoader.h"
