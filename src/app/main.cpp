@@ -660,7 +660,6 @@ int main(int argc, char** argv) {
     RunGame(run);
 #ifdef __EMSCRIPTEN__
     return 0; // the page runs the game on; main's locals are not needed by it
-#else
-    return ShutDown(run);
 #endif
+    return ShutDown(run);
 }
