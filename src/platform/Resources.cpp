@@ -34,6 +34,14 @@ bool Resources::HasTemplate(const std::string& name) const {
     return templates_.count(name) || FileFor(name);
 }
 
+std::vector<std::string> Resources::TemplateNames() const {
+    std::vector<std::string> names;
+    names.reserve(templates_.size());
+    for (const auto& [name, builder] : templates_)
+        names.push_back(name);
+    return names;
+}
+
 void Resources::MapFolder(const std::string& prefix, std::filesystem::path folder) {
     folders_[prefix] = std::move(folder);
 }

@@ -32,6 +32,9 @@ public:
     /// Scene walks so far (one per level load once the scene is warm; for tests and benchmarks).
     int rebuilds() const { return rebuilds_; }
     size_t size() const { return entries_.size(); }
+    /// The class the bot knows `o` by ("StackGate", "TrackFloor"): the first of its components on
+    /// the bot's list; nullptr when `o` is nothing to the bot.
+    static const char* KnownClassOf(const engine::GameObject& o);
 
 private:
     /// What an object is to the bot, by the first of its components the bot knows.
