@@ -4,8 +4,8 @@
 // allocations in the bot's frames from the second level on (the first level's frames fill the engine's
 // once-only tables: a cast table per component type, the overlay's widgets), and a bot share of a headless
 // frame small enough that a level plays 1000x faster than real time.
-#include "app/Autoplay.h"
-#include "app/LevelReport.h"
+#include "app/bot/Autoplay.h"
+#include "app/session/LevelTracker.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 // after its first few, once the pools that fill over the frames after a load are full; the load and
 // those frames are counted apart. What the save's writer thread allocates is not the frame's.
 // Target: 0 in every phase.
-#include "app/Autoplay.h"
-#include "app/LevelReport.h"
+#include "app/bot/Autoplay.h"
+#include "app/session/LevelTracker.h"
 #include "core/EventManager.h"
 #include "core/GameStatus.h"
 #include "core/MainGameManager.h"

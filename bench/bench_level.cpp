@@ -7,7 +7,7 @@
 // that is load work spread over frames, done while the start panel shows and the run begins).
 // The frame that asks for the save at the level's end is reported on a line of its own ("save write")
 // and is the only played frame left out of the warm ones. Target: 0 allocations per warm frame.
-#include "app/GameStateDump.h"
+#include "app/dump/GameStateDump.h"
 #include "core/EventManager.h"
 #include "core/GameStatus.h"
 #include "core/Level.h"

@@ -2,7 +2,7 @@
 // a headless game boots from it and the autoplay bot plays a few hundred frames (a level or so),
 // through the finale and the panels where the loaded tables and counters are read. Nothing may
 // crash, overflow, hang or grow without bound; every damaged value is a warning and a fallback.
-#include "app/Autoplay.h"
+#include "app/bot/Autoplay.h"
 #include "content/GameContent.h"
 #include "core/MainGameManager.h"
 #include "core/MyGameDataManager.h"

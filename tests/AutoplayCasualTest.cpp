@@ -1,7 +1,7 @@
 // The casual player's mind on small snapshots: it acts on a new target only a reaction time after it
 // saw it, lets small changes of the best lane pass, misjudges some lanes, now and then heads for the
 // other gate of a row and holds to it, and shops at random, all by its seed.
-#include "app/AutoplayCasual.h"
+#include "app/bot/AutoplayCasual.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The bot's three kinds of player on whole levels played headlessly: each plays the same run again for
 // its seed, the idle one never moves the formation sideways, the casual one slips where the skilled one
 // does not, and the report names which of them played.
-#include "app/Autoplay.h"
-#include "app/AutoplayKind.h"
-#include "app/LevelReport.h"
-#include "app/PlaySession.h"
+#include "app/bot/Autoplay.h"
+#include "app/bot/AutoplayKind.h"
+#include "app/session/LevelTracker.h"
+#include "app/session/PlaySession.h"
 #include "core/GameStatus.h"
 #include "platform/Backend.h"
 #include "support/GameFixture.h"

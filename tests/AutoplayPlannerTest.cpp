@@ -1,6 +1,8 @@
 // The bot's choices from small snapshots of the track: which side it steers to, and which upgrade it
 // buys.
-#include "app/AutoplayPlanner.h"
+#include "app/bot/AutoplayPlanner.h"
+#include "app/bot/BotRandom.h"
+#include "app/bot/UpgradeChoice.h"
 
 #include <gtest/gtest.h>
 

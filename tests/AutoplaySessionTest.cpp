@@ -1,10 +1,10 @@
 // The bot playing whole levels headlessly through the pointer, --levels stopping the run, and the
 // report it leaves.
-#include "app/Autoplay.h"
-#include "app/GameStateDump.h"
 #include "app/HudLookup.h"
-#include "app/LevelReport.h"
-#include "app/PlaySession.h"
+#include "app/bot/Autoplay.h"
+#include "app/dump/GameStateDump.h"
+#include "app/session/LevelTracker.h"
+#include "app/session/PlaySession.h"
 #include "platform/Backend.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"

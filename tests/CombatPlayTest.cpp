@@ -1,6 +1,6 @@
 // A shipped level played headless to its end: the formation runs to the merge table, the attacker it
 // leaves shoots its way down the fight stretch, and the save, the state dump and the track show it.
-#include "app/GameStateDump.h"
+#include "app/dump/GameStateDump.h"
 #include "core/MyGameDataManager.h"
 #include "player/SwaypeController.h"
 #include "soldiers/CombatStats.h"

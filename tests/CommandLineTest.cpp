@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
@@ -237,4 +238,37 @@ TEST(CommandLine, AutoplayNamesTheKindOfPlayerAndItsSwitchFormsKeepTheSkilledOne
     std::string error;
     EXPECT_FALSE(ParseCommandLine({"--autoplay", "casual"}, error));
     EXPECT_NE(error.find("unknown option 'casual'"), std::string::npos) << error;
+}
+
+TEST(CommandLine, EveryOptionTheHelpShowsIsReadAndItsTextKeepsTheManualPagesColumns) {
+    // The manual page is made from --help by its layout: "  --name ARG" with the text at column 25,
+    // continued by lines indented to that column. Each option shown must be one the parser takes.
+    constexpr size_t kTextColumn = 25;
+    std::istringstream help(UsageText());
+    std::string line;
+    bool inOptions = false;
+    int options = 0;
+    while (std::getline(help, line)) {
+        if (line.rfind("Options", 0) == 0) {
+            inOptions = true;
+            continue;
+        }
+        if (!inOptions || line.rfind("  ", 0) != 0) {
+            if (inOptions && line.empty()) break;
+            continue;
+        }
+        ASSERT_GT(line.size(), kTextColumn) << line;
+        EXPECT_NE(line[kTextColumn], ' ') << "the text starts at column " << kTextColumn << ": " << line;
+        EXPECT_EQ(line[kTextColumn - 1], ' ') << line;
+        if (line.rfind("  --", 0) != 0) {
+            EXPECT_EQ(line.find_first_not_of(' '), kTextColumn) << "a continued line: " << line;
+            continue;
+        }
+        ++options;
+        std::string name = line.substr(2, line.find_first_of(" [", 2) - 2);
+        std::string error;
+        ParseCommandLine({name + "=0"}, error);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << name << ": " << error;
+    }
+    EXPECT_GE(options, 20);
 }

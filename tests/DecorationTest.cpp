@@ -1,7 +1,7 @@
 // Track decoration as a player sees it: torches light after a second and switch every two seconds,
 // their fire dies down instead of vanishing, smoke puffs where something lands in its volume, and
 // reloading a level leaves no particle emitters behind; F3 shows and hides the frame-rate counter.
-#include "app/GameStateDump.h"
+#include "app/dump/GameStateDump.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/fx/Particles.h"

@@ -1,4 +1,4 @@
-#include "app/GameStateDump.h"
+#include "app/dump/GameStateDump.h"
 #include "platform/Backend.h"
 #include "support/GameFixture.h"
 

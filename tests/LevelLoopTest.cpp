@@ -2,7 +2,7 @@
 // through the first shipped level, merge, fight down to the end platform, take the reward and press
 // NEXT into the second level. Everything is read the way a player or a bot reads it: from the panels
 // and buttons of the state summary, the save and the analytics log.
-#include "app/GameStateDump.h"
+#include "app/dump/GameStateDump.h"
 #include "core/Level.h"
 #include "support/Finger.h"
 #include "support/GameFixture.h"

@@ -1,8 +1,8 @@
 // A recorded run replays to the same end: the recording carries the seed, the window and the save
 // it started from, and --input plays its events back frame for frame. Also: damaged headers are
 // named, and plain scripts stay plain.
-#include "app/GameStateDump.h"
-#include "app/Recording.h"
+#include "app/dump/GameStateDump.h"
+#include "app/session/Recording.h"
 #include "platform/Backend.h"
 #include "platform/PrefsStore.h"
 #include "support/GameFixture.h"

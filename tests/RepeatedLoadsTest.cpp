@@ -3,7 +3,7 @@
 // leave the scene as the previous load found it. A leak here is what a long bot run finds only after
 // hours: a handler left attached, a tween or routine that never ends, a piece of debris or a pool
 // copy that outlives its level.
-#include "app/SceneCensus.h"
+#include "app/dump/SceneCensus.h"
 #include "core/LevelLoader.h"
 #include "finale/EndTarget.h"
 #include "platform/tween/Routines.h"

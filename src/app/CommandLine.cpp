@@ -2,7 +2,12 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <charconv>
+
+// The options are one table (kOptions below): each row holds the option's name, how --help shows
+// it, its help lines and its parser. --help is made from the rows in their order, so an option added
+// to the table is documented where it is read.
 
 namespace {
 
@@ -10,6 +15,249 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
     if (text.empty()) return false;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+/// One option as it is being read: its name as given, the value joined to it with '=' (if any), and
+/// the arguments after it, from which a value that follows is taken. A parser that fails writes the
+/// message for the user (Fail).
+class OptionInput {
+public:
+    OptionInput(const std::vector<std::string>& args, size_t& i, std::string name,
+                std::optional<std::string> joined, std::string& errorOut)
+        : args_(args), i_(i), name_(std::move(name)), joined_(std::move(joined)), error_(errorOut) {}
+
+    const std::string& name() const { return name_; }
+    const std::optional<std::string>& joined() const { return joined_; }
+    /// Whether the parser used the joined value; one it left over is refused.
+    bool valueTaken() const { return valueTaken_; }
+    void TakeJoined() { valueTaken_ = true; }
+
+    /// A switch: on alone; joined, it says 1/true/yes or 0/false/no.
+    bool Switch(bool& out) {
+        valueTaken_ = true;
+        if (!joined_) return out = true;
+        const std::optional<bool> on = ParseOnOff(*joined_);
+        if (!on)
+            return Fail(name_ + " is on or off (" + name_ + "=1 or " + name_ + "=0), not " +
+                        engine::Quote(*joined_));
+        out = *on;
+        return true;
+    }
+
+    /// The option's value: joined, or the next argument unless that is an option itself. nullptr when
+    /// there is none; `what` names what is missing in the message.
+    const std::string* Value(const char* what) {
+        valueTaken_ = true;
+        if (joined_) {
+            if (joined_->empty()) {
+                error_ = name_ + "= needs " + what + " after the '='";
+                return nullptr;
+            }
+            return &*joined_;
+        }
+        if (i_ + 1 >= args_.size() || args_[i_ + 1].rfind("--", 0) == 0) {
+            error_ = engine::Printable(name_) + " needs " + what;
+            return nullptr;
+        }
+        return &args_[++i_];
+    }
+
+    /// A file name; an empty one is refused unless `mayBeEmpty`.
+    bool File(std::string& out, bool mayBeEmpty = false) {
+        const std::string* v = Value("a file");
+        if (!v) return false;
+        if (v->empty() && !mayBeEmpty) {
+            return Fail(name_ + " needs a file name, not an empty text");
+        }
+        out = *v;
+        return true;
+    }
+
+    /// A whole number of at least 1; `what` names it when it is missing ("a number of frames").
+    template <class T> bool Count(T& out, const char* what) {
+        const std::string* v = Value(what);
+        if (!v) return false;
+        if (!ParseNumber(*v, out) || out < 1) {
+            return Fail(name_ + " needs a whole number >= 1, not " + engine::Quote(*v));
+        }
+        return true;
+    }
+
+    /// Writes the message for the user; false, for a parser to return.
+    bool Fail(std::string message) {
+        error_ = std::move(message);
+        return false;
+    }
+
+private:
+    const std::vector<std::string>& args_;
+    size_t& i_;
+    std::string name_;
+    std::optional<std::string> joined_;
+    std::string& error_;
+    bool valueTaken_ = false;
+};
+
+bool ParseDataDir(OptionInput& in, CommandLine& cl) {
+    const std::string* v = in.Value("a folder");
+    if (!v) return false;
+    if (v->empty()) {
+        // An empty folder name would quietly mean the default folder; say so instead.
+        return in.Fail("--data-dir needs a folder name, not an empty text (leave the option out to use "
+                       "the user's data folder)");
+    }
+    cl.dataDir = *v;
+    return true;
+}
+
+bool ParseSeed(OptionInput& in, CommandLine& cl) {
+    const std::string* v = in.Value("a whole number");
+    if (!v) return false;
+    if (!ParseNumber(*v, cl.seed))
+        return in.Fail("--seed needs a whole number >= 0, not " + engine::Quote(*v));
+    cl.seedGiven = true;
+    return true;
+}
+
+bool ParseWindow(OptionInput& in, CommandLine& cl) {
+    const std::string* v = in.Value("a size like 540x960");
+    if (!v) return false;
+    const size_t x = v->find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) ||
+        w < 160 || h < 160 || w > 16384 || h > 16384) {
+        return in.Fail("--window needs a size like 540x960 (each side 160 to 16384 pixels), not " +
+                       engine::Quote(*v));
+    }
+    cl.windowWidth = w;
+    cl.windowHeight = h;
+    cl.windowGiven = true;
+    return true;
+}
+
+/// A named kind of player, or a switch like any other (=0 leaves the bot out).
+bool ParseAutoplay(OptionInput& in, CommandLine& cl) {
+    const std::optional<std::string>& joined = in.joined();
+    if (const std::optional<PlayerKind> kind = joined ? ParsePlayerKind(*joined) : std::nullopt) {
+        in.TakeJoined();
+        cl.autoplay = true;
+        cl.autoplayKind = *kind;
+        return true;
+    }
+    if (joined && !ParseOnOff(*joined)) {
+        return in.Fail("--autoplay is on or off (--autoplay=1 or --autoplay=0) or a kind of player "
+                       "(--autoplay=skilled, casual or idle), not " +
+                       engine::Quote(*joined));
+    }
+    cl.autoplayKind = PlayerKind::SKILLED;
+    return in.Switch(cl.autoplay);
+}
+
+/// One row of the option table.
+struct Option {
+    const char* name;  ///< "--seed", matched whole
+    const char* alias; ///< another name that means the same ("-h"), or nullptr
+    const char* shown; ///< the option as --help shows it, with its value: "--seed N"
+    const char* help;  ///< --help's lines for it, '\n' between them
+    bool (*parse)(OptionInput& in, CommandLine& cl);
+};
+
+// In --help's order.
+constexpr Option kOptions[] = {
+    {"--help", "-h", "--help", "show this text and exit",
+     [](OptionInput& in, CommandLine& cl) { return in.Switch(cl.help); }},
+    {"--version", nullptr, "--version", "show the version and exit",
+     [](OptionInput& in, CommandLine& cl) { return in.Switch(cl.version); }},
+    {"--window", nullptr, "--window WxH",
+     "window size in pixels (default: 540x960 or the size it had last\n"
+     "time, shrunk to fit the screen)",
+     ParseWindow},
+    {"--fullscreen", nullptr, "--fullscreen", "start in borderless fullscreen (F11 toggles)",
+     [](OptionInput& in, CommandLine& cl) { return in.Switch(cl.fullscreen); }},
+    {"--headless", nullptr, "--headless", "run without a window or sound, as fast as the CPU allows",
+     [](OptionInput& in, CommandLine& cl) { return in.Switch(cl.headless); }},
+    {"--frames", nullptr, "--frames N", "quit after N frames, saving as on a normal quit",
+     [](OptionInput& in, CommandLine& cl) { return in.Count(cl.frames, "a number of frames"); }},
+    {"--seed", nullptr, "--seed N", "seed of the game's random numbers (default 1)", ParseSeed},
+    {"--data-dir", nullptr, "--data-dir DIR",
+     "keep the save and analytics in DIR instead of the user's data folder", ParseDataDir},
+    {"--input", nullptr, "--input FILE",
+     "scripted pointer: lines '<frame> down|move|up <x> <y>' in screen\n"
+     "pixels, origin at the bottom left; a recording made with --record\n"
+     "also brings its seed, window size and save (in a scratch folder,\n"
+     "so your own save is not touched) unless options say otherwise",
+     [](OptionInput& in, CommandLine& cl) { return in.File(cl.inputFile); }},
+    {"--record", nullptr, "--record FILE",
+     "write every pointer event of the run to FILE as an --input script,\n"
+     "headed by the seed, window size and save it started from; replay it\n"
+     "with --input FILE (both run on a fixed frame time of 1/60 s)",
+     [](OptionInput& in, CommandLine& cl) { return in.File(cl.recordFile, true); }},
+    {"--fps", nullptr, "--fps", "show the frame-rate counter (F3 shows and hides it)",
+     [](OptionInput& in, CommandLine& cl) { return in.Switch(cl.fps); }},
+    {"--autoplay", nullptr, "--autoplay[=KIND]",
+     "the bot plays: it taps, steers and presses the panels' buttons\n"
+     "through the pointer, as a finger would (deterministic with --seed);\n"
+     "KIND is skilled (the default: a careful player), casual (a new\n"
+     "player: reacts late, misjudges lanes, sometimes takes the wrong\n"
+     "gate, buys upgrades at random) or idle (taps to start, never steers)",
+     ParseAutoplay},
+    {"--levels", nullptr, "--levels N",
+     "quit once N levels have ended (completed or failed), saving as\n"
+     "on a normal quit",
+     [](OptionInput& in, CommandLine& cl) { return in.Count(cl.levels, "a number of levels"); }},
+    {"--report", nullptr, "--report FILE.csv",
+     "write one CSV row per ended level to FILE.csv (level, seconds,\n"
+     "power, attacker tier, money and diamonds, upgrades, outcome and\n"
+     "the player: the bot's kind, or person)",
+     [](OptionInput& in, CommandLine& cl) { return in.File(cl.reportFile); }},
+    {"--state-out", nullptr, "--state-out FILE", "at exit, write a JSON summary of the game state to FILE",
+     [](OptionInput& in, CommandLine& cl) { return in.File(cl.stateOut, true); }},
+    {"--state-every", nullptr, "--state-every N",
+     "with --state-out: write the summary every N frames instead, one\n"
+     "JSON object a line, the state at exit last",
+     [](OptionInput& in, CommandLine& cl) { return in.Count(cl.stateEvery, "a number of frames"); }},
+    {"--screenshot", nullptr, "--screenshot FILE",
+     "write the last rendered frame as a PNG to FILE (with --frames N,\n"
+     "the picture of frame N)",
+     [](OptionInput& in, CommandLine& cl) { return in.File(cl.screenshot, true); }},
+    {"--export-save", nullptr, "--export-save FILE",
+     "write the save to FILE (a new file) and exit; another computer or\n"
+     "the browser version takes it with Import save",
+     [](OptionInput& in, CommandLine& cl) { return in.File(cl.exportSave); }},
+    {"--import-save", nullptr, "--import-save FILE",
+     "make the save in FILE (made by Export save or --export-save) the\n"
+     "save and exit; a damaged or foreign file is refused and the save\n"
+     "is left as it was; the one replaced is kept in the store",
+     [](OptionInput& in, CommandLine& cl) { return in.File(cl.importSave); }},
+    {"--demo", nullptr, "--demo",
+     "show the renderer's demo scene (a lit track and a button) instead\n"
+     "of the game, to check a machine's graphics",
+     [](OptionInput& in, CommandLine& cl) { return in.Switch(cl.demo); }},
+};
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& o : kOptions)
+        if (name == o.name || (o.alias && name == o.alias)) return &o;
+    return nullptr;
+}
+
+/// The option's lines of --help: its name in a column of kShownWidth after two blanks, then its help
+/// lines, each after the first indented to the same column.
+std::string OptionHelp(const Option& o) {
+    constexpr size_t kIndent = 2, kShownWidth = 23;
+    std::string shown = o.shown;
+    shown.resize(std::max(shown.size() + 1, kShownWidth), ' ');
+    std::string text = std::string(kIndent, ' ') + shown;
+    for (const char* line = o.help; *line;) {
+        const char* end = line;
+        while (*end && *end != '\n')
+            ++end;
+        if (line != o.help) text += std::string(kIndent + kShownWidth, ' ');
+        text.append(line, end);
+        text += '\n';
+        line = *end ? end + 1 : end;
+    }
+    return text;
 }
 
 } // namespace
@@ -21,223 +269,45 @@ std::optional<bool> ParseOnOff(std::string_view text) {
 }
 
 std::string UsageText() {
-    return "Usage: legion-rush [options]\n"
-           "\n"
-           "Lead a formation of soldier stacks down the track: swipe to steer, run through gates\n"
-           "to raise tiers, merge equal tiers at the table and shoot your way to the chest.\n"
-           "\n"
-           "Options (a value may also be joined with '=': --seed=3; a switch such as --fps may be\n"
-           "given as --fps=1 or --fps=0, as the browser page's address takes it):\n"
-           "  --help                 show this text and exit\n"
-           "  --version              show the version and exit\n"
-           "  --window WxH           window size in pixels (default: 540x960 or the size it had last\n"
-           "                         time, shrunk to fit the screen)\n"
-           "  --fullscreen           start in borderless fullscreen (F11 toggles)\n"
-           "  --headless             run without a window or sound, as fast as the CPU allows\n"
-           "  --frames N             quit after N frames, saving as on a normal quit\n"
-           "  --seed N               seed of the game's random numbers (default 1)\n"
-           "  --data-dir DIR         keep the save and analytics in DIR instead of the user's data folder\n"
-           "  --input FILE           scripted pointer: lines '<frame> down|move|up <x> <y>' in screen\n"
-           "                         pixels, origin at the bottom left; a recording made with --record\n"
-           "                         also brings its seed, window size and save (in a scratch folder,\n"
-           "                         so your own save is not touched) unless options say otherwise\n"
-           "  --record FILE          write every pointer event of the run to FILE as an --input script,\n"
-           "                         headed by the seed, window size and save it started from; replay it\n"
-           "                         with --input FILE (both run on a fixed frame time of 1/60 s)\n"
-           "  --fps                  show the frame-rate counter (F3 shows and hides it)\n"
-           "  --autoplay[=KIND]      the bot plays: it taps, steers and presses the panels' buttons\n"
-           "                         through the pointer, as a finger would (deterministic with --seed);\n"
-           "                         KIND is skilled (the default: a careful player), casual (a new\n"
-           "                         player: reacts late, misjudges lanes, sometimes takes the wrong\n"
-           "                         gate, buys upgrades at random) or idle (taps to start, never steers)\n"
-           "  --levels N             quit once N levels have ended (completed or failed), saving as\n"
-           "                         on a normal quit\n"
-           "  --report FILE.csv      write one CSV row per ended level to FILE.csv (level, seconds,\n"
-           "                         power, attacker tier, money and diamonds, upgrades, outcome and\n"
-           "                         the player: the bot's kind, or person)\n"
-           "  --state-out FILE       at exit, write a JSON summary of the game state to FILE\n"
-           "  --state-every N        with --state-out: write the summary every N frames instead, one\n"
-           "                         JSON object a line, the state at exit last\n"
-           "  --screenshot FILE      write the last rendered frame as a PNG to FILE (with --frames N,\n"
-           "                         the picture of frame N)\n"
-           "  --export-save FILE     write the save to FILE (a new file) and exit; another computer or\n"
-           "                         the browser version takes it with Import save\n"
-           "  --import-save FILE     make the save in FILE (made by Export save or --export-save) the\n"
-           "                         save and exit; a damaged or foreign file is refused and the save\n"
-           "                         is left as it was; the one replaced is kept in the store\n"
-           "  --demo                 show the renderer's demo scene (a lit track and a button) instead\n"
-           "                         of the game, to check a machine's graphics\n"
-           "\n"
-           "Controls: drag with the mouse or a finger, arrow keys or A/D, or a gamepad's left stick or\n"
-           "d-pad to steer; Space, Enter or the pad's A to start and to press the highlighted button\n"
-           "(Up/Down or Tab move the highlight); Escape, P or the pad's Start, B or Back to pause and\n"
-           "to close a panel; F11 for full screen.\n"
-           "\n"
-           "Environment: LR_ASSETS_DIR=DIR plays the levels in DIR/levels instead of the installed ones.\n";
+    std::string text =
+        "Usage: legion-rush [options]\n"
+        "\n"
+        "Lead a formation of soldier stacks down the track: swipe to steer, run through gates\n"
+        "to raise tiers, merge equal tiers at the table and shoot your way to the chest.\n"
+        "\n"
+        "Options (a value may also be joined with '=': --seed=3; a switch such as --fps may be\n"
+        "given as --fps=1 or --fps=0, as the browser page's address takes it):\n";
+    for (const Option& o : kOptions)
+        text += OptionHelp(o);
+    text += "\n"
+            "Controls: drag with the mouse or a finger, arrow keys or A/D, or a gamepad's left stick or\n"
+            "d-pad to steer; Space, Enter or the pad's A to start and to press the highlighted button\n"
+            "(Up/Down or Tab move the highlight); Escape, P or the pad's Start, B or Back to pause and\n"
+            "to close a panel; F11 for full screen.\n"
+            "\n"
+            "Environment: LR_ASSETS_DIR=DIR plays the levels in DIR/levels instead of the installed ones.\n";
+    return text;
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
     for (size_t i = 0; i < args.size(); ++i) {
         // "--name=value": the value is joined to the option, and may then start with "--" too.
-        std::string a = args[i];
+        std::string name = args[i];
         std::optional<std::string> joined;
-        if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            joined = a.substr(eq + 1);
-            a.erase(eq);
+        if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            joined = name.substr(eq + 1);
+            name.erase(eq);
         }
-        bool valueTaken = false;
-        // A switch alone is on; joined, it says 1/true/yes or 0/false/no.
-        bool flagRefused = false;
-        auto flag = [&]() -> bool {
-            valueTaken = true;
-            if (!joined) return true;
-            const std::optional<bool> on = ParseOnOff(*joined);
-            if (!on) {
-                error = a + " is on or off (" + a + "=1 or " + a + "=0), not " + engine::Quote(*joined);
-                flagRefused = true;
-                return false;
-            }
-            return *on;
-        };
-        auto value = [&](const char* what) -> const std::string* {
-            valueTaken = true;
-            if (joined) {
-                if (joined->empty()) {
-                    error = a + "= needs " + what + " after the '='";
-                    return nullptr;
-                }
-                return &*joined;
-            }
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-                error = engine::Printable(a) + " needs " + what;
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            cl.help = flag();
-        } else if (a == "--version") {
-            cl.version = flag();
-        } else if (a == "--headless") {
-            cl.headless = flag();
-        } else if (a == "--fullscreen") {
-            cl.fullscreen = flag();
-        } else if (a == "--demo") {
-            cl.demo = flag();
-        } else if (a == "--data-dir") {
-            const std::string* v = value("a folder");
-            if (!v) return std::nullopt;
-            if (v->empty()) {
-                // An empty folder name would quietly mean the default folder; say so instead.
-                error = "--data-dir needs a folder name, not an empty text (leave the option out to use "
-                        "the user's data folder)";
-                return std::nullopt;
-            }
-            cl.dataDir = *v;
-        } else if (a == "--seed") {
-            const std::string* v = value("a whole number");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, cl.seed)) {
-                error = "--seed needs a whole number >= 0, not " + engine::Quote(*v);
-                return std::nullopt;
-            }
-            cl.seedGiven = true;
-        } else if (a == "--frames") {
-            const std::string* v = value("a number of frames");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, cl.frames) || cl.frames < 1) {
-                error = "--frames needs a whole number >= 1, not " + engine::Quote(*v);
-                return std::nullopt;
-            }
-        } else if (a == "--input") {
-            const std::string* v = value("a file");
-            if (!v) return std::nullopt;
-            if (v->empty()) {
-                error = "--input needs a file name, not an empty text";
-                return std::nullopt;
-            }
-            cl.inputFile = *v;
-        } else if (a == "--record") {
-            const std::string* v = value("a file");
-            if (!v) return std::nullopt;
-            cl.recordFile = *v;
-        } else if (a == "--fps") {
-            cl.fps = flag();
-        } else if (a == "--autoplay") {
-            // A named kind of player, or a switch like any other (=0 leaves the bot out).
-            if (const std::optional<PlayerKind> kind = joined ? ParsePlayerKind(*joined) : std::nullopt) {
-                valueTaken = true;
-                cl.autoplay = true;
-                cl.autoplayKind = *kind;
-            } else if (joined && !ParseOnOff(*joined)) {
-                error = "--autoplay is on or off (--autoplay=1 or --autoplay=0) or a kind of player "
-                        "(--autoplay=skilled, casual or idle), not " +
-                        engine::Quote(*joined);
-                return std::nullopt;
-            } else {
-                cl.autoplay = flag();
-                cl.autoplayKind = PlayerKind::SKILLED;
-            }
-        } else if (a == "--levels") {
-            const std::string* v = value("a number of levels");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, cl.levels) || cl.levels < 1) {
-                error = "--levels needs a whole number >= 1, not " + engine::Quote(*v);
-                return std::nullopt;
-            }
-        } else if (a == "--state-every") {
-            const std::string* v = value("a number of frames");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, cl.stateEvery) || cl.stateEvery < 1) {
-                error = "--state-every needs a whole number >= 1, not " + engine::Quote(*v);
-                return std::nullopt;
-            }
-        } else if (a == "--report") {
-            const std::string* v = value("a file");
-            if (!v) return std::nullopt;
-            if (v->empty()) {
-                error = "--report needs a file name, not an empty text";
-                return std::nullopt;
-            }
-            cl.reportFile = *v;
-        } else if (a == "--export-save" || a == "--import-save") {
-            const std::string* v = value("a file");
-            if (!v) return std::nullopt;
-            if (v->empty()) {
-                error = a + " needs a file name, not an empty text";
-                return std::nullopt;
-            }
-            (a == "--export-save" ? cl.exportSave : cl.importSave) = *v;
-        } else if (a == "--state-out") {
-            const std::string* v = value("a file");
-            if (!v) return std::nullopt;
-            cl.stateOut = *v;
-        } else if (a == "--screenshot") {
-            const std::string* v = value("a file");
-            if (!v) return std::nullopt;
-            cl.screenshot = *v;
-        } else if (a == "--window") {
-            const std::string* v = value("a size like 540x960");
-            if (!v) return std::nullopt;
-            const size_t x = v->find('x');
-            int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) ||
-                !ParseNumber(v->substr(x + 1), h) || w < 160 || h < 160 || w > 16384 || h > 16384) {
-                error = "--window needs a size like 540x960 (each side 160 to 16384 pixels), not " +
-                        engine::Quote(*v);
-                return std::nullopt;
-            }
-            cl.windowWidth = w;
-            cl.windowHeight = h;
-            cl.windowGiven = true;
-        } else {
-            error = "unknown option " + engine::Quote(a);
+        const Option* option = FindOption(name);
+        if (!option) {
+            error = "unknown option " + engine::Quote(name);
             return std::nullopt;
         }
-        if (flagRefused) return std::nullopt;
-        if (joined && !valueTaken) {
-            error = a + " takes no value, but was given " + engine::Quote(*joined);
+        OptionInput in(args, i, name, joined, error);
+        if (!option->parse(in, cl)) return std::nullopt;
+        if (joined && !in.valueTaken()) {
+            error = name + " takes no value, but was given " + engine::Quote(*joined);
             return std::nullopt;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The options of the legion-rush executable.
-#include "app/AutoplayKind.h"
+#include "app/bot/AutoplayKind.h"
 
 #include <cstdint>
 #include <optional>

@@ -14,7 +14,24 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
-namespace engine {
+using engine::App;
+using engine::Button;
+using engine::Camera;
+using engine::Canvas;
+using engine::Component;
+using engine::GameObject;
+using engine::Image;
+using engine::MeshHandle;
+using engine::MeshPart;
+using engine::MeshRenderer;
+using engine::Ref;
+using engine::Renderer;
+using engine::Text;
+using engine::Transform;
+using engine::UiRect;
+using engine::UiSystem;
+using engine::World;
+namespace MeshBuilder = engine::MeshBuilder;
 
 namespace {
 
@@ -25,7 +42,7 @@ public:
 
 protected:
     void Update() override {
-        angle_ += speed_ * DeltaTime();
+        angle_ += speed_ * engine::DeltaTime();
         transform().SetLocalEulerAngles({90.0f, angle_, 0.0f});
     }
 
@@ -178,5 +195,3 @@ DemoSceneLayout BuildDemoScene(App& app) {
     button.onClick.Attach<&DemoClickCounter::OnClick>(&counter);
     return layout;
 }
-
-} // namespace engine

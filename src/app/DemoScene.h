@@ -1,13 +1,11 @@
 #pragma once
-// What ./play shows until the game's content runs: a stretch of bright track with a blue squad,
-// a pair of gates, a red squad ahead, cones and a spinning coin, lit and shadowed, under a sky
-// gradient, plus a button at the bottom that changes colour and counts each click.
+// What --demo shows instead of the game, to check a machine's graphics: a stretch of bright track
+// with a blue squad, a pair of gates, a red squad ahead, cones and a spinning coin, lit and shadowed,
+// under a sky gradient, plus a button at the bottom that changes colour and counts each click.
 #include "platform/App.h"
 #include "platform/render/MeshBuilder.h"
 
 #include <glm/glm.hpp>
-
-namespace engine {
 
 /// Where the demo puts things, for tests that check the picture.
 struct DemoSceneLayout {
@@ -27,10 +25,8 @@ struct DemoSceneLayout {
 /// The demo's soldier: a merged low-poly model (body, head, helmet, gun; about 120 triangles) with
 /// the uniform in the given colour, standing on the origin and facing +z. `far`: the 30-triangle
 /// version for MeshRenderer::farMesh.
-MeshHandle DemoSoliderModel(const glm::vec3& uniform, bool far = false);
+engine::MeshHandle DemoSoliderModel(const glm::vec3& uniform, bool far = false);
 
 /// Builds the demo in the App's world (a camera, meshes, a screen canvas with the button) and makes
 /// sure the Renderer and UiSystem facilities exist. Returns where things are.
-DemoSceneLayout BuildDemoScene(App& app);
-
-} // namespace engine
+DemoSceneLayout BuildDemoScene(engine::App& app);

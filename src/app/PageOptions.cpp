@@ -1,7 +1,7 @@
 #include "app/PageOptions.h"
 
-#include "app/AutoplayKind.h"
 #include "app/CommandLine.h"
+#include "app/bot/AutoplayKind.h"
 #include "platform/Log.h"
 
 #include <array>

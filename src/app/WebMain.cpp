@@ -1,9 +1,9 @@
 #include "app/WebMain.h"
 
 #ifdef __EMSCRIPTEN__
-#include "app/GameStateDump.h"
 #include "app/PageOptions.h"
 #include "app/SaveTransfer.h"
+#include "app/dump/GameStateDump.h"
 #include "platform/Log.h"
 #include "platform/window/SdlBackend.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The executable in a browser: the page owns the frame loop, so main hands the game over and returns.
 #ifdef __EMSCRIPTEN__
-#include "app/PlaySession.h"
+#include "app/session/PlaySession.h"
 #include "platform/App.h"
 #include "platform/Backend.h"
 

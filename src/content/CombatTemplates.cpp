@@ -1,3 +1,14 @@
+// Templates of the fight after the merge table, and the pools that hand out its projectiles and
+// effects.
+//
+// Index:
+//   parts                    colours, painted meshes, sounds, trigger volumes, world boards and labels
+//   projectiles              the fifteen tiers' bullets: their kind, their trail, their model
+//   effects                  the bursts of the pools: puff, hit sparks, money
+//   fire gates               the rate and range gates the attacker shoots up
+//   targets                  the standard, jump and gold targets
+//   walls and the sandbag    bricks and planks that break under fire, the sandbag that dents
+//   registration             RegisterCombatTemplates, AddCombatPools
 #include "content/CombatTemplates.h"
 
 #include "content/Layers.h"
@@ -498,6 +509,8 @@ GameObject* BuildSandWach(World& w, Transform& parent) {
 }
 
 } // namespace
+
+// --- registration ----------------------------------------------------------------------------------
 
 void RegisterCombatTemplates(engine::App& app) {
     auto& res = app.Service<engine::Resources>();

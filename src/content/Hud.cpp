@@ -1,3 +1,9 @@
+// Index:
+//   the look                 colours, textures and fonts of every panel (MakeLook)
+//   parts                    nodes pinned or stretched, drop shadows, raised buttons, modal dims
+//   panels, top to bottom    the top bar, tap to play, the start panel, the merge table, the
+//                            floating money, level complete, retry, the reward burst, settings
+//   BuildHud                 the canvas with the game's UI components, wired to the panels above
 #include "content/Hud.h"
 
 #include "content/HudPictures.h"

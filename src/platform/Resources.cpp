@@ -1,3 +1,10 @@
+// Index:
+//   the registry             templates and mapped folders; plain file names; short type names
+//   fields                   ApplyFields: authored values written into components, checked
+//   building                 Build (a template or a file), the chain of files in messages, Instantiate
+//   level files              entries and their keys, placed one by one (BuildEntries); crowded spots
+//                            thinned; physics parts counted; the stop flag
+//   reading                  each file read and parsed once per load (Read)
 #include "platform/Resources.h"
 
 #include "platform/FileIo.h"
@@ -25,6 +32,14 @@ void Resources::RegisterTemplate(const std::string& name, Builder builder) {
 
 bool Resources::HasTemplate(const std::string& name) const {
     return templates_.count(name) || FileFor(name);
+}
+
+std::vector<std::string> Resources::TemplateNames() const {
+    std::vector<std::string> names;
+    names.reserve(templates_.size());
+    for (const auto& [name, builder] : templates_)
+        names.push_back(name);
+    return names;
 }
 
 void Resources::MapFolder(const std::string& prefix, std::filesystem::path folder) {

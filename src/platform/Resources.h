@@ -51,6 +51,8 @@ public:
     using Builder = std::function<GameObject*(World& world, Transform& parent)>;
     void RegisterTemplate(const std::string& name, Builder builder);
     bool HasTemplate(const std::string& name) const;
+    /// The names of the registered builders, in name order (names read from files are not listed).
+    std::vector<std::string> TemplateNames() const;
 
     /// Names starting with `prefix` and without a builder are read from `folder`/<rest>.json.
     void MapFolder(const std::string& prefix, std::filesystem::path folder);

@@ -1,5 +1,5 @@
 #pragma once
-// Fine start-up timing for the people who tune it, off unless LR_TIMING is set (see app/RunStats.h):
+// Fine start-up timing for the people who tune it, off unless LR_TIMING is set (see app/session/RunStats.h):
 // each phase of the way to the first frame (SDL, the window, the GL context, each shader program,
 // fonts, meshes, the first frame's draw and swap) prints one line on standard error,
 //   timing:   window created 4.1 ms (done 61.2 ms after the process started)

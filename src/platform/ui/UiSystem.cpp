@@ -1,3 +1,10 @@
+// Index:
+//   set-up                   the service, fonts rasterised in the background, the screen's size
+//   canvases and layout      root and child frames, canvas groups, the walk over every canvas
+//   drawing                  the draw list, decluttering world labels, the texts shown
+//   textures                 uploads, painted textures, the font's texture, the texture store
+//   pointer                  ray casts against the widgets, the pointer's presses on buttons
+//   keyboard focus           the highlighted button, moved by the arrow keys and Tab
 #include "platform/ui/UiSystem.h"
 
 #include "platform/Log.h"

@@ -1,3 +1,16 @@
+// The SDL window and its GL context: made, placed, paused, fed with the system's events, and shown.
+//
+// Index:
+//   Create                   SDL's start, the window, the first GL profile that works, vsync asked for
+//   placement                the remembered place fitted to a display, the window manager's frame
+//   tear-down and queries    the drawable's size, the window's id, full screen
+//   pause                    focus, minimising and the background, turned into the App's pause
+//   events                   HandleEvent hands each kind to its own handler: the window, the mouse,
+//                            a finger, a key, a gamepad
+//   the frame                PumpEvents, BeginFrame (the frame time; whether vsync really waits),
+//                            the icon
+//   the GPU's warm-up        a helper context that compiles the pipelines beside the game's start
+//   showing                  EndFrame and the screenshot
 #include "platform/window/SdlBackend.h"
 
 #include "platform/Log.h"
@@ -295,69 +308,18 @@ void SdlBackend::PushPointer(App& app, int kind, float x, float y) {
 }
 
 void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
-    int winW = 1, winH = 1, drawW = 1, drawH = 1;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
-    const float sx = static_cast<float>(drawW) / static_cast<float>(std::max(1, winW));
-    const float sy = static_cast<float>(drawH) / static_cast<float>(std::max(1, winH));
-    // Window points, y down -> drawable pixels, y up.
-    auto mouseX = [&](int x) { return static_cast<float>(x) * sx; };
-    auto mouseY = [&](int y) { return static_cast<float>(drawH) - static_cast<float>(y) * sy; };
-    constexpr int DOWN = static_cast<int>(PointerEvent::Kind::DOWN);
-    constexpr int MOVE = static_cast<int>(PointerEvent::Kind::MOVE);
-    constexpr int UP = static_cast<int>(PointerEvent::Kind::UP);
-
     switch (e.type) {
     case SDL_QUIT:
         app.Quit();
         break;
     case SDL_APP_WILLENTERBACKGROUND:
-        background_ = true;
-        UpdatePause(app);
-        break;
     case SDL_APP_DIDENTERFOREGROUND:
-        background_ = false;
-        UpdatePause(app);
+        SetInBackground(app, e.type == SDL_APP_WILLENTERBACKGROUND);
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.windowID != SDL_GetWindowID(window_)) break; // the renderer's hidden helper
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            app.Quit();
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            focusLost_ = true;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            focusLost_ = false;
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            minimised_ = true;
-            break;
-        case SDL_WINDOWEVENT_HIDDEN: // unmapped: another desktop, or hidden by the window manager
-            if (!options_.hidden) minimised_ = true; // a window made hidden for pictures still runs
-            break;
-        case SDL_WINDOWEVENT_MOVED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            RememberGeometry();
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN:
-            minimised_ = false;
-            break;
-        default:
-            break;
-        }
-        UpdatePause(app);
-        UpdateScreenSize(app);
+        HandleWindowEvent(app, e);
         break;
     case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!isFullscreen());
-        if (e.key.keysym.sym >= SDLK_F1 && e.key.keysym.sym <= SDLK_F12 && !e.key.repeat)
-            app.input().PushKey(static_cast<Key>(static_cast<int>(Key::F1) + (e.key.keysym.sym - SDLK_F1)));
-        HandleKey(app, e);
-        break;
     case SDL_KEYUP:
         HandleKey(app, e);
         break;
@@ -369,35 +331,108 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
         HandlePad(app, e);
         break;
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+        HandleMouse(app, e);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        HandleFinger(app, e);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlBackend::HandleWindowEvent(App& app, const SDL_Event& e) {
+    if (e.window.windowID != SDL_GetWindowID(window_)) return; // the renderer's hidden helper
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        app.Quit();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusLost_ = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focusLost_ = false;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised_ = true;
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:                 // unmapped: another desktop, or hidden by the window manager
+        if (!options_.hidden) minimised_ = true; // a window made hidden for pictures still runs
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        RememberGeometry();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        minimised_ = false;
+        break;
+    default:
+        break;
+    }
+    UpdatePause(app);
+    UpdateScreenSize(app);
+}
+
+void SdlBackend::HandleMouse(App& app, const SDL_Event& e) {
+    int winW = 1, winH = 1, drawW = 1, drawH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
+    const float sx = static_cast<float>(drawW) / static_cast<float>(std::max(1, winW));
+    const float sy = static_cast<float>(drawH) / static_cast<float>(std::max(1, winH));
+    // Window points, y down -> drawable pixels, y up.
+    auto push = [&](PointerEvent::Kind kind, int x, int y) {
+        PushPointer(app, static_cast<int>(kind), static_cast<float>(x) * sx,
+                    static_cast<float>(drawH) - static_cast<float>(y) * sy);
+    };
+    // A touch also arrives as a mouse event (SDL_TOUCH_MOUSEID): it is taken as the finger instead.
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
         mouseDown_ = true;
-        PushPointer(app, DOWN, mouseX(e.button.x), mouseY(e.button.y));
+        push(PointerEvent::Kind::DOWN, e.button.x, e.button.y);
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
         mouseDown_ = false;
-        PushPointer(app, UP, mouseX(e.button.x), mouseY(e.button.y));
+        push(PointerEvent::Kind::UP, e.button.x, e.button.y);
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
-        PushPointer(app, MOVE, mouseX(e.motion.x), mouseY(e.motion.y));
+        push(PointerEvent::Kind::MOVE, e.motion.x, e.motion.y);
         break;
+    default:
+        break;
+    }
+}
+
+void SdlBackend::HandleFinger(App& app, const SDL_Event& e) {
+    int drawW = 1, drawH = 1;
+    SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
+    // Touch positions come as shares of the window, y down.
+    auto push = [&](PointerEvent::Kind kind) {
+        PushPointer(app, static_cast<int>(kind), e.tfinger.x * static_cast<float>(drawW),
+                    (1.0f - e.tfinger.y) * static_cast<float>(drawH));
+    };
+    switch (e.type) {
     case SDL_FINGERDOWN:
         if (finger_ >= 0 || mouseDown_) break; // later fingers do not steer
         finger_ = e.tfinger.fingerId;
-        PushPointer(app, DOWN, e.tfinger.x * static_cast<float>(drawW),
-                    (1.0f - e.tfinger.y) * static_cast<float>(drawH));
+        push(PointerEvent::Kind::DOWN);
         break;
     case SDL_FINGERMOTION:
         if (e.tfinger.fingerId != finger_) break;
-        PushPointer(app, MOVE, e.tfinger.x * static_cast<float>(drawW),
-                    (1.0f - e.tfinger.y) * static_cast<float>(drawH));
+        push(PointerEvent::Kind::MOVE);
         break;
     case SDL_FINGERUP:
         if (e.tfinger.fingerId != finger_) break;
         finger_ = -1;
-        PushPointer(app, UP, e.tfinger.x * static_cast<float>(drawW),
-                    (1.0f - e.tfinger.y) * static_cast<float>(drawH));
+        push(PointerEvent::Kind::UP);
         break;
     default:
         break;
@@ -406,6 +441,11 @@ void SdlBackend::HandleEvent(App& app, const SDL_Event& e) {
 
 void SdlBackend::HandleKey(App& app, const SDL_Event& e) {
     const SDL_Keycode key = e.key.keysym.sym;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (key == SDLK_F11) SetFullscreen(!isFullscreen());
+        if (key >= SDLK_F1 && key <= SDLK_F12)
+            app.input().PushKey(static_cast<Key>(static_cast<int>(Key::F1) + (key - SDLK_F1)));
+    }
     if (e.type == SDL_KEYUP) {
         auto it = heldKeys_.find(key);
         if (it == heldKeys_.end()) return;

@@ -81,7 +81,11 @@ public:
 
 private:
     SdlBackend() = default;
+    /// Hands the event to the handler of its kind: window, key, pad, mouse or finger.
     void HandleEvent(App& app, const SDL_Event& e);
+    void HandleWindowEvent(App& app, const SDL_Event& e);
+    void HandleMouse(App& app, const SDL_Event& e);
+    void HandleFinger(App& app, const SDL_Event& e);
     void UpdatePause(App& app);
     void UpdateScreenSize(App& app);
     void PushPointer(App& app, int kind, float x, float y);

@@ -1,6 +1,6 @@
-#include "app/RunStats.h"
+#include "app/session/RunStats.h"
 
-#include "app/SceneCensus.h"
+#include "app/dump/SceneCensus.h"
 #include "core/EventManager.h"
 #include "core/LevelLoader.h"
 #include "platform/FileIo.h"

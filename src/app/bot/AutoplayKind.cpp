@@ -1,4 +1,4 @@
-#include "app/AutoplayKind.h"
+#include "app/bot/AutoplayKind.h"
 
 const char* PlayerKindName(PlayerKind kind) {
     switch (kind) {

@@ -1,4 +1,4 @@
-#include "app/AutoplayCasual.h"
+#include "app/bot/AutoplayCasual.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/PlaySession.h"
+#include "app/session/PlaySession.h"
 
 PlaySession::PlaySession(engine::Backend& inner, std::unique_ptr<Autoplay> bot, int64_t levels,
                          ReportWriter* report)

@@ -1,6 +1,6 @@
-#include "app/StateTrail.h"
+#include "app/dump/StateTrail.h"
 
-#include "app/GameStateDump.h"
+#include "app/dump/GameStateDump.h"
 
 bool StateTrail::Open(const std::filesystem::path& file, std::string& error) {
     if (out_.Open(file)) return true;

@@ -1,4 +1,4 @@
-#include "app/Recording.h"
+#include "app/session/Recording.h"
 
 #include "platform/Json.h"
 #include "platform/Log.h"

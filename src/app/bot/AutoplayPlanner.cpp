@@ -1,4 +1,4 @@
-#include "app/AutoplayPlanner.h"
+#include "app/bot/AutoplayPlanner.h"
 
 #include <algorithm>
 #include <array>
@@ -371,38 +371,6 @@ SteeringPlan PlanSteering(const TrackSnapshot& snap, const PlannerLimits& limits
     return plan;
 }
 
-int ChooseUpgrade(const std::vector<UpgradeOffer>& offers, float balance, float reserve) {
-    int fewest = std::numeric_limits<int>::max();
-    for (const UpgradeOffer& o : offers) {
-        if (o.available && o.useful) fewest = std::min(fewest, o.bought);
-    }
-    int choice = -1;
-    float bestCost = std::numeric_limits<float>::infinity();
-    for (size_t i = 0; i < offers.size(); ++i) {
-        const UpgradeOffer& o = offers[i];
-        if (!o.available || !o.useful || o.price <= 0.0f || balance - o.price < reserve) continue;
-        // Each purchase more than the least-bought upgrade makes this one look 60% dearer.
-        const float weighed = o.price * (1.0f + 0.6f * static_cast<float>(o.bought - fewest));
-        if (weighed < bestCost) {
-            bestCost = weighed;
-            choice = static_cast<int>(i);
-        }
-    }
-    return choice;
-}
-
-int ChooseAffordableUpgrade(const std::vector<UpgradeOffer>& offers, float balance, uint64_t draw) {
-    auto affordable = [&](const UpgradeOffer& o) {
-        return o.available && o.price > 0.0f && o.price <= balance;
-    };
-    const auto count = static_cast<uint64_t>(std::count_if(offers.begin(), offers.end(), affordable));
-    if (count == 0) return -1;
-    uint64_t pick = draw % count;
-    for (size_t i = 0; i < offers.size(); ++i)
-        if (affordable(offers[i]) && pick-- == 0) return static_cast<int>(i);
-    return -1;
-}
-
 namespace {
 
 // A plan stays good while the formation runs this far on (world units): by then the rows that came
@@ -481,16 +449,4 @@ float PathTarget(const SteeringPlan& plan, float z) {
     if (plan.path.empty()) return plan.targetX;
     const int row = static_cast<int>(std::floor((z - plan.z) / PlannerLimits::kRowStep)) + 1;
     return plan.path[static_cast<size_t>(std::clamp(row, 0, static_cast<int>(plan.path.size()) - 1))];
-}
-
-uint64_t BotRandom::Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-float BotRandom::Range(float lo, float hi) {
-    const float u = static_cast<float>(Next() >> 40) / static_cast<float>(1ull << 24);
-    return lo + (hi - lo) * u;
 }

@@ -1,4 +1,4 @@
-#include "app/AutoplayTrack.h"
+#include "app/bot/AutoplayTrack.h"
 
 #include "core/Level.h"
 #include "core/MainGameManager.h"
@@ -50,37 +50,54 @@ const engine::BoxCollider* LiveBox(const engine::GameObject& o) {
 }
 
 // The component classes the bot reads an object by, in the order it asks for them (the first an
-// object has decides what it is); one bit each.
+// object has decides what it is), each with what it is to the bot (AutoplayTrack::Source; ReadThings
+// says what the planner makes of each). This list is all the bot knows of the track's classes:
+// tests/BotTrackKnowledgeTest.cpp fails for a registered template with no class on it here, unless its
+// table says why the bot leaves it out (docs/adding-a-track-object.md).
+#define LR_BOT_KNOWN_CLASSES(X)                                                                              \
+    X(TrackFloor, FLOOR)                                                                                     \
+    X(StackGate, STACK_GATE)                                                                                 \
+    X(AddedStackGate, ADDED_STACK_GATE)                                                                      \
+    X(DecStackGate, DEC_STACK_GATE)                                                                          \
+    X(Obstacle, OBSTACLE)                                                                                    \
+    X(AddBooster, ADD_BOOSTER)                                                                               \
+    X(DecBooster, DEC_BOOSTER)                                                                               \
+    X(JumpPlatfom, JUMP_PAD)                                                                                 \
+    X(FireGate, FIRE_GATE)                                                                                   \
+    X(BreakableWall, WALL)                                                                                   \
+    X(StandartTarget, TARGET)                                                                                \
+    X(GoldTarget, TARGET)                                                                                    \
+    X(JumpTarget, TARGET)                                                                                    \
+    X(SandWach, TARGET)                                                                                      \
+    X(EndTarget, END_TARGET)                                                                                 \
+    X(ChestStand, CHEST)                                                                                     \
+    X(SoliderStack, SOLIDER_STACK)
+
+// One bit each, in the list's order.
 enum KnownBit {
-    FLOOR_BIT,
-    STACK_GATE_BIT,
-    ADDED_STACK_GATE_BIT,
-    DEC_STACK_GATE_BIT,
-    OBSTACLE_BIT,
-    ADD_BOOSTER_BIT,
-    DEC_BOOSTER_BIT,
-    JUMP_PAD_BIT,
-    FIRE_GATE_BIT,
-    WALL_BIT,
-    STANDART_TARGET_BIT,
-    GOLD_TARGET_BIT,
-    JUMP_TARGET_BIT,
-    SAND_WACH_BIT,
-    END_TARGET_BIT,
-    CHEST_BIT,
-    SOLIDER_STACK_BIT,
+#define LR_KNOWN_BIT(Class, source) Class##_BIT,
+    LR_BOT_KNOWN_CLASSES(LR_KNOWN_BIT)
+#undef LR_KNOWN_BIT
+        KNOWN_CLASSES
+};
+static_assert(KNOWN_CLASSES <= 32, "the known classes are bits of a uint32_t");
+
+constexpr const char* kKnownClassNames[KNOWN_CLASSES] = {
+#define LR_KNOWN_NAME(Class, source) #Class,
+    LR_BOT_KNOWN_CLASSES(LR_KNOWN_NAME)
+#undef LR_KNOWN_NAME
 };
 
 // Once per concrete type and class (the answer is kept below): a plain cast, as the engine's cast
 // table would only fill up with pairs nothing else asks for.
-template <class T> uint32_t BitIf(engine::Component* c, KnownBit bit) {
-    return dynamic_cast<T*>(c) ? uint32_t{1} << bit : 0u;
+template <class T> uint32_t BitIf(const engine::Component* c, KnownBit bit) {
+    return dynamic_cast<const T*>(c) ? uint32_t{1} << bit : 0u;
 }
 
 /// Which of the known classes a component is. Asking each class of each component of a thousand
 /// objects costs more than a level's whole walk should, so the answer is kept per concrete type, in a
 /// small table found by the type's address.
-uint32_t KnownBits(engine::Component* c) {
+uint32_t KnownBits(const engine::Component* c) {
     struct Known {
         const std::type_info* type;
         uint32_t bits;
@@ -96,15 +113,10 @@ uint32_t KnownBits(engine::Component* c) {
         if (known[slot].type == type) return known[slot].bits;
         slot = (slot + 1) % kSlots;
     }
-    const uint32_t bits = BitIf<TrackFloor>(c, FLOOR_BIT) | BitIf<StackGate>(c, STACK_GATE_BIT) |
-                          BitIf<AddedStackGate>(c, ADDED_STACK_GATE_BIT) |
-                          BitIf<DecStackGate>(c, DEC_STACK_GATE_BIT) | BitIf<Obstacle>(c, OBSTACLE_BIT) |
-                          BitIf<AddBooster>(c, ADD_BOOSTER_BIT) | BitIf<DecBooster>(c, DEC_BOOSTER_BIT) |
-                          BitIf<JumpPlatfom>(c, JUMP_PAD_BIT) | BitIf<FireGate>(c, FIRE_GATE_BIT) |
-                          BitIf<BreakableWall>(c, WALL_BIT) | BitIf<StandartTarget>(c, STANDART_TARGET_BIT) |
-                          BitIf<GoldTarget>(c, GOLD_TARGET_BIT) | BitIf<JumpTarget>(c, JUMP_TARGET_BIT) |
-                          BitIf<SandWach>(c, SAND_WACH_BIT) | BitIf<EndTarget>(c, END_TARGET_BIT) |
-                          BitIf<ChestStand>(c, CHEST_BIT) | BitIf<SoliderStack>(c, SOLIDER_STACK_BIT);
+    uint32_t bits = 0;
+#define LR_KNOWN_BIT_IF(Class, source) bits |= BitIf<Class>(c, Class##_BIT);
+    LR_BOT_KNOWN_CLASSES(LR_KNOWN_BIT_IF)
+#undef LR_KNOWN_BIT_IF
     if (kept < kMostKept) {
         known[slot] = {type, bits};
         ++kept;
@@ -121,6 +133,15 @@ void BoxAlong(const engine::BoxCollider& box, float& zNear, float& depth) {
 }
 
 } // namespace
+
+const char* AutoplayTrack::KnownClassOf(const engine::GameObject& o) {
+    uint32_t bits = 0;
+    for (const auto& c : o.components())
+        bits |= KnownBits(c.get());
+    for (int bit = 0; bit < KNOWN_CLASSES; ++bit)
+        if (bits >> bit & 1u) return kKnownClassNames[bit];
+    return nullptr;
+}
 
 AutoplayTrack::AutoplayTrack() {
     entries_.reserve(kEntriesRoom);
@@ -172,23 +193,9 @@ void AutoplayTrack::Rebuild(engine::App& app) {
             bits |= KnownBits(c.get());
         if (!bits) return;
         auto has = [bits](KnownBit b) { return (bits >> b & 1u) != 0; };
-        (has(FLOOR_BIT) && Take<TrackFloor>(o, Source::FLOOR)) ||
-            (has(STACK_GATE_BIT) && Take<StackGate>(o, Source::STACK_GATE)) ||
-            (has(ADDED_STACK_GATE_BIT) && Take<AddedStackGate>(o, Source::ADDED_STACK_GATE)) ||
-            (has(DEC_STACK_GATE_BIT) && Take<DecStackGate>(o, Source::DEC_STACK_GATE)) ||
-            (has(OBSTACLE_BIT) && Take<Obstacle>(o, Source::OBSTACLE)) ||
-            (has(ADD_BOOSTER_BIT) && Take<AddBooster>(o, Source::ADD_BOOSTER)) ||
-            (has(DEC_BOOSTER_BIT) && Take<DecBooster>(o, Source::DEC_BOOSTER)) ||
-            (has(JUMP_PAD_BIT) && Take<JumpPlatfom>(o, Source::JUMP_PAD)) ||
-            (has(FIRE_GATE_BIT) && Take<FireGate>(o, Source::FIRE_GATE)) ||
-            (has(WALL_BIT) && Take<BreakableWall>(o, Source::WALL)) ||
-            (has(STANDART_TARGET_BIT) && Take<StandartTarget>(o, Source::TARGET)) ||
-            (has(GOLD_TARGET_BIT) && Take<GoldTarget>(o, Source::TARGET)) ||
-            (has(JUMP_TARGET_BIT) && Take<JumpTarget>(o, Source::TARGET)) ||
-            (has(SAND_WACH_BIT) && Take<SandWach>(o, Source::TARGET)) ||
-            (has(END_TARGET_BIT) && Take<EndTarget>(o, Source::END_TARGET)) ||
-            (has(CHEST_BIT) && Take<ChestStand>(o, Source::CHEST)) ||
-            (has(SOLIDER_STACK_BIT) && Take<SoliderStack>(o, Source::SOLIDER_STACK));
+#define LR_TAKE_KNOWN(Class, source) (has(Class##_BIT) && Take<Class>(o, Source::source)) ||
+        (void)(LR_BOT_KNOWN_CLASSES(LR_TAKE_KNOWN) false);
+#undef LR_TAKE_KNOWN
     });
     // Along the track, ties in creation order: a look reads only the stretch near the formation, and
     // the planner's ties fall the same way each run.

@@ -2,8 +2,8 @@
 // What --autoplay, --levels and --report add to the main loop: a backend wrapper that, before each
 // frame's events reach the game, lets the level tracker look at the game, lets the bot queue its
 // pointer events, and asks the App to quit (saving as on a normal quit) once enough levels have ended.
-#include "app/Autoplay.h"
-#include "app/LevelReport.h"
+#include "app/bot/Autoplay.h"
+#include "app/session/LevelTracker.h"
 #include "platform/Backend.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/SceneCensus.h"
+#include "app/dump/SceneCensus.h"
 
 #include "core/Level.h"
 #include "core/MainGameManager.h"

@@ -16,11 +16,13 @@
 // at random and often starts the run without buying. The idle one taps to start each run and never
 // steers, buys nothing, and presses next level or retry so a campaign goes on. Each kind's slips
 // come from a stream of its own, seeded from the seed.
-#include "app/AutoplayCasual.h"
-#include "app/AutoplayKind.h"
-#include "app/AutoplayPlanner.h"
-#include "app/AutoplayTrack.h"
 #include "app/HudLookup.h"
+#include "app/bot/AutoplayCasual.h"
+#include "app/bot/AutoplayKind.h"
+#include "app/bot/AutoplayPlanner.h"
+#include "app/bot/AutoplayTrack.h"
+#include "app/bot/BotRandom.h"
+#include "app/bot/UpgradeChoice.h"
 #include "platform/Json.h"
 
 #include <glm/glm.hpp>

@@ -6,7 +6,9 @@
 // after the look that saw it and is now and then misjudged by a good part of a lane; at a row of
 // gates it sometimes heads for another gate than the plan's and holds to it until past the row. Its
 // draws come from a stream of its own.
-#include "app/AutoplayPlanner.h"
+#include "app/bot/AutoplayPlanner.h"
+#include "app/bot/BotRandom.h"
+#include "app/bot/UpgradeChoice.h"
 
 #include <cstdint>
 

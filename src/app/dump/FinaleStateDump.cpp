@@ -1,4 +1,4 @@
-#include "app/FinaleStateDump.h"
+#include "app/dump/FinaleStateDump.h"
 
 #include "app/HudLookup.h"
 #include "core/Level.h"

@@ -1,7 +1,6 @@
 #pragma once
-// The bot's pure decisions: where the steered object should be, from a snapshot of the track ahead,
-// and which upgrade to buy next. Nothing here reads or changes the scene, so a table of small
-// snapshots tests it.
+// The bot's steering: where the steered object should be, from a snapshot of the track ahead.
+// Nothing here reads or changes the scene, so a table of small snapshots tests it.
 //
 // Steering is a search over lanes (x from -1.6 to 1.6) and thin rows along the track ahead: each row
 // gives every lane the value of what the formation touches there, a lane may only move as far per row
@@ -137,32 +136,3 @@ bool NeedsNewPlan(const TrackSnapshot& planned, const TrackSnapshot& now);
 
 /// Where the plan wants the steered object a row after the leader's `z` (the plan's end once run past).
 float PathTarget(const SteeringPlan& plan, float z);
-
-/// One upgrade button as the bot sees it.
-struct UpgradeOffer {
-    std::string name;       ///< the button's name, e.g. "StartTierButton"
-    float price = 0.0f;     ///< in the button's currency
-    bool available = false; ///< shown and interactable
-    bool useful = true;     ///< buying more still helps
-    int bought = 0;         ///< times the bot bought it this session
-};
-
-/// The index of the offer to buy next, or -1: the cheapest useful one after weighing down what was
-/// bought most (so purchases rotate), and only while `balance` stays at or above `reserve` after it.
-int ChooseUpgrade(const std::vector<UpgradeOffer>& offers, float balance, float reserve);
-
-/// What a player who does not weigh the offers buys: one of the available offers it can pay for
-/// outright (keeping nothing in hand, useful or not), picked by `draw`; -1 when there is none.
-int ChooseAffordableUpgrade(const std::vector<UpgradeOffer>& offers, float balance, uint64_t draw);
-
-/// A small deterministic random source (splitmix64): the bot's reaction times and aim jitter.
-class BotRandom {
-public:
-    explicit BotRandom(uint64_t seed) : state_(seed ^ 0x9E3779B97F4A7C15ull) {}
-    uint64_t Next();
-    /// Uniform in [lo, hi).
-    float Range(float lo, float hi);
-
-private:
-    uint64_t state_;
-};

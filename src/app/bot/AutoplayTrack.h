@@ -5,7 +5,7 @@
 // and kept in order along the track, so a look at the track reads only the catalogued objects near
 // the formation: their volumes, used gates, free stacks. It reads state only and never calls into the
 // objects' behaviour.
-#include "app/AutoplayPlanner.h"
+#include "app/bot/AutoplayPlanner.h"
 #include "platform/Ref.h"
 
 #include <cstddef>
@@ -32,6 +32,9 @@ public:
     /// Scene walks so far (one per level load once the scene is warm; for tests and benchmarks).
     int rebuilds() const { return rebuilds_; }
     size_t size() const { return entries_.size(); }
+    /// The class the bot knows `o` by ("StackGate", "TrackFloor"): the first of its components on
+    /// the bot's list; nullptr when `o` is nothing to the bot.
+    static const char* KnownClassOf(const engine::GameObject& o);
 
 private:
     /// What an object is to the bot, by the first of its components the bot knows.
