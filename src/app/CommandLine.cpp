@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 
+#include "app/StartLevel.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -55,6 +58,11 @@ std::string UsageText() {
            "  --report FILE.csv      write one CSV row per ended level to FILE.csv (level, seconds,\n"
            "                         power, attacker tier, money and diamonds, upgrades, outcome and\n"
            "                         the player: the bot's kind, or person)\n"
+           "  --autoplay-skip LIST   the bot never buys these upgrades (StartTier, AddStack, FireRate,\n"
+           "                         Range, Income, separated by commas), to see what one adds\n"
+           "  --start-level N        begin from a new game placed at level N (1 is the first), holding\n"
+           "                         the money, diamonds, upgrades and chests a careful player has\n"
+           "                         there; for balance trials of one level (needs an empty --data-dir)\n"
            "  --state-out FILE       at exit, write a JSON summary of the game state to FILE\n"
            "  --state-every N        with --state-out: write the summary every N frames instead, one\n"
            "                         JSON object a line, the state at exit last\n"
@@ -186,6 +194,31 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--levels needs a whole number >= 1, not " + engine::Quote(*v);
                 return std::nullopt;
             }
+        } else if (a == "--autoplay-skip") {
+            const std::string* v = value("a list of upgrades");
+            if (!v) return std::nullopt;
+            static constexpr std::string_view kUpgrades[] = {"StartTier", "AddStack", "FireRate", "Range",
+                                                             "Income"};
+            for (size_t at = 0; at <= v->size();) {
+                const size_t comma = std::min(v->find(',', at), v->size());
+                const std::string name = v->substr(at, comma - at);
+                if (std::find(std::begin(kUpgrades), std::end(kUpgrades), name) == std::end(kUpgrades)) {
+                    error = "--autoplay-skip takes upgrades separated by commas (StartTier, AddStack, "
+                            "FireRate, Range, Income), not " +
+                            engine::Quote(name);
+                    return std::nullopt;
+                }
+                cl.autoplaySkip.push_back(name);
+                at = comma + 1;
+            }
+        } else if (a == "--start-level") {
+            const std::string* v = value("a level number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.startLevel) || cl.startLevel < 1 || cl.startLevel > kMaxStartLevel) {
+                error = "--start-level needs a level number from 1 to " + std::to_string(kMaxStartLevel) +
+                        ", not " + engine::Quote(*v);
+                return std::nullopt;
+            }
         } else if (a == "--state-every") {
             const std::string* v = value("a number of frames");
             if (!v) return std::nullopt;
@@ -240,6 +273,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = a + " takes no value, but was given " + engine::Quote(*joined);
             return std::nullopt;
         }
+    }
+    if (cl.startLevel > 0 && (!cl.inputFile.empty() || !cl.importSave.empty() || !cl.exportSave.empty())) {
+        error =
+            "--start-level begins a new game; it does not go with --input, --import-save or --export-save, "
+            "which bring or take a save of their own";
+        return std::nullopt;
     }
     if (cl.stateEvery > 0 && cl.stateOut.empty()) {
         error = "--state-every needs --state-out FILE to write to";

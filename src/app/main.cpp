@@ -7,6 +7,7 @@
 #include "app/Recording.h"
 #include "app/RunStats.h"
 #include "app/SaveTransfer.h"
+#include "app/StartLevel.h"
 #include "app/StateTrail.h"
 #include "app/WebMain.h"
 #include "app/WindowMemory.h"
@@ -372,6 +373,10 @@ int main(int argc, char** argv) {
                      engine::Quote(cl->dataDir).c_str());
         return 2;
     }
+    if (cl->startLevel > 0 && !PlaceStartLevel(app, cl->startLevel, error)) {
+        std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+        return 2;
+    }
     // Opened (and so emptied) only once every earlier check has passed, so that a refused run keeps
     // the last report; still before the game starts, so one that cannot be written stops the run.
     ReportWriter report;
@@ -455,9 +460,14 @@ int main(int argc, char** argv) {
     engine::Backend* loopBackend = &backend;
     std::unique_ptr<PlaySession> session;
     if (cl->autoplay || cl->levels > 0 || report.isOpen()) {
-        session = std::make_unique<PlaySession>(
-            backend, cl->autoplay ? std::make_unique<Autoplay>(cl->seed, cl->autoplayKind) : nullptr,
-            cl->levels, report.isOpen() ? &report : nullptr);
+        std::unique_ptr<Autoplay> bot;
+        if (cl->autoplay) {
+            bot = std::make_unique<Autoplay>(cl->seed, cl->autoplayKind);
+            for (const std::string& name : cl->autoplaySkip)
+                bot->SkipUpgrade(name); // the names were checked with the options
+        }
+        session = std::make_unique<PlaySession>(backend, std::move(bot), cl->levels,
+                                                report.isOpen() ? &report : nullptr);
         loopBackend = session.get();
     }
     RecordingBackend recorder(*loopBackend);
