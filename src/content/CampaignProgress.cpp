@@ -7,7 +7,7 @@
 namespace {
 
 // The skilled bot's median over five seeds after each number of completed levels, from a new
-// game (scripts/balance --progress prints these rows from its runs). A retuned campaign changes
+// game (scripts/balance --progress writes these rows from its runs). A retuned campaign changes
 // them; rows a few levels off still give a trial the right order of upgrades.
 // money, diamonds, start-tier steps, fire rate, range, income, chests
 constexpr CampaignProgress kMeasured[] = {
