@@ -46,7 +46,8 @@ protected:
     /// Plays `levels` levels of `level` from a fresh save with the bot as `kind`, or without a bot
     /// (nullopt) and the pointer events of `script`.
     BotRun Play(std::optional<PlayerKind> kind, uint64_t seed, int levels = 2,
-                std::vector<engine::ScriptedPointerEvent> script = {}) {
+                std::vector<engine::ScriptedPointerEvent> script = {},
+                const std::vector<std::string>& skip = {}) {
         std::filesystem::create_directories(assets.path() / "levels");
         for (int i = 0; i < levels; ++i)
             std::ofstream(assets.path() / "levels" / ("level" + std::to_string(i) + ".json"))
@@ -58,8 +59,10 @@ protected:
         BotRun run;
         WatchingBackend watching;
         watching.SetScript(std::move(script));
-        PlaySession session(watching, kind ? std::make_unique<Autoplay>(seed, *kind) : nullptr, levels,
-                            nullptr);
+        std::unique_ptr<Autoplay> bot = kind ? std::make_unique<Autoplay>(seed, *kind) : nullptr;
+        for (const std::string& name : skip)
+            EXPECT_TRUE(bot->SkipUpgrade(name)) << name;
+        PlaySession session(watching, std::move(bot), levels, nullptr);
         run.frames = engine::RunMainLoop(*app, session, 20000);
         session.Finish();
         for (const LevelRecord& r : session.tracker().closed())
@@ -115,6 +118,20 @@ TEST_F(AutoplayKinds, TheIdlePlayerTapsToStartAndNeverSteers) {
         EXPECT_EQ(idle.bot["bought"][u], 0) << u;
     // The same watch sees the skilled player steer on the same level.
     EXPECT_GT(Play(PlayerKind::SKILLED, 3).Spread(), 0.5f);
+}
+
+TEST_F(AutoplayKinds, ASkippedUpgradeIsNeverBought) {
+    const BotRun all = Play(PlayerKind::SKILLED, 4, 3);
+    std::vector<std::string> boughtOnes;
+    for (const auto& [name, count] : all.bot["bought"].items())
+        if (count.get<int>() > 0) boughtOnes.push_back(name);
+    ASSERT_FALSE(boughtOnes.empty()) << "nothing bought to leave out";
+    const BotRun without = Play(PlayerKind::SKILLED, 4, 3, {}, boughtOnes);
+    ASSERT_EQ(without.rows.size(), 3u);
+    for (const std::string& name : boughtOnes)
+        EXPECT_EQ(without.bot["bought"][name], 0) << name;
+    Autoplay bot(1);
+    EXPECT_FALSE(bot.SkipUpgrade("Speed"));
 }
 
 TEST_F(AutoplayKinds, TheCasualPlayerSlipsWhereTheSkilledDoesNotAndPaysForIt) {

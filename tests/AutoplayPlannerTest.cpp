@@ -230,7 +230,7 @@ struct ShopCase {
 
 class UpgradeChoice : public ::testing::TestWithParam<ShopCase> {};
 
-TEST_P(UpgradeChoice, PicksTheCheapestUsefulInRotation) {
+TEST_P(UpgradeChoice, PicksTheCheapestForItsWorthInRotation) {
     const ShopCase& c = GetParam();
     EXPECT_EQ(ChooseUpgrade(c.offers, c.balance, c.reserve), c.expected) << c.name;
 }
@@ -254,6 +254,16 @@ INSTANTIATE_TEST_SUITE_P(
                  1000,
                  0,
                  0},
+        ShopCase{"dearer but worth more per unit",
+                 {{"a", 200, true, true, 0, 1.0f}, {"b", 300, true, true, 0, 2.0f}},
+                 1000,
+                 0,
+                 1},
+        ShopCase{"worth nothing is never the cheapest",
+                 {{"a", 100, true, true, 0, 0.0f}, {"b", 900, true}},
+                 1000,
+                 0,
+                 1},
         ShopCase{"nothing on offer", {}, 1000, 0, -1}),
     [](const ::testing::TestParamInfo<ShopCase>& param) {
         std::string n = param.param.name;

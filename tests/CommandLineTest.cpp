@@ -31,6 +31,13 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(cl->autoplay);
     EXPECT_EQ(cl->levels, 12);
     EXPECT_EQ(cl->reportFile, "r.csv");
+    EXPECT_EQ(cl->startLevel, 0);
+    cl = ParseCommandLine({"--headless", "--autoplay=idle", "--start-level", "7", "--levels", "1"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->startLevel, 7);
+    cl = ParseCommandLine({"--autoplay", "--autoplay-skip", "AddStack,Income"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->autoplaySkip, (std::vector<std::string>{"AddStack", "Income"}));
 }
 
 TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
@@ -52,6 +59,18 @@ TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {
          "--autoplay is on or off (--autoplay=1 or --autoplay=0) or a kind of player "
          "(--autoplay=skilled, casual or idle), not '2'"},
         {{"--autoplay=lazy"}, "or a kind of player (--autoplay=skilled, casual or idle), not 'lazy'"},
+        {{"--autoplay-skip", "FireRate,Speed"},
+         "--autoplay-skip takes upgrades separated by commas (StartTier, AddStack, FireRate, Range, Income), "
+         "not 'Speed'"},
+        {{"--autoplay-skip", "Range,"}, "not ''"},
+        {{"--start-level", "0"}, "--start-level needs a level number from 1 to 100000, not '0'"},
+        {{"--start-level", "100001"}, "--start-level needs a level number from 1 to 100000, not '100001'"},
+        {{"--start-level", "-3"}, "--start-level needs a level number from 1 to 100000, not '-3'"},
+        {{"--start-level=2.5"}, "not '2.5'"},
+        {{"--start-level"}, "--start-level needs a level number"},
+        {{"--start-level", "4", "--input", "I"},
+         "--start-level begins a new game; it does not go with --input"},
+        {{"--import-save", "S", "--start-level", "4"}, "it does not go with --input, --import-save"},
     };
     for (const auto& [args, expected] : cases) {
         std::string error;

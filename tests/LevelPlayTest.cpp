@@ -94,7 +94,8 @@ TEST_F(LevelPlay, ASteeredRunThroughEachShippedLevelRaisesTiersMergesAndRunsOnAs
           {77, 1.2f},
           {80, -1.1f},
           {85, -1.1f},
-          {87, 0}},
+          {90, -1.2f},
+          {91.5f, 0}},
          2500},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,12 @@
 #include "app/CommandLine.h"
 
+#include "app/StartLevel.h"
+
 #include "platform/Log.h"
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 // The options are one table (kOptions below): each row holds the option's name, how --help shows
 // it, its help lines and its parser. --help is made from the rows in their order, so an option added
@@ -136,6 +139,32 @@ bool ParseWindow(OptionInput& in, CommandLine& cl) {
 }
 
 /// A named kind of player, or a switch like any other (=0 leaves the bot out).
+bool ParseAutoplaySkip(OptionInput& in, CommandLine& cl) {
+    const std::string* v = in.Value("a list of upgrades");
+    if (!v) return false;
+    static constexpr std::string_view kUpgrades[] = {"StartTier", "AddStack", "FireRate", "Range", "Income"};
+    for (size_t at = 0; at <= v->size();) {
+        const size_t comma = std::min(v->find(',', at), v->size());
+        const std::string name = v->substr(at, comma - at);
+        if (std::find(std::begin(kUpgrades), std::end(kUpgrades), name) == std::end(kUpgrades))
+            return in.Fail("--autoplay-skip takes upgrades separated by commas (StartTier, AddStack, "
+                           "FireRate, Range, Income), not " +
+                           engine::Quote(name));
+        cl.autoplaySkip.push_back(name);
+        at = comma + 1;
+    }
+    return true;
+}
+
+bool ParseStartLevel(OptionInput& in, CommandLine& cl) {
+    const std::string* v = in.Value("a level number");
+    if (!v) return false;
+    if (!ParseNumber(*v, cl.startLevel) || cl.startLevel < 1 || cl.startLevel > kMaxStartLevel)
+        return in.Fail("--start-level needs a level number from 1 to " + std::to_string(kMaxStartLevel) +
+                       ", not " + engine::Quote(*v));
+    return true;
+}
+
 bool ParseAutoplay(OptionInput& in, CommandLine& cl) {
     const std::optional<std::string>& joined = in.joined();
     if (const std::optional<PlayerKind> kind = joined ? ParsePlayerKind(*joined) : std::nullopt) {
@@ -210,6 +239,15 @@ constexpr Option kOptions[] = {
      "power, attacker tier, money and diamonds, upgrades, outcome and\n"
      "the player: the bot's kind, or person)",
      [](OptionInput& in, CommandLine& cl) { return in.File(cl.reportFile); }},
+    {"--autoplay-skip", nullptr, "--autoplay-skip LIST",
+     "the bot never buys these upgrades (StartTier, AddStack, FireRate,\n"
+     "Range, Income, separated by commas), to see what one adds",
+     ParseAutoplaySkip},
+    {"--start-level", nullptr, "--start-level N",
+     "begin from a new game placed at level N (1 is the first), holding\n"
+     "the money, diamonds, upgrades and chests a careful player has\n"
+     "there; for balance trials of one level (needs an empty --data-dir)",
+     ParseStartLevel},
     {"--state-out", nullptr, "--state-out FILE", "at exit, write a JSON summary of the game state to FILE",
      [](OptionInput& in, CommandLine& cl) { return in.File(cl.stateOut, true); }},
     {"--state-every", nullptr, "--state-every N",
@@ -310,6 +348,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = name + " takes no value, but was given " + engine::Quote(*joined);
             return std::nullopt;
         }
+    }
+    if (cl.startLevel > 0 && (!cl.inputFile.empty() || !cl.importSave.empty() || !cl.exportSave.empty())) {
+        error =
+            "--start-level begins a new game; it does not go with --input, --import-save or --export-save, "
+            "which bring or take a save of their own";
+        return std::nullopt;
     }
     if (cl.stateEvery > 0 && cl.stateOut.empty()) {
         error = "--state-every needs --state-out FILE to write to";

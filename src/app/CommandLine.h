@@ -35,6 +35,10 @@ struct CommandLine {
     std::string importSave;   ///< --import-save: make this file's save the save and exit
     /// --autoplay=casual or =idle: which kind of player the bot is (with `autoplay`)
     PlayerKind autoplayKind = PlayerKind::SKILLED;
+    /// --start-level N: begin from a new game placed at level N (counted from 1); 0 leaves the save
+    int startLevel = 0;
+    /// --autoplay-skip LIST: upgrades the bot never buys (report names, such as FireRate)
+    std::vector<std::string> autoplaySkip;
 };
 
 /// Parses argv[1..]; an option's value follows it ("--seed 3") or is joined to it ("--seed=3"). On a

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/SaveTransfer.h"
+#include "app/StartLevel.h"
 #include "app/WebMain.h"
 #include "app/WindowMemory.h"
 #include "app/dump/GameStateDump.h"
@@ -452,9 +453,13 @@ Stop Open(Run& run) {
                      engine::Quote(cl.dataDir).c_str());
         return 2;
     }
+    std::string error;
+    if (cl.startLevel > 0 && !PlaceStartLevel(app, cl.startLevel, error)) {
+        std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+        return 2;
+    }
     // Opened (and so emptied) only once every earlier check has passed, so that a refused run keeps
     // the last report; still before the game starts, so one that cannot be written stops the run.
-    std::string error;
     if (!cl.reportFile.empty() && !run.report.Open(cl.reportFile, error)) {
         std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
         return 2;
@@ -541,9 +546,14 @@ Stop BuildBackendChain(Run& run) {
     run.backend->SetScript(std::move(run.script));
     run.loop = run.backend.get();
     if (cl.autoplay || cl.levels > 0 || run.report.isOpen()) {
-        run.session = std::make_unique<PlaySession>(
-            *run.backend, cl.autoplay ? std::make_unique<Autoplay>(cl.seed, cl.autoplayKind) : nullptr,
-            cl.levels, run.report.isOpen() ? &run.report : nullptr);
+        std::unique_ptr<Autoplay> bot;
+        if (cl.autoplay) {
+            bot = std::make_unique<Autoplay>(cl.seed, cl.autoplayKind);
+            for (const std::string& name : cl.autoplaySkip)
+                bot->SkipUpgrade(name); // the names were checked with the options
+        }
+        run.session = std::make_unique<PlaySession>(*run.backend, std::move(bot), cl.levels,
+                                                    run.report.isOpen() ? &run.report : nullptr);
         run.loop = run.session.get();
     }
     std::string error;

@@ -10,6 +10,7 @@
 #include "player/MainPlayer.h"
 #include "player/SwaypeController.h"
 #include "player/TriggerResult.h"
+#include "soldiers/SoliderStack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,12 @@ constexpr float kDiamondReserve = 1.0f;
 constexpr int kUsefulStacks = 10;
 constexpr int kUsefulRateLevels = 28; // the cadence reaches its fastest
 constexpr int kUsefulRangeLevels = 60;
+// The fastest shot period a weapon has, whatever its tier and upgrades.
+constexpr float kFastestRate = 10.0f;
+// What a level ending at a block pays besides the income bonus, and how many free stacks a careful
+// run gathers before the table: the yardsticks the skilled player weighs upgrades by.
+constexpr float kTypicalLevelPay = 700.0f;
+constexpr float kTypicalStacksCollected = 6.0f;
 
 // The casual player's rhythm: a slower first touch, a glance at the track a few times a second, and a
 // finger that rests once roughly in place (its mind is CasualMind's).
@@ -194,33 +201,65 @@ bool Autoplay::Tap(engine::App& app, const char* button, float now) {
     return true;
 }
 
+const char* const* Autoplay::UpgradeNames() {
+    static const char* const names[] = {"StartTier", "AddStack", "FireRate", "Range", "Income"};
+    return names;
+}
+
+bool Autoplay::SkipUpgrade(std::string_view name) {
+    for (int i = START_TIER; i <= INCOME; ++i) {
+        if (name == UpgradeNames()[i]) {
+            skipped_[i] = true;
+            return true;
+        }
+    }
+    return false;
+}
+
 void Autoplay::Shop(engine::App& app, bool diamonds, float now) {
     MyGameDataManager* data = MyGameDataManager::Find();
     if (!data) return;
     const PlayerData& pd = *data->playerData;
     offers_.clear();
     offerKinds_.clear();
-    auto offer = [&](int kind, float price, bool useful) {
-        offers_.push_back({kButtons[kind], price, ButtonReady(app, kButtons[kind]), useful, bought_[kind]});
+    auto offer = [&](int kind, float price, bool useful, float worth) {
+        offers_.push_back({kButtons[kind], price, !skipped_[kind] && ButtonReady(app, kButtons[kind]), useful,
+                           bought_[kind], worth});
         offerKinds_.push_back(kind);
     };
+    const MainPlayer* player = MainGameManager::FindPlayer();
     float balance = 0.0f, reserve = 0.0f;
     if (diamonds) {
         balance = static_cast<float>(pd.diamontVal);
         reserve = kDiamondReserve;
-        offer(FIRE_RATE, static_cast<float>(pd.fireRateLevel + 1), pd.fireRateLevel < kUsefulRateLevels);
-        offer(RANGE, static_cast<float>(pd.fireRangeLevel + 1), pd.fireRangeLevel < kUsefulRangeLevels);
-        offer(INCOME, static_cast<float>(pd.inComeLevel + 1), true);
+        // Each worth is the share one more level adds: to the shots a second, to the time a target
+        // is under fire, to a level's pay. A strong attacker already fires at the fastest cadence,
+        // so its rate upgrades are worth nothing and range and income take over.
+        const SoliderStack* attacker = player ? player->atackerSolider.Get() : nullptr;
+        const float tier = attacker ? static_cast<float>(attacker->type) : 0.0f;
+        const float rate =
+            std::max(kFastestRate, 60.0f - 2.5f * static_cast<float>(pd.fireRateLevel) - 5.0f * tier);
+        const float rateWorth = (rate - std::max(kFastestRate, rate - 2.5f)) / rate;
+        const float range = 9.0f + 0.25f * static_cast<float>(pd.fireRangeLevel) + 0.75f * tier;
+        offer(FIRE_RATE, static_cast<float>(pd.fireRateLevel + 1),
+              pd.fireRateLevel < kUsefulRateLevels && rateWorth > 0.0f, rateWorth);
+        offer(RANGE, static_cast<float>(pd.fireRangeLevel + 1), pd.fireRangeLevel < kUsefulRangeLevels,
+              0.25f / range);
+        offer(INCOME, static_cast<float>(pd.inComeLevel + 1), true,
+              25.0f / (kTypicalLevelPay + 25.0f * static_cast<float>(pd.inComeLevel)));
     } else {
         balance = pd.moneyVal;
         reserve = std::floor(balance * kMoneyReserveShare);
-        const float tierPrice =
-            static_cast<float>((pd.startSoliderLevel + 1) * 100 * (pd.startSoliderLevelIndex + 1));
-        offer(START_TIER, tierPrice, pd.startSoliderLevel < 15);
-        const MainPlayer* player = MainGameManager::FindPlayer();
         const TriggerResult* roster = player ? player->triggerResult.Get() : nullptr;
         const int stacks = roster ? static_cast<int>(roster->soliderStacks.size()) : 0;
-        offer(ADD_STACK, static_cast<float>((stacksBoughtThisShowing_ + 1) * 100), stacks < kUsefulStacks);
+        // In tiers of the attacker: a start-tier step is a tenth of a tier on every stack, and one
+        // more stack at the table adds log2((n + 1) / n) to what n stacks merge into.
+        const float atTable = static_cast<float>(stacks) + kTypicalStacksCollected;
+        const float tierPrice =
+            static_cast<float>((pd.startSoliderLevel + 1) * 100 * (pd.startSoliderLevelIndex + 1));
+        offer(START_TIER, tierPrice, pd.startSoliderLevel < 15, 0.1f);
+        offer(ADD_STACK, static_cast<float>((stacksBoughtThisShowing_ + 1) * 100), stacks < kUsefulStacks,
+              std::log2((atTable + 1.0f) / atTable));
     }
     const int choice = kind_ == PlayerKind::CASUAL ? casual_.Choose(offers_, balance)
                                                    : ChooseUpgrade(offers_, balance, reserve);

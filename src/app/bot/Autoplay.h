@@ -28,6 +28,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -52,6 +53,12 @@ public:
     /// True once the bot, on an end panel, has nothing left to do but press next or retry.
     bool DoneWithPanel() const { return doneWithPanel_; }
     PlayerKind kind() const { return kind_; }
+    /// The upgrades the bot never buys, as report names ("StartTier", "AddStack", "FireRate", "Range",
+    /// "Income"): a balance run without one shows what it adds. False, changing nothing, for a name
+    /// that is none of these.
+    bool SkipUpgrade(std::string_view name);
+    /// The names SkipUpgrade takes, in the report's order.
+    static const char* const* UpgradeNames();
     /// The bot's plan and last action, for the state dump.
     engine::Json State() const;
     static const char* SituationName(Situation s);
@@ -95,6 +102,7 @@ private:
     bool doneWithPanel_ = false;
     int stacksBoughtThisShowing_ = 0;
     int bought_[5] = {0, 0, 0, 0, 0};
+    bool skipped_[5] = {false, false, false, false, false};
     float replanAt_ = 0.0f;
     float jitter_ = 0.0f;
     SteeringPlan plan_;

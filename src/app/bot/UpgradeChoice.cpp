@@ -14,7 +14,8 @@ int ChooseUpgrade(const std::vector<UpgradeOffer>& offers, float balance, float 
         const UpgradeOffer& o = offers[i];
         if (!o.available || !o.useful || o.price <= 0.0f || balance - o.price < reserve) continue;
         // Each purchase more than the least-bought upgrade makes this one look 60% dearer.
-        const float weighed = o.price * (1.0f + 0.6f * static_cast<float>(o.bought - fewest));
+        const float weighed =
+            o.price / std::max(o.worth, 1e-6f) * (1.0f + 0.6f * static_cast<float>(o.bought - fewest));
         if (weighed < bestCost) {
             bestCost = weighed;
             choice = static_cast<int>(i);

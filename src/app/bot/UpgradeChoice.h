@@ -12,10 +12,14 @@ struct UpgradeOffer {
     bool available = false; ///< shown and interactable
     bool useful = true;     ///< buying more still helps
     int bought = 0;         ///< times the bot bought it this session
+    /// What one purchase brings, in a unit shared by the offers of one currency (start tiers for the
+    /// money upgrades); the price is weighed per unit of it.
+    float worth = 1.0f;
 };
 
-/// The index of the offer to buy next, or -1: the cheapest useful one after weighing down what was
-/// bought most (so purchases rotate), and only while `balance` stays at or above `reserve` after it.
+/// The index of the offer to buy next, or -1: the one cheapest for its worth among the useful ones,
+/// after weighing down what was bought most (so purchases rotate), and only while `balance` stays at
+/// or above `reserve` after it.
 int ChooseUpgrade(const std::vector<UpgradeOffer>& offers, float balance, float reserve);
 
 /// What a player who does not weigh the offers buys: one of the available offers it can pay for
