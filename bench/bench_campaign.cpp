@@ -20,6 +20,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/HeadlessGame.h"
+#include "support/Smoke.h"
 
 namespace {
 
@@ -117,6 +118,6 @@ void BM_BotPlaysCampaign(benchmark::State& state) {
     state.counters["allocs_per_load"] =
         static_cast<double>(loadAllocs) / static_cast<double>(std::max<int64_t>(loads, 1));
 }
-BENCHMARK(BM_BotPlaysCampaign)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotPlaysCampaign)->Arg(bench::FullOrSmoke(50, 2))->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "support/Smoke.h"
+
 using namespace engine;
 
 namespace {
@@ -147,4 +149,4 @@ BENCHMARK(BM_Frame300LitMeshes)
     ->Args({300, 1, 1})
     ->ArgNames({"meshes", "shadows", "kept"})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(bench::FullOrSmoke(2.0, 0.01));

@@ -1,5 +1,5 @@
-#include "PhysicsTestScene.h"
 #include "platform/physics/BulletMemory.h"
+#include "support/PhysicsTestScene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 
 using namespace physics_test;
 

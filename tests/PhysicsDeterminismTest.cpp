@@ -1,6 +1,6 @@
 // The same inputs give the same contacts and poses: a small level of falling bricks, a plank knocked
 // over and runners sweeping through gates, played twice in fresh apps.
-#include "PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 
 #include <cstring>
 

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace bench {
@@ -20,6 +21,9 @@ struct HeadlessGame {
     /// Boots with `seed` and runs until the first level has loaded.
     explicit HeadlessGame(uint64_t seed) {
         engine::SetInfoEnabled(false);
+        // The levels of the sources this build is from, from any build folder (CMakeLists.txt passes
+        // their folder; the game's own search finds them only from a build folder inside the sources).
+        setenv("LR_ASSETS_DIR", LR_SOURCE_ASSETS_DIR, 0);
         engine::AppConfig config;
         config.headless = true;
         config.seed = seed;

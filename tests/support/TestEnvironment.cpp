@@ -9,7 +9,14 @@ const char* __asan_default_options() {
 }
 }
 
+#ifndef LR_SOURCE_ASSETS_DIR
+#error "CMakeLists.txt passes LR_SOURCE_ASSETS_DIR, the assets folder of the sources this build is from"
+#endif
+
 namespace {
-// Tests never open a visible window or a sound device; a developer can still override these.
-const int kDefaults = (setenv("SDL_VIDEODRIVER", "offscreen", 0), setenv("SDL_AUDIODRIVER", "dummy", 0), 0);
+// Tests never open a visible window or a sound device, and play the sources' own levels from any build
+// folder (the game's own search finds them only from one inside the sources); a developer can still
+// override each.
+const int kDefaults = (setenv("SDL_VIDEODRIVER", "offscreen", 0), setenv("SDL_AUDIODRIVER", "dummy", 0),
+                       setenv("LR_ASSETS_DIR", LR_SOURCE_ASSETS_DIR, 0), 0);
 } // namespace
