@@ -46,10 +46,13 @@ lr_web_library(OpenGL::EGL)
 set(LR_WEB_JS_HELPERS "${CMAKE_BINARY_DIR}/web-js-helpers.json")
 file(WRITE "${LR_WEB_JS_HELPERS}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 
-set(LR_WEB_FLAGS -fwasm-exceptions)
+# WebAssembly SIMD (Chrome 91, Firefox 89, Safari 16.4 and later; the page says so on older ones):
+# the compiler turns per-vertex loops such as the scene gather's into four-wide ones, the biggest
+# share of a slow phone's frame after the GL calls.
+set(LR_WEB_FLAGS -fwasm-exceptions -msimd128)
 add_compile_options(${LR_WEB_FLAGS})
 add_link_options(${LR_WEB_FLAGS}
-  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_lr_state_json','_lr_page_hidden','_lr_export_save','_lr_import_save','_malloc','_free']"

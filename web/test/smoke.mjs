@@ -18,6 +18,9 @@
 //                      through the first level's gates
 //     --screenshots    write PNGs of what the player sees into DIR
 //     --time-limit     seconds the level may take (default 240)
+//   node smoke.mjs --speed-only [--no-throttle | --no-network] [--cpu-profile FILE]
+//     (only the two speed figures; the throttled level's CPU profile, for DevTools' Performance
+//     panel or any .cpuprofile reader, into FILE)
 import { spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -33,6 +36,10 @@ const shotsAt = args.indexOf('--screenshots');
 const shotDir = shotsAt >= 0 ? resolve(args[shotsAt + 1] || '') : null;
 const limitAt = args.indexOf('--time-limit');
 const LEVEL_LIMIT_S = limitAt >= 0 ? Number(args[limitAt + 1]) : 240;
+// Only the two speed figures, for working on them.
+const speedOnly = args.includes('--speed-only');
+const profileAt = args.indexOf('--cpu-profile');
+const cpuProfile = profileAt >= 0 ? resolve(args[profileAt + 1] || '') : null;
 if (!(LEVEL_LIMIT_S > 0)) {
   console.error(`web smoke: --time-limit needs a number of seconds > 0, not '${args[limitAt + 1] ?? ''}'`);
   process.exit(2);
@@ -162,7 +169,36 @@ function launch(profile, extraArgs = []) {
   });
 }
 
+// A check that threw: the run goes on to its end and fails there.
+function reportFailure(e, log) {
+  console.error('web smoke: FAILED: ' + e.message);
+  console.error('web smoke: the page said:\n  ' + log.slice(-40).join('\n  '));
+  process.exitCode = 1;
+}
+
+async function closeAll(browser, server, profile) {
+  await browser.close();
+  await stopServer(server);
+  rmSync(profile, { recursive: true, force: true });
+}
+
+async function speedFigures() {
+  const { server, url } = await startServer();
+  const profile = mkdtempSync(join(tmpdir(), 'legion-rush-chromium-'));
+  const browser = await launch(profile);
+  const log = [];
+  try {
+    if (!args.includes('--no-throttle')) await throttledLevel(browser, url, log);
+    if (!args.includes('--no-network')) await slowNetworkStart(browser, url, log);
+  } catch (e) {
+    reportFailure(e, log);
+  } finally {
+    await closeAll(browser, server, profile);
+  }
+}
+
 async function main() {
+  if (speedOnly) return speedFigures();
   let { server, url, port } = await startServer();
   const profile = mkdtempSync(join(tmpdir(), 'legion-rush-chromium-'));
   const scratch = mkdtempSync(join(tmpdir(), 'legion-rush-web-test-'));
@@ -294,13 +330,9 @@ async function main() {
     const errors = log.filter((l) => (l.startsWith('page error') || l.startsWith('error')) && !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(l));
     if (errors.length) fail('the page reported errors:\n' + errors.join('\n'));
   } catch (e) {
-    console.error('web smoke: FAILED: ' + e.message);
-    console.error('web smoke: the page said:\n  ' + log.slice(-40).join('\n  '));
-    process.exitCode = 1;
+    reportFailure(e, log);
   } finally {
-    await browser.close();
-    await stopServer(server);
-    rmSync(profile, { recursive: true, force: true });
+    await closeAll(browser, server, profile);
   }
   if (!process.exitCode) {
     try {
@@ -406,13 +438,19 @@ async function checkImport(browser, url, log, exported, exportedSave, scratch) {
 async function throttledLevel(browser, url, log) {
   const fresh = await browser.createBrowserContext();
   try {
+    let cdp = null;
     const page = await openGame(fresh, url + AUTOPLAY_QUERY, log, {
       scale: 2,
       before: async (p) => {
-        const cdp = await p.createCDPSession();
+        cdp = await p.createCDPSession();
         await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
       },
     });
+    if (cpuProfile) {
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 1000 });
+      await cdp.send('Profiler.start');
+    }
     await page.evaluate(() => window.legionRush.resetFrameTimes());
     const started = Date.now();
     // Asked once a second: each question dumps the game's state on the page's own thread.
@@ -420,6 +458,11 @@ async function throttledLevel(browser, url, log) {
       { timeout: LEVEL_LIMIT_S * 1000, polling: 1000 }).catch(() => fail(`the throttled level did not end within ${LEVEL_LIMIT_S} s`));
     const end = await page.evaluate(() => window.legionRush.quit ? 'quit' : window.legionRush.levelEnd());
     const f = frameReport(await page.evaluate(() => window.legionRush.frameTimes()));
+    if (cpuProfile) {
+      const { profile } = await cdp.send('Profiler.stop');
+      writeFileSync(cpuProfile, JSON.stringify(profile));
+      console.log(`web smoke: the throttled level's CPU profile is in ${cpuProfile}`);
+    }
     console.log(`web smoke: CPU throttled 4x, 540x960 at pixel ratio 2, a whole level (${end}, ` +
       `${((Date.now() - started) / 1000).toFixed(0)} s): the page's own work per frame: mean ${f.mean.toFixed(2)} ms, ` +
       `95th percentile ${f.p95.toFixed(2)} ms, worst ${f.max.toFixed(2)} ms over ${f.count} frames`);
@@ -458,8 +501,8 @@ async function slowNetworkStart(browser, url, log) {
       }
       await page.close();
     }
-    if (!(times[0].paint < 3000)) slow(`the first visit showed its first frame at ${times[0].paint} ms, not within 3 s`);
-    if (!(times[1].game < 3000)) slow(`a repeat visit showed the game's first frame at ${times[1].game} ms, not within 3 s`);
+    if (!(times[0].game < 3000)) slow(`the first visit showed the game's first frame at ${times[0].game.toFixed(0)} ms, not within 3 s`);
+    if (!(times[1].game < 3000)) slow(`a repeat visit showed the game's first frame at ${times[1].game.toFixed(0)} ms, not within 3 s`);
   } finally {
     await fresh.close();
   }

@@ -29,16 +29,67 @@ struct KnownUniform {
     uint32_t program;
     const char* name;
     GLint location;
+    size_t value; ///< its entry in gUniformValues
+};
+/// The values last given to each uniform, as its program keeps them: most stay the same from one draw
+/// to the next (the blended program is set up four times a frame), and each call a browser passes on
+/// costs as much as a small draw. Kept per location, not per name: one name may be two literals.
+struct UniformValue {
+    uint32_t program;
+    GLint location;
+    int floats = 0; ///< of `value` that are set; 0 until the first value
+    float value[16];
 };
 thread_local std::vector<KnownUniform> gKnownUniforms;
+thread_local std::vector<UniformValue> gUniformValues;
 
-GLint U(uint32_t program, const char* name) {
-    for (const KnownUniform& u : gKnownUniforms) {
-        if (u.program == program && u.name == name) return u.location;
+KnownUniform& Known(uint32_t program, const char* name) {
+    for (KnownUniform& u : gKnownUniforms) {
+        if (u.program == program && u.name == name) return u;
     }
     const GLint location = gl::GetUniformLocation(program, name);
-    gKnownUniforms.push_back({program, name, location});
-    return location;
+    size_t value = 0;
+    while (value < gUniformValues.size() &&
+           !(gUniformValues[value].program == program && gUniformValues[value].location == location))
+        ++value;
+    if (value == gUniformValues.size()) gUniformValues.push_back({program, location});
+    gKnownUniforms.push_back({program, name, location, value});
+    return gKnownUniforms.back();
+}
+
+GLint U(uint32_t program, const char* name) {
+    return Known(program, name).location;
+}
+
+/// True when the uniform already holds these `n` floats; else records them for the caller to set.
+bool Unchanged(const KnownUniform& known, const float* v, int n) {
+    UniformValue& u = gUniformValues[known.value];
+    if (u.floats == n && std::memcmp(u.value, v, sizeof(float) * static_cast<size_t>(n)) == 0) return true;
+    std::memcpy(u.value, v, sizeof(float) * static_cast<size_t>(n));
+    u.floats = n;
+    return false;
+}
+
+void Set(uint32_t program, const char* name, float x) {
+    KnownUniform& u = Known(program, name);
+    if (!Unchanged(u, &x, 1)) gl::Uniform1f(u.location, x);
+}
+
+void Set(uint32_t program, const char* name, float x, float y) {
+    KnownUniform& u = Known(program, name);
+    const float v[2] = {x, y};
+    if (!Unchanged(u, v, 2)) gl::Uniform2f(u.location, x, y);
+}
+
+void Set(uint32_t program, const char* name, const glm::vec3& v) {
+    KnownUniform& u = Known(program, name);
+    if (!Unchanged(u, glm::value_ptr(v), 3)) gl::Uniform3fv(u.location, 1, glm::value_ptr(v));
+}
+
+void Set(uint32_t program, const char* name, const glm::mat4& m) {
+    KnownUniform& u = Known(program, name);
+    if (!Unchanged(u, glm::value_ptr(m), 16))
+        gl::UniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(m));
 }
 
 void* Offset(size_t bytes) {
@@ -154,6 +205,7 @@ GlRenderer::~GlRenderer() {
         if (pendingPrograms_[i].program) gl::DeleteProgram(pendingPrograms_[i].program);
     }
     gKnownUniforms.clear();
+    gUniformValues.clear();
     if (sceneFbo_) gl::DeleteFramebuffers(1, &sceneFbo_);
     const uint32_t rbs[] = {sceneColor_, sceneDepth_};
     gl::DeleteRenderbuffers(2, rbs);
@@ -233,12 +285,24 @@ void GlRenderer::Upload(StreamBuffers& b, const void* vertices, size_t vertexByt
     gl::BindVertexArray(b.vao);
     const size_t ib = indices.size() * sizeof(uint32_t);
     gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    if (vertexBytes > b.vboBytes) b.vboBytes = vertexBytes + vertexBytes / 2;
+#ifdef __EMSCRIPTEN__
+    // A browser's GL runs in another process, which never makes the page wait for the last frame's
+    // draws; but it clears every buffer it is given storage for, half a megabyte a frame here. So
+    // the storage is only ever grown, and the frame's geometry written into it.
+    constexpr bool ORPHAN = false;
+#else
     // Orphaning lets the driver hand out fresh memory instead of waiting for the last frame's draws.
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vboBytes), nullptr, GL_STREAM_DRAW);
+    constexpr bool ORPHAN = true;
+#endif
+    if (vertexBytes > b.vboBytes || ORPHAN) {
+        if (vertexBytes > b.vboBytes) b.vboBytes = vertexBytes + vertexBytes / 2;
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vboBytes), nullptr, GL_STREAM_DRAW);
+    }
     if (vertexBytes) gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices);
-    if (ib > b.iboBytes) b.iboBytes = ib + ib / 2;
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.iboBytes), nullptr, GL_STREAM_DRAW);
+    if (ib > b.iboBytes || ORPHAN) {
+        if (ib > b.iboBytes) b.iboBytes = ib + ib / 2;
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.iboBytes), nullptr, GL_STREAM_DRAW);
+    }
     if (ib) gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), indices.data());
 }
 
@@ -314,6 +378,7 @@ void GlRenderer::Draw(const RenderSettings& settings, const SceneDrawList& scene
     for (const ScenePass& pass : scene.passes)
         DrawPass(pass, scene, settings, width, height, stats);
     DrawUi(ui, scene, settings, width, height, stats);
+    EndBlended();
 
     if (keepFrame) {
         // Show it: the off-screen frame stays as it is for screenshots.
@@ -329,9 +394,11 @@ void GlRenderer::DrawPass(const ScenePass& pass, const SceneDrawList& scene, con
                           int width, int height, RenderStats& stats) {
     switch (pass.kind) {
     case ScenePassKind::SHADOW_DEPTH:
+        EndBlended();
         DrawShadowDepth(pass, scene, stats);
         break;
     case ScenePassKind::OPAQUE:
+        EndBlended();
         DrawOpaque(pass, scene, settings, width, height, stats);
         break;
     case ScenePassKind::BLOB_SHADOWS:
@@ -362,8 +429,7 @@ void GlRenderer::DrawShadowDepth(const ScenePass& pass, const SceneDrawList& sce
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(1.5f, 2.0f);
     gl::UseProgram(program);
-    gl::UniformMatrix4fv(U(program, "uLightViewProj"), 1, GL_FALSE,
-                         glm::value_ptr(scene.shadowBox.viewProjection));
+    Set(program, "uLightViewProj", scene.shadowBox.viewProjection);
     Upload(shadowCasters_, scene.shadowCasters);
     gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.shadowCasters.indices.size()), GL_UNSIGNED_INT,
                      nullptr);
@@ -391,20 +457,17 @@ void GlRenderer::DrawOpaque(const ScenePass& pass, const SceneDrawList& scene, c
     gl::UseProgram(lit);
     const glm::vec3 toLight = -glm::normalize(
         glm::length(settings.lightDirection) > 1e-6f ? settings.lightDirection : glm::vec3(0, -1, 0));
-    gl::UniformMatrix4fv(U(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
-    gl::UniformMatrix4fv(U(lit, "uLightViewProj"), 1, GL_FALSE,
-                         glm::value_ptr(scene.shadowBox.viewProjection));
-    gl::Uniform1f(U(lit, "uShadowNormalOffset"), scene.shadowBox.texelWorldSize * 1.5f);
-    gl::Uniform3fv(U(lit, "uToLight"), 1, glm::value_ptr(toLight));
-    gl::Uniform3fv(U(lit, "uLightColor"), 1, glm::value_ptr(settings.lightColor));
-    gl::Uniform3fv(U(lit, "uAmbientSky"), 1, glm::value_ptr(settings.ambientSkyColor));
-    gl::Uniform3fv(U(lit, "uAmbientGround"), 1, glm::value_ptr(settings.ambientGroundColor));
-    gl::Uniform3fv(U(lit, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
-    gl::Uniform2f(U(lit, "uFogRange"), settings.fogStart,
-                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
-    gl::Uniform3fv(U(lit, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
-    gl::Uniform1f(U(lit, "uShadowStrength"),
-                  shadows ? std::clamp(settings.shadowStrength, 0.0f, 1.0f) : 0.0f);
+    Set(lit, "uViewProj", scene.viewProjection);
+    Set(lit, "uLightViewProj", scene.shadowBox.viewProjection);
+    Set(lit, "uShadowNormalOffset", scene.shadowBox.texelWorldSize * 1.5f);
+    Set(lit, "uToLight", toLight);
+    Set(lit, "uLightColor", settings.lightColor);
+    Set(lit, "uAmbientSky", settings.ambientSkyColor);
+    Set(lit, "uAmbientGround", settings.ambientGroundColor);
+    Set(lit, "uFogColor", settings.skyHorizonColor);
+    Set(lit, "uFogRange", settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 0.01f));
+    Set(lit, "uCameraPos", scene.cameraPosition);
+    Set(lit, "uShadowStrength", shadows ? std::clamp(settings.shadowStrength, 0.0f, 1.0f) : 0.0f);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
     Upload(opaque_, scene.opaque);
@@ -416,35 +479,39 @@ void GlRenderer::DrawOpaque(const ScenePass& pass, const SceneDrawList& scene, c
 uint32_t GlRenderer::BeginBlended(const SceneDrawList& scene, const RenderSettings& settings) {
     const uint32_t program = Program(ShaderProgramKind::BLENDED);
     if (!program) return 0;
-    gl::UseProgram(program);
-    gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(scene.viewProjection));
-    gl::Uniform1f(U(program, "uFogged"), 1.0f);
-    gl::Uniform2f(U(program, "uUvScale"), 1.0f, 1.0f);
-    gl::Uniform3fv(U(program, "uCameraPos"), 1, glm::value_ptr(scene.cameraPosition));
-    gl::Uniform3fv(U(program, "uFogColor"), 1, glm::value_ptr(settings.skyHorizonColor));
-    gl::Uniform2f(U(program, "uFogRange"), settings.fogStart,
-                  std::max(settings.fogEnd, settings.fogStart + 0.01f));
-    gl::Uniform1f(U(program, "uSky"), 0.0f);
-    gl::Uniform1f(U(program, "uUi"), 0.0f);
-    gl::Uniform1f(U(program, "uStrength"), 1.0f);
-    // The program samples a picture only for the UI; every draw binds one of the same kind (software GL
-    // compiles per kind of texture too).
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, uiTextures_[0]);
-    gl::Disable(GL_CULL_FACE);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::DepthMask(GL_FALSE);
-    gl::Enable(GL_BLEND);
-    // Premultiplied: covering (alpha) and adding (light) are one blend state; alpha stays as it is.
-    gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    if (!blendedState_) {
+        gl::UseProgram(program);
+        // The program samples a picture only for the UI; every draw binds one of the same kind
+        // (software GL compiles per kind of texture too).
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, uiTextures_[0]);
+        gl::Disable(GL_CULL_FACE);
+        gl::DepthFunc(GL_LEQUAL);
+        gl::DepthMask(GL_FALSE);
+        gl::Enable(GL_BLEND);
+        // Premultiplied: covering (alpha) and adding (light) are one blend state; alpha stays as it is.
+        gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        blendedState_ = true;
+    }
+    Set(program, "uClip", scene.viewProjection);
+    Set(program, "uFogged", 1.0f);
+    Set(program, "uUvScale", 1.0f, 1.0f);
+    Set(program, "uCameraPos", scene.cameraPosition);
+    Set(program, "uFogColor", settings.skyHorizonColor);
+    Set(program, "uFogRange", settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 0.01f));
+    Set(program, "uSky", 0.0f);
+    Set(program, "uUi", 0.0f);
+    Set(program, "uStrength", 1.0f);
     return program;
 }
 
 void GlRenderer::EndBlended() {
+    if (!blendedState_) return;
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
     gl::DepthFunc(GL_LESS);
     gl::BindVertexArray(0);
+    blendedState_ = false;
 }
 
 void GlRenderer::DrawBlobs(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
@@ -457,15 +524,14 @@ void GlRenderer::DrawBlobs(const ScenePass& pass, const SceneDrawList& scene, co
         blobVertices_[i] = {
             scene.blobs.vertices[i].position, scene.blobs.vertices[i].corner, {26, 31, 56, 255}};
     Upload(blobs_, blobVertices_.data(), blobVertices_.size() * sizeof(ParticleVertex), scene.blobs.indices);
-    gl::Uniform1f(U(program, "uStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f) * 0.8f);
-    gl::Uniform1f(U(program, "uInner"), 0.1f);
-    gl::Uniform1f(U(program, "uFade"), 1.0f);
-    gl::Uniform1f(U(program, "uCover"), 1.0f);
+    Set(program, "uStrength", std::clamp(settings.shadowStrength, 0.0f, 1.0f) * 0.8f);
+    Set(program, "uInner", 0.1f);
+    Set(program, "uFade", 1.0f);
+    Set(program, "uCover", 1.0f);
     gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.blobs.indices.size()), GL_UNSIGNED_INT,
                      nullptr);
     ++stats.drawCalls;
     stats.shadowCasters += pass.objectCount;
-    EndBlended();
 }
 
 // Smoke is drawn back to front first, then fire adds its light on top. Depth is tested (walls hide
@@ -477,23 +543,21 @@ void GlRenderer::DrawParticles(const ScenePass& pass, const SceneDrawList& scene
     const uint32_t program = BeginBlended(scene, settings);
     if (!program) return;
     Upload(particles_, list.vertices.data(), list.vertices.size() * sizeof(ParticleVertex), list.indices);
-    gl::Uniform1f(U(program, "uInner"), 0.15f);
-    const GLint fade = U(program, "uFade"), cover = U(program, "uCover");
+    Set(program, "uInner", 0.15f);
     if (list.alphaIndexCount > 0) {
-        gl::Uniform1f(fade, 0.0f);
-        gl::Uniform1f(cover, 1.0f);
+        Set(program, "uFade", 0.0f);
+        Set(program, "uCover", 1.0f);
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.alphaIndexCount), GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
     }
     if (list.additiveIndexCount() > 0) {
-        gl::Uniform1f(fade, 1.0f);
-        gl::Uniform1f(cover, 0.0f);
+        Set(program, "uFade", 1.0f);
+        Set(program, "uCover", 0.0f);
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.additiveIndexCount()), GL_UNSIGNED_INT,
                          Offset(static_cast<size_t>(list.alphaIndexCount) * sizeof(uint32_t)));
         ++stats.drawCalls;
     }
     stats.particles += pass.objectCount;
-    EndBlended();
 }
 
 void GlRenderer::DrawSky(const SceneDrawList& scene, const RenderSettings& settings, RenderStats& stats) {
@@ -512,14 +576,13 @@ void GlRenderer::DrawSky(const SceneDrawList& scene, const RenderSettings& setti
     // Every position to the far plane's centre, where the corners are added.
     glm::mat4 toFarPlane(0.0f);
     toFarPlane[3] = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
-    gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(toFarPlane));
-    gl::Uniform1f(U(program, "uFogged"), 0.0f);
-    gl::Uniform1f(U(program, "uSky"), 1.0f);
-    gl::Uniform3fv(U(program, "uSkyTop"), 1, glm::value_ptr(settings.skyTopColor));
-    gl::Uniform3fv(U(program, "uSkyHorizon"), 1, glm::value_ptr(settings.skyHorizonColor));
+    Set(program, "uClip", toFarPlane);
+    Set(program, "uFogged", 0.0f);
+    Set(program, "uSky", 1.0f);
+    Set(program, "uSkyTop", settings.skyTopColor);
+    Set(program, "uSkyHorizon", settings.skyHorizonColor);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-    EndBlended();
 }
 
 void GlRenderer::DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const RenderSettings& settings,
@@ -527,16 +590,15 @@ void GlRenderer::DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const 
     if (ui.commands.empty() || ui.vertices.empty() || ui.indices.empty()) return;
     const uint32_t program = BeginBlended(scene, settings);
     if (!program) return;
-    gl::Uniform1f(U(program, "uUi"), 1.0f);
-    gl::Uniform1f(U(program, "uFogged"), 0.0f);
+    Set(program, "uUi", 1.0f);
+    Set(program, "uFogged", 0.0f);
     // Pixels from the bottom left to clip space, on the near plane so the depth test always passes.
     glm::mat4 fromPixels(1.0f);
     fromPixels[0][0] = 2.0f / static_cast<float>(width);
     fromPixels[1][1] = 2.0f / static_cast<float>(height);
     fromPixels[2][2] = 0.0f;
     fromPixels[3] = glm::vec4(-1.0f, -1.0f, -1.0f, 1.0f);
-    gl::UniformMatrix4fv(U(program, "uClip"), 1, GL_FALSE, glm::value_ptr(fromPixels));
-    const GLint uvScale = U(program, "uUvScale");
+    Set(program, "uClip", fromPixels);
     uiVertices_.resize(ui.vertices.size());
     for (size_t i = 0; i < uiVertices_.size(); ++i) {
         const UiVertex& v = ui.vertices[i];
@@ -546,6 +608,7 @@ void GlRenderer::DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const 
                            static_cast<uint8_t>(v.rgba >> 8), static_cast<uint8_t>(v.rgba)}};
     }
     Upload(ui_, uiVertices_.data(), uiVertices_.size() * sizeof(ParticleVertex), ui.indices);
+    uint32_t bound = 0; // BeginBlended bound the white picture
     for (const UiDrawCommand& c : ui.commands) {
         if (c.indexCount == 0) continue;
         if (static_cast<size_t>(c.firstIndex) + c.indexCount > ui.indices.size()) {
@@ -562,14 +625,14 @@ void GlRenderer::DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const 
             }
             warnedTexture_ = true;
         }
-        gl::BindTexture(GL_TEXTURE_2D, uiTextures_[handle]);
-        gl::Uniform2f(uvScale, uiTextureScale_[handle].x, uiTextureScale_[handle].y);
+        if (handle != bound) gl::BindTexture(GL_TEXTURE_2D, uiTextures_[handle]);
+        bound = handle;
+        Set(program, "uUvScale", uiTextureScale_[handle].x, uiTextureScale_[handle].y);
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                          Offset(static_cast<size_t>(c.firstIndex) * sizeof(uint32_t)));
         ++stats.drawCalls;
         ++stats.uiCommands;
     }
-    EndBlended();
 }
 
 void GlRenderer::Finish() const {

@@ -91,9 +91,12 @@ private:
 
     /// The program of that kind, built on first use; 0 (warned about once) when it cannot be built.
     uint32_t Program(ShaderProgramKind kind);
-    /// Binds the blended program and the state it shares for blobs, the sky and particles.
+    /// Binds the blended program and the state it shares for blobs, the sky, particles and the UI.
+    /// Those passes come one after another, so the state stays set from one to the next until
+    /// EndBlended: a browser pays for every GL call, however redundant.
     uint32_t BeginBlended(const SceneDrawList& scene, const RenderSettings& settings);
-    static void EndBlended();
+    /// Back to the opaque passes' state, if the blended one is set.
+    void EndBlended();
 
     std::string description_;
     std::array<uint32_t, SHADER_PROGRAM_KINDS> programs_{};
@@ -114,6 +117,7 @@ private:
     uint32_t shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
     bool hasFrame_ = false;
+    bool blendedState_ = false;        // BeginBlended's state is set
     std::vector<uint32_t> uiTextures_; // by handle; 0 is white
     // Every UI picture is stored in a power-of-two texture: software GL builds a pipeline per kind of
     // texture it samples, and the pictures' own sizes would make two. The part of it a picture fills:

@@ -42,14 +42,23 @@ void AppendLit(SceneGeometry<SceneVertex>& g, const Mesh& mesh, const glm::mat4&
     const float det = glm::determinant(linear);
     const glm::mat3 normalMatrix = NormalMatrix(linear, det);
     const glm::vec3 t = glm::clamp(glm::vec3(tint), 0.0f, 1.0f);
+    // Most materials are untinted, and a colour times one is the colour: the bytes are copied as they
+    // are, the same result without three conversions a vertex (the frame's busiest loop on a phone).
+    const bool untinted = t == glm::vec3(1.0f);
     g.vertices.resize(base + mesh.vertices.size());
     SceneVertex* out = g.vertices.data() + base;
     for (const MeshVertex& v : mesh.vertices) {
         out->position = glm::vec3(model * glm::vec4(v.position, 1.0f));
         out->normal = normalMatrix * v.normal;
-        out->rgba[0] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 24 & 0xFF) * t.r + 0.5f);
-        out->rgba[1] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 16 & 0xFF) * t.g + 0.5f);
-        out->rgba[2] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 8 & 0xFF) * t.b + 0.5f);
+        if (untinted) {
+            out->rgba[0] = static_cast<uint8_t>(v.rgba >> 24);
+            out->rgba[1] = static_cast<uint8_t>(v.rgba >> 16);
+            out->rgba[2] = static_cast<uint8_t>(v.rgba >> 8);
+        } else {
+            out->rgba[0] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 24 & 0xFF) * t.r + 0.5f);
+            out->rgba[1] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 16 & 0xFF) * t.g + 0.5f);
+            out->rgba[2] = static_cast<uint8_t>(static_cast<float>(v.rgba >> 8 & 0xFF) * t.b + 0.5f);
+        }
         out->rgba[3] = lighting;
         ++out;
     }
