@@ -52,7 +52,7 @@ KnownUniform& Known(uint32_t program, const char* name) {
     while (value < gUniformValues.size() &&
            !(gUniformValues[value].program == program && gUniformValues[value].location == location))
         ++value;
-    if (value == gUniformValues.size()) gUniformValues.push_back({program, location});
+    if (value == gUniformValues.size()) gUniformValues.push_back({program, location, 0, {}});
     gKnownUniforms.push_back({program, name, location, value});
     return gKnownUniforms.back();
 }
