@@ -6,6 +6,7 @@
 #include "app/session/LevelTracker.h"
 #include "app/session/PlaySession.h"
 #include "platform/Backend.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "support/GameFixture.h"

@@ -21,6 +21,7 @@
 #include "content/IconArt.h"
 #include "platform/App.h"
 #include "platform/Backend.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/FileIo.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
