@@ -1,6 +1,6 @@
 // The --input pointer script: any text either parses into ordered, finite events or is refused with
 // a message.
-#include "platform/Backend.h"
+#include "platform/HeadlessBackend.h"
 
 #include <cmath>
 #include <cstdint>

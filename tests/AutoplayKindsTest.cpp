@@ -7,6 +7,7 @@
 #include "app/session/PlaySession.h"
 #include "core/GameStatus.h"
 #include "platform/Backend.h"
+#include "platform/HeadlessBackend.h"
 #include "support/GameFixture.h"
 #include "support/GateChoiceLevel.h"
 

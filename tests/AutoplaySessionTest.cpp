@@ -7,6 +7,7 @@
 #include "app/session/PlaySession.h"
 #include "platform/Backend.h"
 #include "platform/GameObject.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/World.h"
 #include "support/GameFixture.h"
 #include "support/GateChoiceLevel.h"

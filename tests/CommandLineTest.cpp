@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "platform/Backend.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/Log.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "app/dump/GameStateDump.h"
 #include "platform/Backend.h"
+#include "platform/HeadlessBackend.h"
 #include "support/GameFixture.h"
 
 #include <cmath>

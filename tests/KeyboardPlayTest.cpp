@@ -9,6 +9,7 @@
 #include "ui/SettingsPanel.h"
 
 #include "platform/Backend.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

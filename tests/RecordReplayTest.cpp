@@ -4,6 +4,7 @@
 #include "app/dump/GameStateDump.h"
 #include "app/session/Recording.h"
 #include "platform/Backend.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/PrefsStore.h"
 #include "support/GameFixture.h"
 

@@ -19,5 +19,5 @@ struct PageOptions {
 /// name the kind of player ("autoplay=casual").
 PageOptions OptionsFromPageQuery(std::string_view query);
 
-/// The names the page takes, for messages and the README: "autoplay, levels, seed, fps".
+/// The names the page takes, for messages and docs/phone.md: "autoplay, levels, seed, fps".
 std::string PageOptionNames();

@@ -22,6 +22,7 @@
 #include "platform/App.h"
 #include "platform/Backend.h"
 #include "platform/FileIo.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
 #include "platform/Resources.h"

@@ -1,4 +1,5 @@
 #include "platform/Backend.h"
+#include "platform/HeadlessBackend.h"
 
 #include "platform/Log.h"
 

@@ -5,7 +5,7 @@
 // of game time after it wakes, then goes out and lights again every `period` seconds. Going out stops
 // new flames; those already burning finish their short lives, so the fire dies down instead of
 // vanishing. Its whoosh is heard only while the running player passes it. Placed by level files
-// through the "Flame" template (see the README's level section).
+// through the "Flame" template (see docs/levels.md).
 #include "platform/Component.h"
 #include "platform/fx/ParticleTypes.h"
 

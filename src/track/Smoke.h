@@ -3,7 +3,7 @@
 // physics body entering the smoke's trigger volume (a landing spot after a jump, a wall's foot), or a
 // call to Puff() from gameplay (a wall breaking). A touch puffs where the toucher stands, at most once
 // per `cooldown`, so a crowd landing together makes one cloud, not a solid wall.
-// Placed by level files through the "Smoke" template (see the README's level section).
+// Placed by level files through the "Smoke" template (see docs/levels.md).
 #include "platform/Component.h"
 #include "platform/fx/ParticleTypes.h"
 
