@@ -11,6 +11,7 @@
 #include "app/StartLevel.h"
 #include "app/WebMain.h"
 #include "app/WindowMemory.h"
+#include "app/dump/FrameTimes.h"
 #include "app/dump/GameStateDump.h"
 #include "app/dump/StateTrail.h"
 #include "app/session/PlaySession.h"
@@ -199,10 +200,8 @@ bool PrintToStdout(const std::string& text, const char* what) {
 /// name that was wrong from the beginning. Nothing is created or changed by the check.
 bool CheckOutputs(const CommandLine& cl) {
     const std::pair<const std::string*, const char*> outputs[] = {
-        {&cl.stateOut, "--state-out"},
-        {&cl.screenshot, "--screenshot"},
-        {&cl.recordFile, "--record"},
-        {&cl.reportFile, "--report"},
+        {&cl.stateOut, "--state-out"}, {&cl.screenshot, "--screenshot"},  {&cl.recordFile, "--record"},
+        {&cl.reportFile, "--report"},  {&cl.frameTimes, "--frame-times"},
     };
     for (const auto& [file, option] : outputs) {
         std::string why;
@@ -283,6 +282,7 @@ struct Run {
     std::unique_ptr<PlaySession> session;
     std::optional<RecordingBackend> recorder;
     std::optional<StateTrail> trail;
+    std::optional<FrameTimes> frameTimes;
     engine::Backend* loop = nullptr; ///< the outermost backend of the chain: what the loop runs on
     bool shownWindow = false;        ///< a window on the screen (not one hidden for pictures)
     bool hasWindow = false;          ///< any window, shown or hidden
@@ -577,6 +577,16 @@ Stop BuildBackendChain(Run& run) {
         }
         run.loop = &*run.trail;
     }
+    // Outermost, so that a frame's figure holds all the work of every backend inside it.
+    run.frameTimes.emplace(*run.loop);
+    if (!cl.frameTimes.empty()) {
+        if (!run.frameTimes->Open(cl.frameTimes, error)) {
+            std::fprintf(stderr, "legion-rush: cannot write the frame times to %s: %s\n",
+                         engine::Quote(cl.frameTimes).c_str(), error.c_str());
+            return 2;
+        }
+        run.loop = &*run.frameTimes;
+    }
     if (run.hasWindow) PrepareWindow(run);
     return std::nullopt;
 }
@@ -625,6 +635,11 @@ int WriteOutputs(Run& run) {
     }
     if (!run.recorder->Close(error)) {
         std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+        status = 1;
+    }
+    if (!run.frameTimes->Close(error)) {
+        std::fprintf(stderr, "legion-rush: cannot write the frame times to %s: %s\n",
+                     engine::Quote(run.cl.frameTimes).c_str(), error.c_str());
         status = 1;
     }
     return status;
