@@ -5,7 +5,9 @@
 // time is the `gameTime` of the state the process writes at exit (--state-out), which counts every
 // frame it ran, the start panels and the level-complete panels included. Wall time, not CPU time, as
 // the waits for the disk are part of what the process costs. Targets: one level at least 3,000 times
-// faster than real time, twelve levels at least 4,000 times.
+// faster than real time, twelve levels at least 4,000 times. The CPU time of the process (its threads
+// included) is printed beside the wall time: what is between them was waiting, for the disk or for
+// a core.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +33,7 @@ namespace {
 
 struct ProcessRun {
     double wallSeconds = 0.0;
+    double cpuSeconds = 0.0; ///< user and system, every thread: beside the wall time, what was waiting
     double gameSeconds = 0.0;
 };
 
@@ -56,11 +60,16 @@ bool RunGame(const std::vector<std::string>& args, const std::filesystem::path& 
         return false;
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) {
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) {
         error = "lost the game's process";
         return false;
     }
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = "the game failed (status " + std::to_string(status) + "); run it by hand to see why";
         return false;
@@ -86,11 +95,12 @@ double Median(std::vector<double> v) {
 void BM_WholeProcess(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     const int runs = bench::FullOrSmoke(21, 1);
-    std::vector<double> ratios, walls;
+    std::vector<double> ratios, walls, cpus;
     double gameSeconds = 0.0;
     for (auto _ : state) {
         ratios.clear();
         walls.clear();
+        cpus.clear();
         for (int i = 0; i < runs; ++i) {
             TempDir scratch; // on disk: the save's syncs are part of the cost
             const std::filesystem::path data = scratch.path() / "data",
@@ -107,12 +117,14 @@ void BM_WholeProcess(benchmark::State& state) {
             }
             ratios.push_back(run.gameSeconds / run.wallSeconds);
             walls.push_back(run.wallSeconds);
+            cpus.push_back(run.cpuSeconds);
             gameSeconds = run.gameSeconds;
         }
     }
     state.counters["runs"] = runs;
     state.counters["game_s"] = gameSeconds;
     state.counters["median_wall_ms"] = 1e3 * Median(walls);
+    state.counters["median_cpu_ms"] = 1e3 * Median(cpus);
     state.counters["median_x_real_time"] = Median(ratios);
     state.counters["worst_x_real_time"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["best_x_real_time"] = *std::max_element(ratios.begin(), ratios.end());

@@ -447,6 +447,11 @@ Stop Open(Run& run) {
     // No frame of this run is drawn, so particles need not move: a tenth of a headless frame.
     if (config.headless) app.Service<engine::Particles>().SetDrawn(false);
     if (config.headless) app.SetDrawn(false);
+    // The first frame lays text out, and finding and measuring the fonts is a third of a headless
+    // start: done beside the save's opening, the boot and the first load. A hidden window for a
+    // picture starts the whole atlas as it opens.
+    if (config.headless && !run.offscreenPictures)
+        app.Service<engine::UiSystem>().PrepareFontsInBackground(false);
     const CommandLine& cl = run.cl;
     if (!cl.dataDir.empty() && !app.Service<engine::PrefsStore>().isWritable()) {
         std::fprintf(stderr, "legion-rush: --data-dir: the save in %s cannot be written (see above)\n",
