@@ -39,11 +39,17 @@ void BotPlaysLevels(benchmark::State& state, PlayerKind kind) {
         for (int64_t f = 0; f < kMaxFrames; ++f) {
             tracker.Observe(*game.app);
             if (tracker.endedLevels() >= levels) break;
-            const uint64_t before = bench::AllocationCount();
+            // LR_ALLOC_TRACE=N: backtraces of the bot's allocations in warm frames
+            // (support/AllocationCounter.h).
+            bench::TraceAllocations(MainGameManager::Find() && MainGameManager::Get().level.Get() != first);
+            // This thread's only: the save's writer thread, busy with the save of a purchase the bot
+            // has just tapped, allocates meanwhile, and that is neither the bot's nor the frame's.
+            const uint64_t before = bench::ThreadAllocationCount();
             const double start = ThreadSeconds();
             bot.Tick(*game.app);
             const double ticked = ThreadSeconds();
-            const int64_t allocs = static_cast<int64_t>(bench::AllocationCount() - before);
+            bench::TraceAllocations(false);
+            const int64_t allocs = static_cast<int64_t>(bench::ThreadAllocationCount() - before);
             game.app->Frame(kFrame);
             const double framed = ThreadSeconds();
             botSeconds += ticked - start;

@@ -5,6 +5,10 @@
 // after its first few, once the pools that fill over the frames after a load are full; the load and
 // those frames are counted apart. What the save's writer thread allocates is not the frame's.
 // Target: 0 in every phase.
+//
+// LR_ALLOC_TRACE=N prints the backtraces of warm frames' allocations (support/AllocationCounter.h);
+// with LR_ALLOC_TRACE_PHASE=start, run, merge or fight_end only frames that begin in that phase are
+// traced, so the loads (which begin in a panel and allocate thousands) do not use up the N.
 #include "app/bot/Autoplay.h"
 #include "app/session/LevelTracker.h"
 #include "core/EventManager.h"
@@ -17,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "support/AllocationCounter.h"
 #include "support/HeadlessGame.h"
@@ -38,6 +43,14 @@ CampaignPhase PhaseNow() {
     if (GameStatus::MergeArea()) return MERGE;
     if (GameStatus::LevelStart()) return RUN;
     return START;
+}
+
+/// The phase named by LR_ALLOC_TRACE_PHASE, or PHASES (every phase) when it is not set.
+CampaignPhase TracedPhase() {
+    const char* name = std::getenv("LR_ALLOC_TRACE_PHASE");
+    for (size_t i = 0; name && i < PHASES; ++i)
+        if (std::strcmp(name, kPhaseNames[i]) == 0) return static_cast<CampaignPhase>(i);
+    return PHASES;
 }
 
 bool PoolsFilling() {
@@ -62,6 +75,7 @@ void BM_BotPlaysCampaign(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     std::array<PhaseTally, PHASES> phases{};
     int64_t loads = 0, loadAllocs = 0, loadFrames = 0, fillingFrames = 0, ended = 0;
+    const CampaignPhase tracedPhase = TracedPhase();
     for (auto _ : state) {
         bench::HeadlessGame game(1);
         Autoplay bot(1);
@@ -75,7 +89,7 @@ void BM_BotPlaysCampaign(benchmark::State& state) {
             const CampaignPhase was = PhaseNow();
             const bool filling = PoolsFilling();
             const bool traced = sinceLoad >= kLoadFrames && !filling;
-            bench::TraceAllocations(traced);
+            bench::TraceAllocations(traced && (tracedPhase == PHASES || tracedPhase == was));
             const uint64_t before = bench::ThreadAllocationCount();
             game.app->Frame(kFrame);
             const int64_t allocs = static_cast<int64_t>(bench::ThreadAllocationCount() - before);

@@ -38,6 +38,9 @@ TEST(CommandLine, ReadsEveryOption) {
     cl = ParseCommandLine({"--autoplay", "--autoplay-skip", "AddStack,Income"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->autoplaySkip, (std::vector<std::string>{"AddStack", "Income"}));
+    cl = ParseCommandLine({"--input", "R.txt", "--window", "540x960", "--frame-times", "F.txt"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->frameTimes, "F.txt");
 }
 
 TEST(CommandLine, BadOptionsAndValuesAreRefusedWithAMessageNamingThem) {

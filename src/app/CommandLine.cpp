@@ -254,6 +254,12 @@ constexpr Option kOptions[] = {
      "with --state-out: write the summary every N frames instead, one\n"
      "JSON object a line, the state at exit last",
      [](OptionInput& in, CommandLine& cl) { return in.Count(cl.stateEvery, "a number of frames"); }},
+    {"--frame-times", nullptr, "--frame-times FILE",
+     "write each frame's real time to FILE, a line a frame: the frame,\n"
+     "its milliseconds from the end of the pacing's wait to the end of\n"
+     "the swap, and the phase (loading, panels, running, merge,\n"
+     "attack or end_platform)",
+     [](OptionInput& in, CommandLine& cl) { return in.File(cl.frameTimes); }},
     {"--screenshot", nullptr, "--screenshot FILE",
      "write the last rendered frame as a PNG to FILE (with --frames N,\n"
      "the picture of frame N)",

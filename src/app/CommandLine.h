@@ -20,6 +20,7 @@ struct CommandLine {
     int64_t frames = -1; ///< -1: run until quit
     std::string inputFile;
     std::string stateOut;
+    std::string frameTimes; ///< --frame-times: each frame's real time and phase, a line a frame
     /// With stateOut: a summary line every this many frames; 0 writes only the state at exit.
     int stateEvery = 0;
     std::string screenshot;

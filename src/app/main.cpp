@@ -11,6 +11,7 @@
 #include "app/StartLevel.h"
 #include "app/WebMain.h"
 #include "app/WindowMemory.h"
+#include "app/dump/FrameTimes.h"
 #include "app/dump/GameStateDump.h"
 #include "app/dump/StateTrail.h"
 #include "app/session/PlaySession.h"
@@ -200,10 +201,8 @@ bool PrintToStdout(const std::string& text, const char* what) {
 /// name that was wrong from the beginning. Nothing is created or changed by the check.
 bool CheckOutputs(const CommandLine& cl) {
     const std::pair<const std::string*, const char*> outputs[] = {
-        {&cl.stateOut, "--state-out"},
-        {&cl.screenshot, "--screenshot"},
-        {&cl.recordFile, "--record"},
-        {&cl.reportFile, "--report"},
+        {&cl.stateOut, "--state-out"}, {&cl.screenshot, "--screenshot"},  {&cl.recordFile, "--record"},
+        {&cl.reportFile, "--report"},  {&cl.frameTimes, "--frame-times"},
     };
     for (const auto& [file, option] : outputs) {
         std::string why;
@@ -284,6 +283,7 @@ struct Run {
     std::unique_ptr<PlaySession> session;
     std::optional<RecordingBackend> recorder;
     std::optional<StateTrail> trail;
+    std::optional<FrameTimes> frameTimes;
     engine::Backend* loop = nullptr; ///< the outermost backend of the chain: what the loop runs on
     bool shownWindow = false;        ///< a window on the screen (not one hidden for pictures)
     bool hasWindow = false;          ///< any window, shown or hidden
@@ -448,6 +448,11 @@ Stop Open(Run& run) {
     // No frame of this run is drawn, so particles need not move: a tenth of a headless frame.
     if (config.headless) app.Service<engine::Particles>().SetDrawn(false);
     if (config.headless) app.SetDrawn(false);
+    // The first frame lays text out, and finding and measuring the fonts is a third of a headless
+    // start: done beside the save's opening, the boot and the first load. A hidden window for a
+    // picture starts the whole atlas as it opens.
+    if (config.headless && !run.offscreenPictures)
+        app.Service<engine::UiSystem>().PrepareFontsInBackground(false);
     const CommandLine& cl = run.cl;
     if (!cl.dataDir.empty() && !app.Service<engine::PrefsStore>().isWritable()) {
         std::fprintf(stderr, "legion-rush: --data-dir: the save in %s cannot be written (see above)\n",
@@ -578,6 +583,16 @@ Stop BuildBackendChain(Run& run) {
         }
         run.loop = &*run.trail;
     }
+    // Outermost, so that a frame's figure holds all the work of every backend inside it.
+    run.frameTimes.emplace(*run.loop);
+    if (!cl.frameTimes.empty()) {
+        if (!run.frameTimes->Open(cl.frameTimes, error)) {
+            std::fprintf(stderr, "legion-rush: cannot write the frame times to %s: %s\n",
+                         engine::Quote(cl.frameTimes).c_str(), error.c_str());
+            return 2;
+        }
+        run.loop = &*run.frameTimes;
+    }
     if (run.hasWindow) PrepareWindow(run);
     return std::nullopt;
 }
@@ -626,6 +641,11 @@ int WriteOutputs(Run& run) {
     }
     if (!run.recorder->Close(error)) {
         std::fprintf(stderr, "legion-rush: %s\n", error.c_str());
+        status = 1;
+    }
+    if (!run.frameTimes->Close(error)) {
+        std::fprintf(stderr, "legion-rush: cannot write the frame times to %s: %s\n",
+                     engine::Quote(run.cl.frameTimes).c_str(), error.c_str());
         status = 1;
     }
     return status;

@@ -1046,6 +1046,13 @@ void PhysicsWorld::KeepSpareRecords(size_t count) {
     w.parkedColliders.reserve(colliders);
     w.bodies.reserve(bodies);
     w.parkedBodies.reserve(bodies);
+    // Any of them may also be destroyed mid-level (a collected stack, a spent piece) and wait for the
+    // next step, then be kept as a spare: a frame that ends more of them than any before would
+    // otherwise grow those lists as it runs.
+    w.deadColliders.reserve(colliders);
+    w.spareColliders.reserve(colliders);
+    w.deadBodies.reserve(bodies);
+    w.spareBodies.reserve(bodies);
 }
 
 size_t PhysicsWorld::spareRecordCount() const {

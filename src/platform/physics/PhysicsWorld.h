@@ -79,8 +79,8 @@ public:
     /// Makes records ahead for colliders and bodies first switched on mid-level (pieces that burst off
     /// a block), so that `count` of each can register without allocating. Call after a level's load:
     /// what a load took is topped up, and what the previous level gave back counts, so repeated loads
-    /// hold no more than the largest level needs plus `count`. The lists of switched-on and switched-off
-    /// records get room for every record at once.
+    /// hold no more than the largest level needs plus `count`. The lists of switched-on, switched-off,
+    /// destroyed and spare records get room for every record at once.
     void KeepSpareRecords(size_t count);
     /// The records kept for new colliders and bodies (the smaller of the two stocks).
     size_t spareRecordCount() const;

@@ -68,10 +68,15 @@ UiSystem::~UiSystem() {
     if (fontThread_.joinable()) fontThread_.join();
 }
 
-void UiSystem::PrepareFontsInBackground() {
+void UiSystem::PrepareFontsInBackground(bool picture) {
 #ifndef __EMSCRIPTEN__ // a page without threads rasterises them for its first frame
     if (fontThread_.joinable()) return;
-    fontThread_ = std::thread([] { (void)FontAtlas::Shared().rgba(); });
+    fontThread_ = std::thread([picture] {
+        const FontAtlas& atlas = FontAtlas::Shared();
+        if (picture) (void)atlas.rgba();
+    });
+#else
+    (void)picture;
 #endif
 }
 

@@ -65,9 +65,11 @@ public:
     const UiDrawList& drawList();
     /// Rebuilds the list now from the widgets as they are.
     void BuildDrawList();
-    /// Rasterises the shared font atlas on a thread of its own now, so that the first frame with
-    /// text finds it done (a window calls this as it opens; headless runs never need the picture).
-    void PrepareFontsInBackground();
+    /// Finds the UI's fonts and measures their glyphs (the desktop's font configuration is read for
+    /// that, some milliseconds) on a thread of its own now, and with `picture` rasterises the shared
+    /// atlas too, so that the first frame with text finds it done. A window asks for the picture as
+    /// it opens; a headless run lays text out but never draws it, so it asks for the measures only.
+    void PrepareFontsInBackground(bool picture = true);
     /// Where textures go; nullptr for none. Textures made before are handed over at once.
     /// The store must outlive this facility or be unset first.
     void SetTextureStore(UiTextureStore* store);
