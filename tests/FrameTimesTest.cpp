@@ -3,7 +3,7 @@
 #include "app/dump/FrameTimes.h"
 #include "app/bot/Autoplay.h"
 #include "app/session/PlaySession.h"
-#include "platform/Backend.h"
+#include "platform/HeadlessBackend.h"
 #include "support/GameFixture.h"
 #include "support/GateChoiceLevel.h"
 
