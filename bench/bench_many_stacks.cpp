@@ -21,13 +21,15 @@ std::filesystem::path WriteLevel(int stacks) {
     const std::filesystem::path dir = mkdtemp(pattern);
     std::filesystem::create_directories(dir / "assets" / "levels");
     std::ofstream out(dir / "assets" / "levels" / "level0.json");
-    const int columns = 4;
-    const float rowGap = 1.2f;
+    // Ten abreast, a metre apart both ways (a stack is 0.8 wide), so that 8,000 of them end within the
+    // run length a level may have; the outer columns stand beside the lane and are never collected.
+    const int columns = 10;
+    const float rowGap = 1.0f;
     const float length = 40.0f + rowGap * static_cast<float>(stacks / columns);
     out << R"({"objects": [{"template": "Floor", "position": [0, 0, -8], "fields": {"TrackFloor": {"length": )"
         << length << "}}}";
     for (int i = 0; i < stacks; ++i) {
-        const float x = -1.5f + static_cast<float>(i % columns);
+        const float x = -4.5f + static_cast<float>(i % columns);
         const float z = 12.0f + rowGap * static_cast<float>(i / columns);
         out << R"(, {"template": "FreeStack", "position": [)" << x << ", 0.7, " << z
             << R"(], "fields": {"StackMover": {"moveType": )"
