@@ -1,11 +1,10 @@
 // A level crowded with free stacks: the cost of one frame of play must grow with the number of
 // stacks, not with its square. Places N idle free stacks (some moving side to side or back and
 // forth) along a long track, starts the run and times frames while the formation runs.
-#include "content/GameContent.h"
-#include "core/MainGameManager.h"
 #include "platform/App.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "support/TrackRun.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -46,26 +45,16 @@ std::filesystem::path WriteLevel(int stacks) {
 void BM_FrameWithFreeStacks(benchmark::State& state) {
     const int stacks = static_cast<int>(state.range(0));
     const std::filesystem::path dir = WriteLevel(stacks);
-    engine::SetInfoEnabled(false);
     {
-        engine::AppConfig config;
-        config.headless = true;
-        config.dataDir = dir / "data";
-        engine::App app(config);
-        app.SetAssetsDir(dir / "assets");
+        const std::unique_ptr<engine::App> owned = bench::TrackApp(dir);
+        engine::App& app = *owned;
         // Thousands of stacks are past what a level file may place; this crowd is the point here.
         engine::Resources::LoadLimits crowd;
         crowd.entries = 100000;
         crowd.sceneObjects = 1000000;
         crowd.physicsParts = 100000;
         app.Service<engine::Resources>().SetLoadLimits(crowd);
-        BootGame(app);
-        for (int i = 0; i < 10 && !(MainGameManager::Find() && MainGameManager::Get().level); ++i)
-            app.Frame(1.0f / 60.0f);
-        const glm::vec2 finger(270.0f, 300.0f);
-        app.input().Push({engine::PointerEvent::Kind::DOWN, finger});
-        for (int i = 0; i < 30; ++i) // the run is under way, the first stacks are being collected
-            app.Frame(1.0f / 60.0f);
+        bench::StartTrackRun(app, 30); // the run is under way, the first stacks are being collected
         for (auto _ : state)
             app.Frame(1.0f / 60.0f);
         state.counters["stacks"] = stacks;
