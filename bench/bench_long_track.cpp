@@ -1,8 +1,10 @@
 // A frame of the running phase on the first shipped level and on the same level with its track
 // played four times over (its stretch from the start to the merge table repeated end to end): the
-// cost of a frame must follow what is near the formation, not how long the track is.
+// cost of a frame must follow what is near the formation, not how long the track is. Measured as the
+// headless game runs (drawn:0) and with the work done for a drawn frame short of the GL calls (drawn:1).
 #include "platform/App.h"
 #include "platform/Log.h"
+#include "platform/fx/Particles.h"
 #include "support/Smoke.h"
 #include "support/TrackRun.h"
 
@@ -65,6 +67,10 @@ void BM_RunningFrame(benchmark::State& state) {
     {
         const std::unique_ptr<engine::App> owned = bench::TrackApp(dir);
         engine::App& app = *owned;
+        if (state.range(1) == 0) { // as the game runs headless: nothing posed or simulated for the eye
+            app.Service<engine::Particles>().SetDrawn(false);
+            app.SetDrawn(false);
+        }
         bench::StartTrackRun(app, kWarmFrames);
         // The first seconds of the run, over and over: the same stretch of track near the formation on
         // both levels, with the rest of the track ahead.
@@ -77,9 +83,8 @@ void BM_RunningFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_RunningFrame)
-    ->ArgName("tracks")
-    ->Arg(1)
-    ->Arg(4)
+    ->ArgNames({"tracks", "drawn"})
+    ->ArgsProduct({{1, 4}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(60)
     ->Repetitions(bench::FullOrSmoke(7, 1))
