@@ -1,11 +1,10 @@
 // A level crowded with free stacks: the cost of one frame of play must grow with the number of
 // stacks, not with its square. Places N idle free stacks (some moving side to side or back and
 // forth) along a long track, starts the run and times frames while the formation runs.
-#include "content/GameContent.h"
-#include "core/MainGameManager.h"
 #include "platform/App.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "support/TrackRun.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -21,13 +20,15 @@ std::filesystem::path WriteLevel(int stacks) {
     const std::filesystem::path dir = mkdtemp(pattern);
     std::filesystem::create_directories(dir / "assets" / "levels");
     std::ofstream out(dir / "assets" / "levels" / "level0.json");
-    const int columns = 4;
-    const float rowGap = 1.2f;
+    // Ten abreast, a metre apart both ways (a stack is 0.8 wide), so that 8,000 of them end within the
+    // run length a level may have; the outer columns stand beside the lane and are never collected.
+    const int columns = 10;
+    const float rowGap = 1.0f;
     const float length = 40.0f + rowGap * static_cast<float>(stacks / columns);
     out << R"({"objects": [{"template": "Floor", "position": [0, 0, -8], "fields": {"TrackFloor": {"length": )"
         << length << "}}}";
     for (int i = 0; i < stacks; ++i) {
-        const float x = -1.5f + static_cast<float>(i % columns);
+        const float x = -4.5f + static_cast<float>(i % columns);
         const float z = 12.0f + rowGap * static_cast<float>(i / columns);
         out << R"(, {"template": "FreeStack", "position": [)" << x << ", 0.7, " << z
             << R"(], "fields": {"StackMover": {"moveType": )"
@@ -44,26 +45,16 @@ std::filesystem::path WriteLevel(int stacks) {
 void BM_FrameWithFreeStacks(benchmark::State& state) {
     const int stacks = static_cast<int>(state.range(0));
     const std::filesystem::path dir = WriteLevel(stacks);
-    engine::SetInfoEnabled(false);
     {
-        engine::AppConfig config;
-        config.headless = true;
-        config.dataDir = dir / "data";
-        engine::App app(config);
-        app.SetAssetsDir(dir / "assets");
+        const std::unique_ptr<engine::App> owned = bench::TrackApp(dir);
+        engine::App& app = *owned;
         // Thousands of stacks are past what a level file may place; this crowd is the point here.
         engine::Resources::LoadLimits crowd;
         crowd.entries = 100000;
         crowd.sceneObjects = 1000000;
         crowd.physicsParts = 100000;
         app.Service<engine::Resources>().SetLoadLimits(crowd);
-        BootGame(app);
-        for (int i = 0; i < 10 && !(MainGameManager::Find() && MainGameManager::Get().level); ++i)
-            app.Frame(1.0f / 60.0f);
-        const glm::vec2 finger(270.0f, 300.0f);
-        app.input().Push({engine::PointerEvent::Kind::DOWN, finger});
-        for (int i = 0; i < 30; ++i) // the run is under way, the first stacks are being collected
-            app.Frame(1.0f / 60.0f);
+        bench::StartTrackRun(app, 30); // the run is under way, the first stacks are being collected
         for (auto _ : state)
             app.Frame(1.0f / 60.0f);
         state.counters["stacks"] = stacks;

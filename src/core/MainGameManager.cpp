@@ -14,6 +14,9 @@
 #include "platform/tween/Tweens.h"
 #include "player/MainPlayer.h"
 #include "soldiers/SoliderStack.h"
+#include "track/AddedStackGate.h"
+#include "track/DecStackGate.h"
+#include "track/StackGate.h"
 #include "ui/LevelStartStackButton.h"
 
 #include <vector>
@@ -39,6 +42,35 @@ void MainGameManager::Update() {
     // seconds away, and a stack wanted sooner is cloned.
     constexpr int kStacksPerFrame = 1;
     if (stackPool_.Missing() > 0) stackPool_.FillStep(kStacksPerFrame);
+    MoveWakeLine();
+}
+
+namespace {
+/// Metres ahead of the player within which the track's free stacks are awake. Past it they sleep:
+/// nothing there can touch the formation this frame, a mover starts its swing 10 m ahead, and the
+/// camera shows only their far models, which do not move, from 26 m on.
+constexpr float kWakeAhead = 40.0f;
+} // namespace
+
+void MainGameManager::MoveWakeLine() {
+    if (const engine::GameObject* p = playerTransform.Get())
+        engine::App::Get().world().SetWakeLine(p->transform().position().z + kWakeAhead);
+}
+
+void MainGameManager::PutFarStacksToSleep() {
+    MoveWakeLine();
+    Level* l = level.Get();
+    if (!l) return;
+    // Only what does nothing by itself until the formation comes near: free stacks (a mover starts
+    // its swing 10 m ahead) and gates. A flame keeps its own clock and a smoke its puffs' pace, so
+    // those stay awake wherever they stand.
+    engine::World& world = engine::App::Get().world();
+    for (engine::Transform* entry : l->transform().children()) {
+        engine::GameObject& o = entry->gameObject();
+        if (o.GetComponent<SoliderStack>() || o.GetComponent<StackGate>() || o.GetComponent<DecStackGate>() ||
+            o.GetComponent<AddedStackGate>())
+            world.SleepUntilNear(&o);
+    }
 }
 
 void MainGameManager::OnEnable() {
@@ -61,6 +93,7 @@ void MainGameManager::LevelLoadedFunc() {
     GameStatus::MergeArea(false);
     GameStatus::LevelEnd(false);
     FillStackPool();
+    PutFarStacksToSleep();
 }
 
 int MainGameManager::StacksTheLevelCanField() const {

@@ -107,5 +107,8 @@ private:
     /// merge table (each merge makes one), with room for start stacks bought before the run. Only the
     /// size is set here: the stacks are made by Update, a few a frame.
     void FillStackPool();
+    /// The line past which free stacks sleep, a margin ahead of the player; and the stacks put past it.
+    void MoveWakeLine();
+    void PutFarStacksToSleep();
     SoliderStackPool stackPool_;
 };

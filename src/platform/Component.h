@@ -59,6 +59,10 @@ public:
     virtual void OnContactEnd(Collider& other) { (void)other; }
 
 protected:
+    /// The object went to sleep far away (true) or woke (false); see World::SleepUntilNear. The
+    /// per-frame calls stop and start again by themselves; facilities that hold the object elsewhere
+    /// (the physics world) let go of it and take it back here.
+    virtual void OnDormancyChanged(bool dormant) { (void)dormant; }
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppQuit() {}
     virtual void OnDestroy() {}
@@ -75,6 +79,7 @@ private:
     bool started_ = false;
     bool live_ = false; // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
+    uint64_t liveSerial_ = 0;              // when it last went live: the per-step lists are in this order
     int32_t liveIndex_ = -1;               // slot in the World's list of live components
     int32_t phaseIndex_[3] = {-1, -1, -1}; // slot in each of the World's per-step lists, -1 for none
 };

@@ -67,6 +67,9 @@ public:
     void SetActive(bool active);
     /// True from Destroy until the end-of-frame removal.
     bool isDestroying() const { return destroying_; }
+    /// True while the object sleeps far ahead of what is near (see World::SleepUntilNear): its
+    /// components get no per-frame calls and its volumes are out of the physics world.
+    bool dormant() const { return dormant_; }
     /// Bumped each time the object stops being active in the hierarchy; timed routines started
     /// before the bump are void.
     uint32_t deactivationCount() const { return deactivationCount_; }
@@ -130,6 +133,7 @@ private:
     bool destroying_ = false;
     bool keptAcrossScenes_ = false;
     bool isStaging_ = false;
+    bool dormant_ = false;
     uint32_t deactivationCount_ = 0;
     size_t worldIndex_ = 0;
 };

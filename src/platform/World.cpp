@@ -5,6 +5,7 @@
 #include "platform/StartupTiming.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -105,7 +106,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 // ---------------------------------------------------------------- World
 
-World::World() {
+World::World() : wakeLine_(std::numeric_limits<float>::infinity()) {
     auto holder = std::make_unique<GameObject>(*this, "(staging)");
     holder->isStaging_ = true;
     holder->activeInHierarchy_ = false;
@@ -137,6 +138,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
         o->transform_.parent_ = parent;
         parent->children_.push_back(&o->transform_);
         o->activeInHierarchy_ = o->ComputeActiveInHierarchy();
+        o->dormant_ = parent->gameObject().dormant_;
     }
     return o;
 }
@@ -192,10 +194,11 @@ void World::AddLive(Component* c) {
     static_assert(Component::NO_FIXED_UPDATE == kPhaseIdleBit[0] &&
                   Component::NO_UPDATE == kPhaseIdleBit[1] && Component::NO_LATE_UPDATE == kPhaseIdleBit[2]);
     c->liveIndex_ = static_cast<int32_t>(live_.size());
+    c->liveSerial_ = nextLiveSerial_++;
     live_.push_back(c);
     for (int p = 0; p < 3; ++p) {
         std::vector<Component*>& list = phaseLists_[p];
-        if (c->idle_ & kPhaseIdleBit[p]) {
+        if ((c->idle_ & kPhaseIdleBit[p]) || c->owner_->dormant_) {
             c->phaseIndex_[p] = -1;
         } else {
             c->phaseIndex_[p] = static_cast<int32_t>(list.size());
@@ -283,13 +286,108 @@ void World::RunStarts() {
     startBatch_.clear();
 }
 
+// ---------------------------------------------------------------- sleeping far away
+
+void World::SleepUntilNear(GameObject* root) {
+    if (!root || !root->IsAlive() || root->destroying_ || root->dormant_) return;
+    const float z = root->transform_.position().z;
+    if (!(z >= wakeLine_)) return;
+    SetDormant(root, true);
+    // Levels hand their objects over in track order, so this nearly always appends.
+    auto at = std::upper_bound(sleepers_.begin() + static_cast<long>(wakeCursor_), sleepers_.end(), z,
+                               [](float value, const Sleeper& s) { return value < s.z; });
+    sleepers_.insert(at, Sleeper{Ref<GameObject>(root), z});
+}
+
+void World::SetWakeLine(float z) {
+    // Moved back: a new stretch of track begins, and what slept on the old one is gone or soon will be.
+    if (z < wakeLine_) {
+        sleepers_.erase(std::remove_if(sleepers_.begin() + static_cast<long>(wakeCursor_), sleepers_.end(),
+                                       [](const Sleeper& s) { return !s.object; }),
+                        sleepers_.end());
+    }
+    wakeLine_ = z;
+}
+
+void World::WakeReached() {
+    bool woke = false;
+    while (wakeCursor_ < sleepers_.size() && !(sleepers_[wakeCursor_].z >= wakeLine_)) {
+        GameObject* o = sleepers_[wakeCursor_++].object.Get();
+        if (!o || !o->dormant_) continue;
+        SetDormant(o, false);
+        woke = true;
+    }
+    if (wakeCursor_ == sleepers_.size() || (wakeCursor_ > 64 && 2 * wakeCursor_ > sleepers_.size())) {
+        sleepers_.erase(sleepers_.begin(), sleepers_.begin() + static_cast<long>(wakeCursor_));
+        wakeCursor_ = 0;
+    }
+    if (woke) RejoinPhaseLists();
+}
+
+void World::SetDormant(GameObject* root, bool dormant) {
+    std::vector<GameObject*> tree;
+    tree.swap(subtreeScratch_);
+    tree.clear();
+    CollectSubtree(root, tree);
+    for (GameObject* o : tree) {
+        o->dormant_ = dormant;
+        for (auto& owned : o->components_) {
+            Component* c = owned.get();
+            if (c->live_) {
+                if (dormant) {
+                    for (int p = 0; p < 3; ++p) {
+                        if (c->phaseIndex_[p] < 0) continue;
+                        phaseLists_[p][static_cast<size_t>(c->phaseIndex_[p])] = nullptr;
+                        c->phaseIndex_[p] = -1;
+                        liveHasHoles_ = true;
+                    }
+                } else {
+                    waking_.push_back(c);
+                }
+            }
+            if (c->awoken_ && !c->destroying_) c->OnDormancyChanged(dormant);
+        }
+    }
+    tree.clear();
+    if (tree.capacity() > subtreeScratch_.capacity()) subtreeScratch_.swap(tree);
+}
+
+void World::RejoinPhaseLists() {
+    // Never called inside a step's walk, so the lists may be closed up and renumbered here.
+    CompactLive();
+    std::sort(waking_.begin(), waking_.end(),
+              [](const Component* a, const Component* b) { return a->liveSerial_ < b->liveSerial_; });
+    for (int p = 0; p < 3; ++p) {
+        std::vector<Component*>& list = phaseLists_[p];
+        phaseScratch_.clear();
+        auto woken = waking_.begin();
+        // Both are in the order they went live: merged, the list is as if they had never left.
+        for (Component* c : list) {
+            for (; woken != waking_.end() && (*woken)->liveSerial_ < c->liveSerial_; ++woken) {
+                if (!((*woken)->idle_ & kPhaseIdleBit[p]) && (*woken)->live_) phaseScratch_.push_back(*woken);
+            }
+            phaseScratch_.push_back(c);
+        }
+        for (; woken != waking_.end(); ++woken) {
+            if (!((*woken)->idle_ & kPhaseIdleBit[p]) && (*woken)->live_) phaseScratch_.push_back(*woken);
+        }
+        list.swap(phaseScratch_);
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i]->phaseIndex_[p] = static_cast<int32_t>(i);
+    }
+    waking_.clear();
+}
+
 void World::RunFixedUpdate() {
+    WakeReached();
     RunPhase(0, [](Component& c) { c.FixedUpdate(); });
 }
 void World::RunUpdate() {
+    WakeReached();
     RunPhase(1, [](Component& c) { c.Update(); });
 }
 void World::RunLateUpdate() {
+    WakeReached();
     RunPhase(2, [](Component& c) { c.LateUpdate(); });
 }
 
@@ -402,6 +500,9 @@ void World::EndFrame(float scaledDeltaTime) {
         for (GameObject* r : roots)
             DestroyNow(r);
         CompactLive();
+        sleepers_.erase(std::remove_if(sleepers_.begin() + static_cast<long>(wakeCursor_), sleepers_.end(),
+                                       [](const Sleeper& s) { return !s.object; }),
+                        sleepers_.end());
         activeScene_ = index;
         ++sceneLoads_;
         StartupPhase phase("scene built");

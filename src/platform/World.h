@@ -45,6 +45,29 @@ public:
     /// Every object in creation order (for dumps and debugging tools).
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
 
+    // --- sleeping far away -----------------------------------------------------
+    // A long level holds far more than what is near the player. An object handed to SleepUntilNear
+    // that stands beyond the wake line sleeps: its tree's components keep their state and still get
+    // Start, events and contacts already under way end silently, but no FixedUpdate, Update or
+    // LateUpdate runs for them and their volumes leave the physics world, so a frame costs nothing
+    // for them. It wakes once its z falls below the wake line (when the line is moved up to it),
+    // before the next step that could reach it: the next fixed update, physics step, update or late
+    // update. Its components then take their places in each step exactly as if they had never left.
+    // The engine knows nothing of what is near: the game moves the line, a margin ahead of whatever
+    // can see or touch the object. A sleeping tree must not gain or lose objects by re-parenting.
+
+    /// Puts `root`'s tree to sleep if its z (world position, metres) is at or beyond the wake line;
+    /// otherwise nothing happens. Call again after moving a sleeping object far along the track.
+    void SleepUntilNear(GameObject* root);
+    /// Metres along z; objects handed to SleepUntilNear wake once they stand before it. Default: no
+    /// line at all (+infinity), so nothing sleeps. Moving it back puts nothing to sleep again.
+    void SetWakeLine(float z);
+    float wakeLine() const { return wakeLine_; }
+    /// Wakes every sleeper the line has reached. The frame's steps call this themselves.
+    void WakeReached();
+    /// Objects asleep now (roots handed to SleepUntilNear).
+    size_t sleeperCount() const { return sleepers_.size() - wakeCursor_; }
+
     // --- scenes: numbered, built in code -------------------------------------
     using SceneBuilder = std::function<void(World&)>;
     void RegisterScene(int buildIndex, SceneBuilder builder);
@@ -76,6 +99,8 @@ private:
     void CompactLive();
     template <class Fn> void ForEachLive(Fn&& fn);
     template <class Fn> void RunPhase(int phase, Fn&& fn);
+    void SetDormant(GameObject* root, bool dormant);
+    void RejoinPhaseLists();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     GameObject* staging_ = nullptr;
@@ -97,6 +122,16 @@ private:
         float remaining;
     };
     std::vector<Delayed> delayedDestroys_;
+    struct Sleeper {
+        Ref<GameObject> object;
+        float z;
+    };
+    std::vector<Sleeper> sleepers_; // nearest first; those before wakeCursor_ have woken
+    size_t wakeCursor_ = 0;
+    float wakeLine_;
+    uint64_t nextLiveSerial_ = 1;
+    std::vector<Component*> waking_; // components woken since the last rejoin, room kept
+    std::vector<Component*> phaseScratch_;
     std::map<int, SceneBuilder> scenes_;
     int activeScene_ = -1;
     int pendingScene_ = -1;

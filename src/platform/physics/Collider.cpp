@@ -19,7 +19,16 @@ Collider::~Collider() {
 
 void Collider::OnEnable() {
     physics_ = &App::Get().Service<PhysicsWorld>();
-    physics_->Register(*this);
+    if (!gameObject().dormant()) physics_->Register(*this);
+}
+
+void Collider::OnDormancyChanged(bool dormant) {
+    if (!physics_ || !isActiveAndEnabled()) return;
+    // Out of the world as a switched-off volume is (its pairs end silently), and back at its pose.
+    if (dormant)
+        physics_->Unregister(*this);
+    else
+        physics_->Register(*this);
 }
 
 void Collider::OnDisable() {

@@ -39,6 +39,7 @@ protected:
     explicit Collider(ColliderShape shape) : shape_(shape) {}
     void OnEnable() final;
     void OnDisable() final;
+    void OnDormancyChanged(bool dormant) final;
 
 private:
     friend class PhysicsWorld;

@@ -933,6 +933,8 @@ void PhysicsWorld::Impl::Step(float seconds) {
         return;
     }
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) return;
+    // Whatever the line has reached since the fixed updates is in the world before anything can touch it.
+    app.world().WakeReached();
     FreeDead();
     lastStep = seconds;
     if (proxiesDirty) RefreshAllProxies();

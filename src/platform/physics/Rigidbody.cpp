@@ -213,7 +213,15 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::OnEnable() {
     physics_ = &App::Get().Service<PhysicsWorld>();
-    physics_->Register(*this);
+    if (!gameObject().dormant()) physics_->Register(*this);
+}
+
+void Rigidbody::OnDormancyChanged(bool dormant) {
+    if (!physics_ || !isActiveAndEnabled()) return;
+    if (dormant)
+        physics_->Unregister(*this);
+    else
+        physics_->Register(*this);
 }
 
 void Rigidbody::OnDisable() {

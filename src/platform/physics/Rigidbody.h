@@ -69,6 +69,7 @@ public:
 protected:
     void OnEnable() final;
     void OnDisable() final;
+    void OnDormancyChanged(bool dormant) final;
 
 private:
     friend class PhysicsWorld;
