@@ -206,29 +206,6 @@ TEST_F(EndPlatform, TheChestCountsAtTouchOpensInTwoSecondsAndPaysTheChestReward)
         << "the lid stands open";
 }
 
-TEST_F(EndPlatform, ALaterLevelPaysItsShareOnTopOfEitherEnding) {
-    struct Case {
-        bool chest;
-        int realLevel;
-        float paid; ///< the ending's own money plus 150 a level before it
-    };
-    const Case cases[] = {{false, 0, 150.0f},
-                          {false, 7, 150.0f + 1050.0f},
-                          {true, 7, 2000.0f + 1050.0f},
-                          {false, 1000000, 150.0f + 150000.0f}};
-    BootFlow();
-    for (const Case& c : cases) {
-        save().playerData.inComeLevel = 4;
-        save().levelData.realLevel = c.realLevel;
-        save().playerData.openCastCount = c.chest ? 1 : 0; // the chest counts itself at the touch
-        const float before = MainGameManager::Get().GetMoneyCount();
-        EventManager::ComplateLevel.Raise(c.chest);
-        EXPECT_EQ(MainGameManager::Get().GetMoneyCount(), before + c.paid)
-            << (c.chest ? "chest" : "block") << " at level " << c.realLevel
-            << " (the share stops at 1000 levels)";
-    }
-}
-
 TEST_F(EndPlatform, WhileTheChestOpensNoPressOrKeyMovesTheAttacker) {
     BootFlow();
     struct Case {

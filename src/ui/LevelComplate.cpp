@@ -29,10 +29,6 @@ void LevelComplate::OnDisable() {
     EventManager::ComplateLevel.Detach<&LevelComplate::ComplateLevelFunc>(this);
 }
 
-float LevelComplate::LevelMoneyFor(int realLevel) {
-    return kMoneyPerLevel * static_cast<float>(std::clamp(realLevel, 0, kMoneyLevels));
-}
-
 int LevelComplate::GetChestDiamonCount() const {
     const int n = MyGameDataManager::Get().playerData->openCastCount;
     if (n <= 0) return 4;
@@ -61,7 +57,6 @@ void LevelComplate::ComplateLevelFunc(bool obj) {
         d = GetChestDiamonCount();
         m = GetChestMoneyCount();
     }
-    m += LevelMoneyFor(data.levelData->realLevel);
     lastMoney_ = m;
     lastDiamonds_ = d;
     lastWasChest_ = obj;

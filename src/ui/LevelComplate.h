@@ -32,14 +32,6 @@ public:
     /// Stars shown for the last completed level.
     int lastStars() const { return lastStars_; }
 
-    /// What a level pays on top of its ending's money (the block's or the chest's) for each level
-    /// played before it, up to `kMoneyLevels`: a later level pays more than an earlier one with the
-    /// same ending whatever its fight, so the campaign's rewards rise with it.
-    static constexpr float kMoneyPerLevel = 150.0f;
-    static constexpr int kMoneyLevels = 1000;
-    /// The level's share of the campaign's rewards: `kMoneyPerLevel` for each level before it.
-    static float LevelMoneyFor(int realLevel);
-
     void ComplateLevelFunc(bool obj);
     /// Diamonds for a chest by chests opened: 4, 5, then 6.
     int GetChestDiamonCount() const;
