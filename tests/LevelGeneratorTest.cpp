@@ -44,7 +44,7 @@ TEST(LevelGenerator, EveryNumberOfTheFirstHundredIsMadeWithADifferentTrack) {
 }
 
 TEST(LevelGenerator, ACandidateThatFailsItsTrialGivesWayToTheNext) {
-    const Json good = MakeLevelCandidate(30, 1);
+    const Json good = MakeLevel(30)->doc; // a candidate its trial keeps
     struct Broken {
         const char* what;
         std::function<void(Json&)> breakIt;

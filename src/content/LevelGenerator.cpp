@@ -45,6 +45,8 @@ public:
         const float steps = static_cast<float>(std::max(t.fullDifficultyAfter, 1));
         const int past = std::max(levelNumber, t.firstMadeLevel) - t.firstMadeLevel;
         d_ = std::clamp(static_cast<float>(std::min(past, 1 << 20)) / steps, 0.0f, 1.0f);
+        hard_ = t.hardLevelEvery > 0 && levelNumber >= t.firstHardLevel &&
+                (levelNumber - t.firstHardLevel) % t.hardLevelEvery == 0;
         const int palette = rng_.Range(0, kPalettes);
         floorColor_ = kFloorColors[palette];
         narrowColor_ = kNarrowColors[palette];
@@ -59,6 +61,7 @@ public:
             last = kind;
             Section(kind);
         }
+        Guard();
         Finish();
         return Json{{"objects", std::move(objects_)}};
     }
@@ -190,8 +193,8 @@ private:
         case NARROW: {
             const bool middle = Chance(0.4f * d_);
             const float x = middle ? 0.0f : Lane();
-            const float width = middle ? 1.6f : 2.2f;
-            const float length = 10.0f + rng_.Range(0.0f, 3.0f);
+            const float width = At(t_.narrowWidthAtStart, t_.narrowWidthAtFull);
+            const float length = 8.0f + rng_.Range(0.0f, 3.0f);
             z_ += 2.0f;
             Narrow(x, width, length);
             FreeStack(x, z_ + 3.0f);
@@ -233,6 +236,27 @@ private:
         if (z_ - lastTorch_ >= 28.0f) {
             Torches(z_);
             lastTorch_ = z_;
+        }
+    }
+
+    /// Spikes in the middle past every free stack there, so a formation that is never steered reaches
+    /// the table empty. Later levels follow them with rows that shut the middle and one lane, the
+    /// other lane each time, so the formation must cross over between rows and a late finger costs
+    /// it. A stack in the open lane past each row is for a player who lost some to it; past the last
+    /// row a hard level leaves it out, so what was lost on the way stays lost.
+    void Guard() {
+        const int rows = std::max(1, Count(t_.guardRowsAtStart, t_.guardRowsAtFull));
+        float open = Lane();
+        for (int r = 0; r < rows; ++r) {
+            Add("Obstacle", 0.0f, 0.0f, z_ + 2.0f)["name"] = "Guard spikes";
+            if (r > 0) Add("Obstacle", -open, 0.0f, z_ + 2.0f)["name"] = "Guard spikes";
+            if (r + 1 < rows) {
+                Add("FreeStack", open * 1.2f, 0.7f, z_ + 5.0f);
+            } else if (!hard_) {
+                Add("FreeStack", open * 1.2f, 0.7f, z_ + 5.0f);
+            }
+            z_ += At(t_.guardGapAtStart, t_.guardGapAtFull);
+            open = -open;
         }
     }
 
@@ -305,6 +329,7 @@ private:
     const LevelGenTuning& t_;
     engine::Random rng_;
     float d_ = 0.0f;
+    bool hard_ = false;
     float z_ = 0.0f;
     float wideFrom_ = 0.0f;
     float lastTorch_ = 4.0f;
