@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -93,6 +94,9 @@ double Median(std::vector<double> v) {
 }
 
 void BM_WholeProcess(benchmark::State& state) {
+    // The game finds its levels by walking up from where it sits, which fails from a build folder
+    // outside the sources; the spawned game inherits the levels this build was configured with.
+    setenv("LR_ASSETS_DIR", LR_SOURCE_ASSETS_DIR, 0);
     const int levels = static_cast<int>(state.range(0));
     const int runs = bench::FullOrSmoke(21, 1);
     std::vector<double> ratios, walls, cpus;
