@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/StartLevel.h"
+#include "app/bot/UpgradeChoice.h"
 
 #include "platform/Log.h"
 
@@ -142,11 +143,10 @@ bool ParseWindow(OptionInput& in, CommandLine& cl) {
 bool ParseAutoplaySkip(OptionInput& in, CommandLine& cl) {
     const std::string* v = in.Value("a list of upgrades");
     if (!v) return false;
-    static constexpr std::string_view kUpgrades[] = {"StartTier", "AddStack", "FireRate", "Range", "Income"};
     for (size_t at = 0; at <= v->size();) {
         const size_t comma = std::min(v->find(',', at), v->size());
         const std::string name = v->substr(at, comma - at);
-        if (std::find(std::begin(kUpgrades), std::end(kUpgrades), name) == std::end(kUpgrades))
+        if (std::find(kUpgradeNames.begin(), kUpgradeNames.end(), name) == kUpgradeNames.end())
             return in.Fail("--autoplay-skip takes upgrades separated by commas (StartTier, AddStack, "
                            "FireRate, Range, Income), not " +
                            engine::Quote(name));

@@ -301,12 +301,14 @@ void World::SleepUntilNear(GameObject* root) {
 
 void World::SetWakeLine(float z) {
     // Moved back: a new stretch of track begins, and what slept on the old one is gone or soon will be.
-    if (z < wakeLine_) {
-        sleepers_.erase(std::remove_if(sleepers_.begin() + static_cast<long>(wakeCursor_), sleepers_.end(),
-                                       [](const Sleeper& s) { return !s.object; }),
-                        sleepers_.end());
-    }
+    if (z < wakeLine_) DropGoneSleepers();
     wakeLine_ = z;
+}
+
+void World::DropGoneSleepers() {
+    sleepers_.erase(std::remove_if(sleepers_.begin() + static_cast<long>(wakeCursor_), sleepers_.end(),
+                                   [](const Sleeper& s) { return !s.object; }),
+                    sleepers_.end());
 }
 
 void World::WakeReached() {
@@ -500,9 +502,7 @@ void World::EndFrame(float scaledDeltaTime) {
         for (GameObject* r : roots)
             DestroyNow(r);
         CompactLive();
-        sleepers_.erase(std::remove_if(sleepers_.begin() + static_cast<long>(wakeCursor_), sleepers_.end(),
-                                       [](const Sleeper& s) { return !s.object; }),
-                        sleepers_.end());
+        DropGoneSleepers();
         activeScene_ = index;
         ++sceneLoads_;
         StartupPhase phase("scene built");

@@ -101,6 +101,7 @@ private:
     template <class Fn> void RunPhase(int phase, Fn&& fn);
     void SetDormant(GameObject* root, bool dormant);
     void RejoinPhaseLists();
+    void DropGoneSleepers();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     GameObject* staging_ = nullptr;

@@ -201,14 +201,9 @@ bool Autoplay::Tap(engine::App& app, const char* button, float now) {
     return true;
 }
 
-const char* const* Autoplay::UpgradeNames() {
-    static const char* const names[] = {"StartTier", "AddStack", "FireRate", "Range", "Income"};
-    return names;
-}
-
 bool Autoplay::SkipUpgrade(std::string_view name) {
     for (int i = START_TIER; i <= INCOME; ++i) {
-        if (name == UpgradeNames()[i]) {
+        if (name == kUpgradeNames[static_cast<size_t>(i)]) {
             skipped_[i] = true;
             return true;
         }

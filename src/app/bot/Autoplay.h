@@ -53,12 +53,9 @@ public:
     /// True once the bot, on an end panel, has nothing left to do but press next or retry.
     bool DoneWithPanel() const { return doneWithPanel_; }
     PlayerKind kind() const { return kind_; }
-    /// The upgrades the bot never buys, as report names ("StartTier", "AddStack", "FireRate", "Range",
-    /// "Income"): a balance run without one shows what it adds. False, changing nothing, for a name
-    /// that is none of these.
+    /// The upgrades the bot never buys, as report names (kUpgradeNames): a balance run without one shows what
+    /// it adds. False, changing nothing, for a name that is none of these.
     bool SkipUpgrade(std::string_view name);
-    /// The names SkipUpgrade takes, in the report's order.
-    static const char* const* UpgradeNames();
     /// The bot's plan and last action, for the state dump.
     engine::Json State() const;
     static const char* SituationName(Situation s);

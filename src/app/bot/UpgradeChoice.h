@@ -1,9 +1,16 @@
 #pragma once
 // Which upgrade the bot buys next on a panel. Pure decisions over the offers it read from the
 // buttons, so a table of offers tests them.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+/// The upgrades by the names the report, --autoplay-skip and the bot's state use, in the report's
+/// order.
+inline constexpr std::array<std::string_view, 5> kUpgradeNames = {"StartTier", "AddStack", "FireRate",
+                                                                  "Range", "Income"};
 
 /// One upgrade button as the bot sees it.
 struct UpgradeOffer {
