@@ -96,9 +96,9 @@ TEST(LevelGenerator, ACandidateThatFailsItsTrialGivesWayToTheNext) {
     EXPECT_TRUE(TrialLevel(good).kept) << TrialLevel(good).why;
 }
 
-TEST(LevelGenerator, LaterLevelsHoldMoreSpikesStrongerWallsAndSandbags) {
+TEST(LevelGenerator, LaterLevelsHoldMoreSpikesStrongerWallsSandbagsAndPay) {
     struct Tally {
-        int spikes = 0, bricks = 0, walls = 0, levels = 0;
+        int spikes = 0, bricks = 0, walls = 0, pay = 0, levels = 0;
         double sandbag = 0.0, lowering = 0.0;
     };
     auto tally = [](int from, int to) {
@@ -110,6 +110,7 @@ TEST(LevelGenerator, LaterLevelsHoldMoreSpikesStrongerWallsAndSandbags) {
             t.bricks += CountOf(doc, "Bricks");
             t.walls += CountOf(doc, "Bricks") + CountOf(doc, "Planks");
             for (const Json& e : doc["objects"]) {
+                t.pay += e.value("name", "") == "Pay target";
                 if (e["template"] == "SandWach")
                     t.sandbag += e["fields"]["SandWach"]["powerValue"].get<double>();
                 if (e["template"] == "DecStackGate")
@@ -125,6 +126,10 @@ TEST(LevelGenerator, LaterLevelsHoldMoreSpikesStrongerWallsAndSandbags) {
     EXPECT_GT(late.bricks * early.walls, early.bricks * late.walls); // a larger share of bricks
     EXPECT_GT(late.sandbag, early.sandbag * 3.0);
     EXPECT_GT(late.lowering, early.lowering);
+    // What a fight pays grows too, so a later level pays more than an earlier one.
+    EXPECT_GT(late.pay, early.pay * 3 / 2);
+    const Tally next = tally(32, 52);
+    EXPECT_GT(next.pay, early.pay);
 }
 
 } // namespace

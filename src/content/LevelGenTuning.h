@@ -38,7 +38,7 @@ struct LevelGenTuning {
     float narrowWidthAtStart = 1.6f, narrowWidthAtFull = 1.3f;
     /// Rows of spikes in the middle after the last section, and the run from one row to the next.
     float guardRowsAtStart = 2.0f, guardRowsAtFull = 3.0f;
-    float guardGapAtStart = 10.0f, guardGapAtFull = 9.0f;
+    float guardGapAtStart = 13.5f, guardGapAtFull = 11.5f;
     /// A hard level (from `firstHardLevel`, zero-based, then every `hardLevelEvery` numbers) has no free
     /// stack past the last of those rows: a player who lost the formation on the way reaches the table
     /// empty. The levels between are a breather.
@@ -49,17 +49,24 @@ struct LevelGenTuning {
     float spikesWeightGrowth = 2.0f;
 
     // The fight from the merge table to the end platform.
-    float fightRowsAtStart = 3.0f, fightRowsAtFull = 3.5f;
+    float fightRowsAtStart = 3.0f, fightRowsAtFull = 3.0f;
     /// Chance that a wall is bricks (ten hits) rather than planks (four).
     float brickChanceAtStart = 0.2f, brickChanceAtFull = 0.8f;
     float targetHitAtStart = 10.0f, targetHitAtFull = 34.0f;
     float sandbagPowerAtStart = 12.0f, sandbagPowerAtFull = 70.0f;
+    /// The pay rows before the sandbag: rows of soft targets across the track (the attacker bursts the
+    /// one in its lane, which pays what any target pays), one more row every `levelsPerPayTarget`
+    /// numbers up to `payTargetsMost`, so a later level pays more.
+    int payTargetsAtStart = 4, levelsPerPayTarget = 4, payTargetsMost = 10;
+    float payTargetHit = 1.0f, payTargetGap = 2.2f;
+    /// Run sections given up for each pay row.
+    float sectionsPerPayTarget = 0.3f;
 
     // The trial's window for its estimate of the skilled player's time (seconds), and how far inside
     // it the estimate must stay: the estimate's error on the authored levels.
     /// The end platform grows a row with the chests a save has opened, which the trial cannot see, so
     /// its longest time is kept below the campaign's 60 s.
-    float trialMinSeconds = 42.0f, trialMaxSeconds = 56.0f;
+    float trialMinSeconds = 42.0f, trialMaxSeconds = 58.0f;
     float trialMarginSeconds = 4.0f;
 };
 

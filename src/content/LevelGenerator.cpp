@@ -44,6 +44,7 @@ public:
         rng_.Seed(seed);
         const float steps = static_cast<float>(std::max(t.fullDifficultyAfter, 1));
         const int past = std::max(levelNumber, t.firstMadeLevel) - t.firstMadeLevel;
+        past_ = past;
         d_ = std::clamp(static_cast<float>(std::min(past, 1 << 20)) / steps, 0.0f, 1.0f);
         hard_ = t.hardLevelEvery > 0 && levelNumber >= t.firstHardLevel &&
                 (levelNumber - t.firstHardLevel) % t.hardLevelEvery == 0;
@@ -54,7 +55,10 @@ public:
 
     Json Build() {
         Start();
-        const int sections = Round(Lerp(t_.sectionsAtStart, t_.sectionsAtFull, d_) + rng_.Range(0.0f, 1.0f));
+        // The pay row's time comes out of the run, so the level still fits the minute.
+        const float sectionsNow = Lerp(t_.sectionsAtStart, t_.sectionsAtFull, d_) -
+                                  t_.sectionsPerPayTarget * static_cast<float>(PayTargets());
+        const int sections = std::max(1, Round(sectionsNow + rng_.Range(0.0f, 1.0f)));
         int last = -1;
         for (int i = 0; i < sections; ++i) {
             int kind = PickSection(last, i == 0);
@@ -303,6 +307,19 @@ private:
                 z += 5.0f;
             }
         }
+        // The pay rows: soft targets across the whole track, more rows every few levels, so a made
+        // level pays more than the one before it however strong the attacker came out of the table.
+        // Whatever lane the attacker keeps, one target of each row stands in its line of fire, and
+        // even a weak attacker bursts it in a shot or two.
+        const int pay = PayTargets();
+        for (int i = 0; i < pay; ++i) {
+            for (float x : {-1.4f, 0.0f, 1.4f}) {
+                Json& target = Add("StandartTarget", x, 0.0f, z);
+                target["name"] = "Pay target";
+                target["fields"] = {{"StandartTarget", {{"hitValue", t_.payTargetHit}}}};
+            }
+            z += t_.payTargetGap;
+        }
         Json& bag = Add("SandWach", -0.3f, 0.0f, z);
         bag["fields"] = {{"SandWach",
                           {{"powerValue", Round(At(t_.sandbagPowerAtStart, t_.sandbagPowerAtFull) *
@@ -318,15 +335,24 @@ private:
         Add("EndPlatform", 0.0f, 0.0f, end);
     }
 
+    int PayTargets() const {
+        return std::min(t_.payTargetsAtStart + past_ / std::max(t_.levelsPerPayTarget, 1), t_.payTargetsMost);
+    }
+
     static std::string GateName(int i) { return "Fire gate " + std::to_string(i + 1); }
     void FireGate(float z, int index, int value) {
-        const char* kind = Chance(0.5f) ? "FireRateGate" : "FireRangeGate";
+        // The first gate always quickens the fire: what a fight pays follows the cadence above all, so
+        // one level's attacker is not a slow one and the next a fast one by the luck of the draw.
+        const bool first = index == 0;
+        const char* kind = first || Chance(0.5f) ? "FireRateGate" : "FireRangeGate";
+        if (first) value = std::max(value, 2);
         Json& g = Add(kind, -0.9f, 0.0f, z);
         g["name"] = GateName(index);
         g["fields"] = {{kind, {{"gateValue", value}}}};
     }
 
     const LevelGenTuning& t_;
+    int past_ = 0; ///< level numbers past the first made one
     engine::Random rng_;
     float d_ = 0.0f;
     bool hard_ = false;
