@@ -3,6 +3,7 @@
 #include "content/LevelGenerator.h"
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -94,6 +95,34 @@ TEST(LevelGenerator, ACandidateThatFailsItsTrialGivesWayToTheNext) {
         EXPECT_NE(made->rejected[0].find(c.why), std::string::npos) << c.what << ": " << made->rejected[0];
     }
     EXPECT_TRUE(TrialLevel(good).kept) << TrialLevel(good).why;
+}
+
+TEST(LevelGenerator, AnAttackerOffTheBandIsTakenOnlyWhenNoCandidateIsInsideIt) {
+    // The band is a preference: a made level off it beats a level file played again, but any
+    // candidate inside it wins, and a candidate that fails anything else is never the fallback.
+    LevelGenTuning none = kLevelGenTuning;
+    none.attackerAtLeast = none.attackerAtLeastAtFull = 40.0f; // no formation makes such an attacker
+    none.attackerAtMost = none.attackerAtMostAtFull = 50.0f;
+    const std::optional<MadeLevel> fallback = MakeLevel(30, 0, {}, none);
+    ASSERT_TRUE(fallback);
+    EXPECT_TRUE(fallback->trial.kept);
+    EXPECT_GE(fallback->trial.seconds, none.trialMinSeconds);
+    EXPECT_EQ(fallback->rejected.size(), static_cast<size_t>(fallback->candidate));
+
+    Json tooLong = MakeLevelCandidate(30, 0, none);
+    for (Json& e : tooLong["objects"])
+        if (e["template"] == "EndPlatform") e["position"][2] = e["position"][2].get<float>() + 150.0f;
+    const std::optional<MadeLevel> skipped = MakeLevel(
+        30, 0, [&](int n, int k) { return k == 0 ? tooLong : MakeLevelCandidate(n, k, none); }, none);
+    ASSERT_TRUE(skipped);
+    EXPECT_GE(skipped->candidate, 1) << "a candidate too long for the minute became the fallback";
+
+    const std::optional<MadeLevel> banded = MakeLevel(30);
+    ASSERT_TRUE(banded);
+    const float attacker = static_cast<float>(banded->trial.tierAtTable) +
+                           std::log2(static_cast<float>(banded->trial.stacksAtTable));
+    EXPECT_GE(attacker, kLevelGenTuning.attackerAtLeast - 0.5f);
+    EXPECT_LE(attacker, kLevelGenTuning.attackerAtMost + 0.5f);
 }
 
 TEST(LevelGenerator, LaterLevelsHoldMoreSpikesStrongerWallsSandbagsAndPay) {

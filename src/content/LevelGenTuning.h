@@ -14,7 +14,7 @@ struct LevelGenTuning {
     /// Numbers past the authored levels until the difficulty is full.
     int fullDifficultyAfter = 88;
     /// Candidates tried for one number before the loader gives up on making it.
-    int candidates = 16;
+    int candidates = 32;
 
     // The run to the merge table, in sections. Fewer of them later on, as the rows of spikes after them
     // grow, so the run still fits the minute.
@@ -25,9 +25,9 @@ struct LevelGenTuning {
     float freeStacksAtStart = 3.0f, freeStacksAtFull = 2.0f;
     /// Gate tiers: the most a raising gate adds and a lowering gate takes.
     float raiseMaxAtStart = 1.0f, raiseMaxAtFull = 2.0f;
-    float lowerMaxAtStart = 1.0f, lowerMaxAtFull = 3.0f;
+    float lowerMaxAtStart = 1.0f, lowerMaxAtFull = 4.0f;
     /// Chance that a gate section offers a second choice a few units on.
-    float secondChoiceAtStart = 0.1f, secondChoiceAtFull = 0.7f;
+    float secondChoiceAtStart = 0.1f, secondChoiceAtFull = 0.9f;
     /// Chance that a spikes section has a second row, and the gap between the two rows (units).
     float secondSpikesAtStart = 0.1f, secondSpikesAtFull = 0.8f;
     float spikeGapAtStart = 9.0f, spikeGapAtFull = 6.0f;
@@ -68,6 +68,12 @@ struct LevelGenTuning {
     /// its longest time is kept below the campaign's 60 s.
     float trialMinSeconds = 42.0f, trialMaxSeconds = 58.0f;
     float trialMarginSeconds = 4.0f;
+    /// The band of the attacker the trial's best formation would make at the table (its tier plus one
+    /// for each doubling of its stacks, before the player's bought stacks and start tier): what a
+    /// fight pays follows the attacker, so one made level must not send a much weaker one to the
+    /// blocks than the next.
+    float attackerAtLeast = 4.0f, attackerAtMost = 5.6f;
+    float attackerAtLeastAtFull = 2.0f, attackerAtMostAtFull = 8.0f;
 };
 
 inline constexpr LevelGenTuning kLevelGenTuning{};

@@ -34,6 +34,13 @@ Json Vec(float x, float y, float z) {
     return Json::array({Tidy(x), Tidy(y), Tidy(z)});
 }
 
+/// 0 at the first made number, 1 from `fullDifficultyAfter` numbers later.
+float Difficulty(int levelNumber, const LevelGenTuning& t) {
+    const float steps = static_cast<float>(std::max(t.fullDifficultyAfter, 1));
+    const int past = std::max(levelNumber, t.firstMadeLevel) - t.firstMadeLevel;
+    return std::clamp(static_cast<float>(std::min(past, 1 << 20)) / steps, 0.0f, 1.0f);
+}
+
 /// One level's document as it grows.
 class Builder {
 public:
@@ -42,10 +49,8 @@ public:
         uint64_t seed = static_cast<uint64_t>(static_cast<uint32_t>(levelNumber)) * 0x9E3779B97F4A7C15ull;
         seed ^= (static_cast<uint64_t>(static_cast<uint32_t>(candidate)) + 1) * 0xC2B2AE3D27D4EB4Full;
         rng_.Seed(seed);
-        const float steps = static_cast<float>(std::max(t.fullDifficultyAfter, 1));
-        const int past = std::max(levelNumber, t.firstMadeLevel) - t.firstMadeLevel;
-        past_ = past;
-        d_ = std::clamp(static_cast<float>(std::min(past, 1 << 20)) / steps, 0.0f, 1.0f);
+        past_ = std::max(levelNumber, t.firstMadeLevel) - t.firstMadeLevel;
+        d_ = Difficulty(levelNumber, t);
         hard_ = t.hardLevelEvery > 0 && levelNumber >= t.firstHardLevel &&
                 (levelNumber - t.firstHardLevel) % t.hardLevelEvery == 0;
         const int palette = rng_.Range(0, kPalettes);
@@ -281,8 +286,14 @@ private:
         float z = table + 8.0f;
         const int rows = Count(t_.fightRowsAtStart, t_.fightRowsAtFull);
         int gates = 0;
+        // Each of the three kinds of fight row once, in a drawn order, before any drawn at random: a
+        // fight that happened to draw all gold or all walls would pay far more or less than its
+        // neighbours for the same attacker.
+        std::array<int, 3> order = {0, 1, 2};
+        for (int i = 2; i > 0; --i)
+            std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(rng_.Range(0, i + 1))]);
         for (int r = 0; r < rows; ++r) {
-            const int kind = rng_.Range(0, 3);
+            const int kind = r < 3 ? order[static_cast<size_t>(r)] : rng_.Range(0, 3);
             if (kind == 0) {
                 FireGate(z, gates++, rng_.Range(0, 2) == 0 ? -rng_.Range(1, 4) : rng_.Range(1, 4));
                 Add(Chance(0.5f) ? "GoldTarget" : "JumpTarget", 1.3f, 0.0f, z);
@@ -624,18 +635,34 @@ LevelTrial TrialLevel(const Json& doc, const LevelGenTuning& tuning) {
                     " s, outside the window";
         return trial;
     }
+    // What the table makes of the best formation: pairs merge, so each doubling of the stacks is a tier.
+    const float attacker = static_cast<float>(best.tier) + std::log2(static_cast<float>(best.stacks));
+    if (attacker < tuning.attackerAtLeast || attacker > tuning.attackerAtMost) {
+        trial.why = "its best formation makes an attacker of about tier " + std::to_string(Round(attacker)) +
+                    " (the trial's count, before the player's own stacks), outside the band";
+        trial.outsideBandOnly = true;
+        return trial;
+    }
     trial.kept = true;
     return trial;
 }
 
 std::optional<MadeLevel> MakeLevel(int levelNumber, int from, const LevelCandidateSource& source,
                                    const LevelGenTuning& tuning) {
+    // The attacker's band widens with the difficulty: it keeps the early made levels' pay even, and
+    // the hardest levels must be free to send weaker attackers to the table.
+    LevelGenTuning t = tuning;
+    const float d = Difficulty(levelNumber, tuning);
+    t.attackerAtLeast = Lerp(tuning.attackerAtLeast, tuning.attackerAtLeastAtFull, d);
+    t.attackerAtMost = Lerp(tuning.attackerAtMost, tuning.attackerAtMostAtFull, d);
     MadeLevel made;
+    std::optional<MadeLevel> spare; // the first that only missed the attacker's band
     for (int k = std::max(from, 0); k < tuning.candidates; ++k) {
         Json doc = source ? source(levelNumber, k) : MakeLevelCandidate(levelNumber, k, tuning);
-        LevelTrial trial = TrialLevel(doc, tuning);
+        LevelTrial trial = TrialLevel(doc, t);
         if (!trial.kept) {
             made.rejected.push_back("candidate " + std::to_string(k) + ": " + trial.why);
+            if (trial.outsideBandOnly && !spare) spare = MadeLevel{std::move(doc), k, std::move(trial), {}};
             continue;
         }
         made.doc = std::move(doc);
@@ -643,7 +670,13 @@ std::optional<MadeLevel> MakeLevel(int levelNumber, int from, const LevelCandida
         made.trial = std::move(trial);
         return made;
     }
-    return std::nullopt;
+    if (!spare) return std::nullopt;
+    // A made level whose attacker is off the band beats a level file played again.
+    spare->trial.kept = true;
+    spare->trial.why.clear();
+    made.rejected.resize(static_cast<size_t>(spare->candidate - std::max(from, 0)));
+    spare->rejected = std::move(made.rejected);
+    return spare;
 }
 
 uint64_t TrackHash(const Json& doc) {

@@ -36,6 +36,9 @@ struct LevelTrial {
     float seconds = 0.0f; ///< the estimated time from the tap to the reward
     int stacksAtTable = 0;
     int tierAtTable = 0;
+    /// Not kept only because its attacker falls outside the tuning's band: a level still worth
+    /// playing when no candidate for the number falls inside it.
+    bool outsideBandOnly = false;
 };
 
 /// Candidate `candidate` (0 first) for level `levelNumber` (zero-based, as the save counts).
@@ -55,8 +58,9 @@ struct MadeLevel {
     std::vector<std::string> rejected; ///< why each earlier candidate was not kept
 };
 
-/// Candidate `from`, then the ones after it, until one passes its trial; nullopt when none of the
-/// tuning's number of candidates does.
+/// Candidate `from`, then the ones after it, until one passes its trial; failing that, the first
+/// whose only fault is an attacker outside the band; nullopt when none of the tuning's number of
+/// candidates is either.
 std::optional<MadeLevel> MakeLevel(int levelNumber, int from = 0, const LevelCandidateSource& source = {},
                                    const LevelGenTuning& tuning = kLevelGenTuning);
 
