@@ -136,3 +136,56 @@ TEST_F(UiDeclutter, TheFrameGivesWayOnItsOwnHeadlessToo) {
         app.Frame(1.0f / 60.0f);
     EXPECT_EQ(far.declutterAlpha(), 0.0f);
 }
+
+// A run that shows nothing gives way only ahead of a read: what a read then finds must be what
+// giving way every frame finds, for a label whose room comes and goes (every 9 frames, so fades
+// are cut off half-way) and for one read with no warning after the scene stood still.
+TEST_F(UiDeclutter, ARunThatShowsNothingReadsWhatGivingWayEveryFrameShows) {
+    struct Read {
+        int frame;
+        bool announced;
+    };
+    const Read reads[] = {{100, true}, {130, true}, {138, true}, {230, false}};
+    auto play = [&](bool onDemand, std::vector<float>& alphas, std::vector<bool>& shown) {
+        ui().SetDeclutterOnDemand(onDemand);
+        Canvas& near = Label("near", {0, 0, 10});
+        Canvas& far = Label("far", {3.0f, 0, 12});
+        const uint64_t start = app.time().frameCount;
+        size_t next = 0;
+        for (int i = 1; i <= 230 && next < std::size(reads); ++i) {
+            if (onDemand && reads[next].announced)
+                ui().ExpectReadAt(start + static_cast<uint64_t>(reads[next].frame));
+            // Overlapping in turns until frame 200, then apart and still.
+            const bool overlapping = i < 200 && (i / 9) % 2 == 0;
+            far.transform().SetPosition(overlapping ? glm::vec3(0.2f, 0.1f, 12) : glm::vec3(3.0f, 0, 12));
+            app.Frame(1.0f / 60.0f);
+            if (i != reads[next].frame) continue;
+            shown.push_back(Shows("far"));
+            alphas.push_back(far.declutterAlpha());
+            ++next;
+        }
+        app.world().Destroy(&near.gameObject());
+        app.world().Destroy(&far.gameObject());
+        app.Frame(1.0f / 60.0f);
+    };
+    std::vector<float> everyFrame, onDemand;
+    std::vector<bool> shownEveryFrame, shownOnDemand;
+    play(false, everyFrame, shownEveryFrame);
+    play(true, onDemand, shownOnDemand);
+    ASSERT_EQ(everyFrame.size(), std::size(reads));
+    EXPECT_EQ(onDemand, everyFrame);
+    EXPECT_EQ(shownOnDemand, shownEveryFrame);
+    EXPECT_GT(everyFrame[2], 0.0f) << "read in the middle of a fade";
+    EXPECT_LT(everyFrame[2], 1.0f);
+}
+
+TEST_F(UiDeclutter, ARunThatShowsNothingSkipsGivingWayUntilSomethingReads) {
+    ui().SetDeclutterOnDemand(true);
+    Label("near", {0, 0, 10});
+    Canvas& far = Label("far", {0.2f, 0.1f, 12});
+    for (int i = 0; i < 20; ++i)
+        app.Frame(1.0f / 60.0f);
+    EXPECT_EQ(far.declutterAlpha(), 1.0f) << "no frame gave way";
+    EXPECT_FALSE(Shows("far")) << "a read catches up first";
+    EXPECT_EQ(far.declutterAlpha(), 0.0f);
+}

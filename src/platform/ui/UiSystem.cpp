@@ -58,9 +58,16 @@ UiSystem::UiSystem(App& app) : app_(app) {
         // the frames stay cheap. Layout is measured on demand, so nothing else depends on it.
         if (!app_.config().headless) app_.AddHook(FramePhase::RENDER, [this](float, float) { drawList(); });
         // Labels give way once everything has moved for the frame, headless too: what shows is part
-        // of the game's state, drawn or not.
-        app_.AddHook(FramePhase::AFTER_LATE_UPDATE,
-                     [this](float, float unscaledDt) { Declutter(unscaledDt); });
+        // of the game's state, drawn or not. A run that shows nothing and reads nothing soon only
+        // keeps the time it owes (see SetDeclutterOnDemand).
+        app_.AddHook(FramePhase::AFTER_LATE_UPDATE, [this](float, float unscaledDt) {
+            if (!declutterOnDemand_ || nextRead_ <= app_.time().frameCount + declutterLead) {
+                Declutter(declutterOwed_ + unscaledDt);
+            } else {
+                declutterOwed_ += unscaledDt;
+                declutterBehind_ = true;
+            }
+        });
     });
 }
 
@@ -232,7 +239,9 @@ bool UiSystem::ComputeFrame(const GameObject& widget, UiFrame& out) {
             break;
         }
     }
-    if (!root || !RootFrame(*root, out)) return false;
+    if (!root) return false;
+    if (root->declutter) CatchUpDeclutter(); // its tint holds how far it has given way
+    if (!RootFrame(*root, out)) return false;
     for (int i = depth - 2; i >= 0; --i) {
         UiFrame child;
         ChildFrame(*path[i], out, child);
@@ -254,6 +263,7 @@ const UiDrawList& UiSystem::drawList() {
 }
 
 void UiSystem::BuildDrawList() {
+    CatchUpDeclutter();
     builtFrame_ = app_.time().frameCount;
     list_.Clear();
     UiDrawWriter writer(list_, *this);
@@ -265,7 +275,22 @@ void UiSystem::BuildDrawList() {
     });
 }
 
+void UiSystem::SetDeclutterOnDemand(bool onDemand) {
+    declutterOnDemand_ = onDemand;
+    if (!onDemand) CatchUpDeclutter();
+}
+
+void UiSystem::ExpectReadAt(uint64_t frame) {
+    nextRead_ = frame;
+}
+
+void UiSystem::CatchUpDeclutter() {
+    if (declutterBehind_) Declutter(declutterOwed_);
+}
+
 void UiSystem::Declutter(float dt) {
+    declutterOwed_ = 0.0f;
+    declutterBehind_ = false;
     declutterOrder_.clear();
     for (Canvas* c : canvases_) {
         if (!c->declutter || c->mode != CanvasMode::WORLD || !c->isActiveAndEnabled() || !IsRootCanvas(*c))
@@ -340,6 +365,7 @@ void UiSystem::Declutter(float dt) {
 }
 
 void UiSystem::CollectShownTexts(std::vector<ShownText>& out) {
+    CatchUpDeclutter();
     out.clear();
     const glm::vec2 screen = ScreenSize();
     Walk(true, [&out, screen](GameObject& object, const UiFrame& frame) {
