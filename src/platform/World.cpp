@@ -355,27 +355,41 @@ void World::SetDormant(GameObject* root, bool dormant) {
 }
 
 void World::RejoinPhaseLists() {
-    // Never called inside a step's walk, so the lists may be closed up and renumbered here.
-    CompactLive();
+    // Never called inside a step's walk. Each list is in the order its components went live, and so
+    // are the woken once sorted: merged from the back, the list is as if they had never left, and
+    // only the woken and what went live after them move, however much of the level sleeps or is
+    // awake before them. Holes stay holes (moved along) until the end of the frame closes them up.
     std::sort(waking_.begin(), waking_.end(),
               [](const Component* a, const Component* b) { return a->liveSerial_ < b->liveSerial_; });
     for (int p = 0; p < 3; ++p) {
+        const uint8_t idleBit = kPhaseIdleBit[p];
+        auto joins = [idleBit](const Component* c) { return !(c->idle_ & idleBit) && c->live_; };
+        size_t joining = 0;
+        for (const Component* c : waking_)
+            joining += joins(c) ? 1 : 0;
+        if (joining == 0) continue;
         std::vector<Component*>& list = phaseLists_[p];
-        phaseScratch_.clear();
-        auto woken = waking_.begin();
-        // Both are in the order they went live: merged, the list is as if they had never left.
-        for (Component* c : list) {
-            for (; woken != waking_.end() && (*woken)->liveSerial_ < c->liveSerial_; ++woken) {
-                if (!((*woken)->idle_ & kPhaseIdleBit[p]) && (*woken)->live_) phaseScratch_.push_back(*woken);
+        size_t read = list.size(), write = list.size() + joining;
+        list.resize(write);
+        auto place = [&list, p](size_t at, Component* c) {
+            list[at] = c;
+            if (c) c->phaseIndex_[p] = static_cast<int32_t>(at);
+        };
+        for (size_t w = waking_.size(); w > 0;) {
+            Component* woken = waking_[w - 1];
+            if (!joins(woken)) {
+                --w;
+                continue;
             }
-            phaseScratch_.push_back(c);
+            Component* c = read > 0 ? list[read - 1] : nullptr;
+            if (read > 0 && (!c || c->liveSerial_ > woken->liveSerial_)) {
+                place(--write, c);
+                --read;
+            } else {
+                place(--write, woken);
+                --w;
+            }
         }
-        for (; woken != waking_.end(); ++woken) {
-            if (!((*woken)->idle_ & kPhaseIdleBit[p]) && (*woken)->live_) phaseScratch_.push_back(*woken);
-        }
-        list.swap(phaseScratch_);
-        for (size_t i = 0; i < list.size(); ++i)
-            list[i]->phaseIndex_[p] = static_cast<int32_t>(i);
     }
     waking_.clear();
 }

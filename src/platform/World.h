@@ -132,7 +132,6 @@ private:
     float wakeLine_;
     uint64_t nextLiveSerial_ = 1;
     std::vector<Component*> waking_; // components woken since the last rejoin, room kept
-    std::vector<Component*> phaseScratch_;
     std::map<int, SceneBuilder> scenes_;
     int activeScene_ = -1;
     int pendingScene_ = -1;

@@ -201,7 +201,7 @@ template <class Visit> void UiSystem::Walk(bool includeWorld, Visit&& visit) {
     order_.clear();
     for (Canvas* c : canvases_) {
         if (!includeWorld && c->mode == CanvasMode::WORLD) continue;
-        if (!c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
+        if (c->asleep() || !c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
         float key = static_cast<float>(c->sortingOrder);
         if (c->mode == CanvasMode::WORLD) {
             glm::vec3 screen(0.0f);
@@ -293,7 +293,8 @@ void UiSystem::Declutter(float dt) {
     declutterBehind_ = false;
     declutterOrder_.clear();
     for (Canvas* c : canvases_) {
-        if (!c->declutter || c->mode != CanvasMode::WORLD || !c->isActiveAndEnabled() || !IsRootCanvas(*c))
+        if (!c->declutter || c->mode != CanvasMode::WORLD || c->asleep() || !c->isActiveAndEnabled() ||
+            !IsRootCanvas(*c))
             continue;
         glm::vec3 screen(0.0f);
         if (!Project(c->transform().position(), screen)) screen.z = 0.0f;
