@@ -189,3 +189,23 @@ TEST_F(UiDeclutter, ARunThatShowsNothingSkipsGivingWayUntilSomethingReads) {
     EXPECT_FALSE(Shows("far")) << "a read catches up first";
     EXPECT_EQ(far.declutterAlpha(), 0.0f);
 }
+
+// A label asleep far along the track is hidden and gives way to nothing: an awake label it would
+// have covered keeps its room, and once it wakes it fades in like any other.
+TEST_F(UiDeclutter, ALabelAsleepFarAlongTheTrackIsHiddenUntilItWakes) {
+    app.world().SetWakeLine(11.0f);
+    Canvas& farFirst = Label("far", {0.2f, 0.1f, 12}, true, 1); // would win: the higher priority
+    Label("near", {0, 0, 10});
+    app.world().SleepUntilNear(&farFirst.gameObject());
+    ASSERT_TRUE(farFirst.gameObject().dormant());
+    Settle();
+    EXPECT_FALSE(Shows("far"));
+    EXPECT_TRUE(Shows("near")) << "a sleeping label takes nobody's room";
+    app.world().SetWakeLine(20.0f);
+    app.Frame(1.0f / 60.0f);
+    EXPECT_GT(farFirst.declutterAlpha(), 0.0f) << "awake, it fades in";
+    EXPECT_LT(farFirst.declutterAlpha(), 1.0f);
+    Settle();
+    EXPECT_TRUE(Shows("far"));
+    EXPECT_FALSE(Shows("near"));
+}

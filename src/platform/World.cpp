@@ -215,24 +215,32 @@ void World::RemoveLive(Component* c) {
     }
     c->liveIndex_ = -1;
     for (int p = 0; p < 3; ++p) {
-        if (c->phaseIndex_[p] >= 0) phaseLists_[p][static_cast<size_t>(c->phaseIndex_[p])] = nullptr;
+        if (c->phaseIndex_[p] >= 0) {
+            phaseLists_[p][static_cast<size_t>(c->phaseIndex_[p])] = nullptr;
+            phaseHasHoles_[p] = true;
+        }
         c->phaseIndex_[p] = -1;
     }
 }
 
 void World::CompactLive() {
-    if (!liveHasHoles_) return;
-    size_t w = 0;
-    for (size_t r = 0; r < live_.size(); ++r) {
-        if (Component* c = live_[r]) {
-            c->liveIndex_ = static_cast<int32_t>(w);
-            live_[w++] = c;
+    // Only what has holes: the list of everything live holds the sleepers too, and most frames leave
+    // holes in a step's list (a component found idle) without anything leaving the world.
+    if (liveHasHoles_) {
+        size_t w = 0;
+        for (size_t r = 0; r < live_.size(); ++r) {
+            if (Component* c = live_[r]) {
+                c->liveIndex_ = static_cast<int32_t>(w);
+                live_[w++] = c;
+            }
         }
+        live_.resize(w);
+        liveHasHoles_ = false;
     }
-    live_.resize(w);
     for (int p = 0; p < 3; ++p) {
+        if (!phaseHasHoles_[p]) continue;
         std::vector<Component*>& list = phaseLists_[p];
-        w = 0;
+        size_t w = 0;
         for (size_t r = 0; r < list.size(); ++r) {
             if (Component* c = list[r]) {
                 c->phaseIndex_[p] = static_cast<int32_t>(w);
@@ -240,8 +248,8 @@ void World::CompactLive() {
             }
         }
         list.resize(w);
+        phaseHasHoles_[p] = false;
     }
-    liveHasHoles_ = false;
 }
 
 template <class Fn> void World::ForEachLive(Fn&& fn) {
@@ -267,7 +275,7 @@ template <class Fn> void World::RunPhase(int phase, Fn&& fn) {
         if ((c->idle_ & idleBit) && list[i] == c) {
             list[i] = nullptr;
             c->phaseIndex_[phase] = -1;
-            liveHasHoles_ = true;
+            phaseHasHoles_[phase] = true;
         }
     }
 }
@@ -331,8 +339,10 @@ void World::SetDormant(GameObject* root, bool dormant) {
     tree.swap(subtreeScratch_);
     tree.clear();
     CollectSubtree(root, tree);
+    size_t components = 0;
     for (GameObject* o : tree) {
         o->dormant_ = dormant;
+        components += o->components_.size();
         for (auto& owned : o->components_) {
             Component* c = owned.get();
             if (c->live_) {
@@ -341,7 +351,7 @@ void World::SetDormant(GameObject* root, bool dormant) {
                         if (c->phaseIndex_[p] < 0) continue;
                         phaseLists_[p][static_cast<size_t>(c->phaseIndex_[p])] = nullptr;
                         c->phaseIndex_[p] = -1;
-                        liveHasHoles_ = true;
+                        phaseHasHoles_[p] = true;
                     }
                 } else {
                     waking_.push_back(c);
@@ -352,6 +362,15 @@ void World::SetDormant(GameObject* root, bool dormant) {
     }
     tree.clear();
     if (tree.capacity() > subtreeScratch_.capacity()) subtreeScratch_.swap(tree);
+    // Room for everything asleep to wake in one frame, made as it falls asleep (a level's load) so
+    // that waking in the middle of play allocates nothing.
+    if (dormant) {
+        asleepComponents_ += components;
+        if (waking_.capacity() < asleepComponents_)
+            waking_.reserve(std::max(asleepComponents_, 2 * waking_.capacity()));
+    } else {
+        asleepComponents_ -= std::min(asleepComponents_, components);
+    }
 }
 
 void World::RejoinPhaseLists() {
@@ -428,8 +447,11 @@ void World::DestroyNow(GameObject* object) {
     subtree.swap(subtreeScratch_);
     subtree.clear();
     CollectSubtree(object, subtree);
-    for (GameObject* o : subtree)
+    for (GameObject* o : subtree) {
         o->destroying_ = true;
+        // A sleeper that never woke needs no room to wake in any more.
+        if (o->dormant_) asleepComponents_ -= std::min(asleepComponents_, o->components_.size());
+    }
     // Disabled first, as for a deactivation, then destroyed.
     if (object->activeInHierarchy_) object->ApplyHierarchyActive(false);
     for (GameObject* o : subtree) {

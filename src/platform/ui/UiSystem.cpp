@@ -99,6 +99,10 @@ glm::vec2 UiSystem::ScreenSize() const {
 
 void UiSystem::AddCanvas(Canvas* canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+    // Labels asleep far along the track join the frame's lists only as they wake, in the middle of
+    // play: room for every canvas is made as they come (a load).
+    if (order_.capacity() < canvases_.size()) order_.reserve(2 * canvases_.size());
+    if (declutterOrder_.capacity() < canvases_.size()) declutterOrder_.reserve(2 * canvases_.size());
 }
 
 void UiSystem::RemoveCanvas(Canvas* canvas) {
