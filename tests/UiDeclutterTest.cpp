@@ -153,8 +153,11 @@ TEST_F(UiDeclutter, ARunThatShowsNothingReadsWhatGivingWayEveryFrameShows) {
         const uint64_t start = app.time().frameCount;
         size_t next = 0;
         for (int i = 1; i <= 230 && next < std::size(reads); ++i) {
+            // Another reader announces a later read every frame too (as a trail does beside the end
+            // of the run): the nearer read keeps its lead.
             if (onDemand && reads[next].announced)
                 ui().ExpectReadAt(start + static_cast<uint64_t>(reads[next].frame));
+            if (onDemand) ui().ExpectReadAt(start + 5000);
             // Overlapping in turns until frame 200, then apart and still.
             const bool overlapping = i < 200 && (i / 9) % 2 == 0;
             far.transform().SetPosition(overlapping ? glm::vec3(0.2f, 0.1f, 12) : glm::vec3(3.0f, 0, 12));

@@ -133,7 +133,8 @@ public:
     void SetDeclutterOnDemand(bool onDemand);
     /// The frame count (App::Time::frameCount after that frame) at which something will read what
     /// shows, such as the next line of a state trail; 0 for every frame from now on. With on-demand
-    /// giving way, labels give way every frame from `declutterLead` frames before it.
+    /// giving way, labels give way every frame from `declutterLead` frames before it. Of several
+    /// announced, the nearest still to come counts.
     void ExpectReadAt(uint64_t frame);
     /// Brings the labels' giving way up to now when on-demand frames have skipped it.
     void CatchUpDeclutter();
@@ -199,9 +200,10 @@ private:
     };
     std::vector<Placement> declutterOrder_;
     bool declutterOnDemand_ = false;
-    bool declutterBehind_ = false; // frames have passed without giving way
-    float declutterOwed_ = 0.0f;   // their real seconds
-    uint64_t nextRead_ = ~uint64_t(0);
+    bool declutterBehind_ = false;     // frames have passed without giving way
+    float declutterOwed_ = 0.0f;       // their real seconds
+    uint64_t nextRead_ = ~uint64_t(0); // the next read announced
+    bool everyFrameFromNow_ = false;
     std::vector<ShownText> placed_;
     std::vector<ShownText> canvasTexts_;
     std::vector<Texture> textures_;
