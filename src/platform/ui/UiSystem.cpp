@@ -322,21 +322,26 @@ void UiSystem::Declutter(float dt) {
             std::swap(declutterOrder_[j - 1], declutterOrder_[j]);
     }
     // Every screen text and every world label that does not give way is placed first; their order
-    // does not matter, so the canvases are walked as they stand.
+    // does not matter, so the canvases are walked as they stand. Only a label that shows on the screen
+    // large enough to read is measured against them, so they are placed when the first one is: in a
+    // frame with none (the labels far off or off the screen) the overlay is not walked at all.
     placed_.clear();
-    for (Canvas* c : canvases_) {
-        const bool world = c->mode == CanvasMode::WORLD;
-        if ((world && c->declutter) || !c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
-        UiFrame root;
-        if (!RootFrame(*c, root)) continue;
-        auto place = [this, world](GameObject& object, const UiFrame& frame) {
-            Text* text = object.GetComponent<Text>();
-            if (!text || !text->enabled()) return;
-            ShownText shown{text, {}, {}, world};
-            if (text->InkBounds(frame, shown.min, shown.max)) placed_.push_back(shown);
-        };
-        WalkNode(c->transform(), root, place);
-    }
+    bool overlayPlaced = false;
+    auto placeOverlay = [this] {
+        for (Canvas* c : canvases_) {
+            const bool world = c->mode == CanvasMode::WORLD;
+            if ((world && c->declutter) || !c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
+            UiFrame root;
+            if (!RootFrame(*c, root)) continue;
+            auto place = [this, world](GameObject& object, const UiFrame& frame) {
+                Text* text = object.GetComponent<Text>();
+                if (!text || !text->enabled()) return;
+                ShownText shown{text, {}, {}, world};
+                if (text->InkBounds(frame, shown.min, shown.max)) placed_.push_back(shown);
+            };
+            WalkNode(c->transform(), root, place);
+        }
+    };
     const glm::vec2 screenSize = ScreenSize();
     const float step = declutterFade > 0.0f ? std::max(dt, 0.0f) / declutterFade : 1.0f;
     for (const Placement& p : declutterOrder_) {
@@ -364,6 +369,11 @@ void UiSystem::Declutter(float dt) {
             // Too small to read, or so close to the camera that it would fill the screen.
             const float height = t.max.y - t.min.y;
             if (height < c.minReadableHeight || height > screenSize.y * 0.35f) readable = false;
+            if (!readable) break; // hidden whatever its room
+            if (!overlayPlaced) {
+                overlayPlaced = true;
+                placeOverlay();
+            }
             for (const ShownText& other : placed_) {
                 const glm::vec2 lo = glm::max(t.min, other.min), hi = glm::min(t.max, other.max);
                 if (lo.x < hi.x && lo.y < hi.y) room = false;
