@@ -5,6 +5,7 @@
 #include "platform/App.h"
 #include "platform/Log.h"
 #include "platform/fx/Particles.h"
+#include "platform/ui/UiSystem.h"
 #include "support/Smoke.h"
 #include "support/TrackRun.h"
 
@@ -70,6 +71,7 @@ void BM_RunningFrame(benchmark::State& state) {
         if (state.range(1) == 0) { // as the game runs headless: nothing posed or simulated for the eye
             app.Service<engine::Particles>().SetDrawn(false);
             app.SetDrawn(false);
+            app.Service<engine::UiSystem>().SetDeclutterOnDemand(true);
         }
         bench::StartTrackRun(app, kWarmFrames);
         // The first seconds of the run, over and over: the same stretch of track near the formation on

@@ -168,3 +168,45 @@ TEST_F(PhysicsScene, ASleepingTriggerIsUntouchableAndOneReachedInTheStepItIsTouc
     EXPECT_FALSE(gate->dormant());
     EXPECT_EQ(TakeLog(), (Log{"gate+runner", "runner+gate"}));
 }
+
+// Waking merges the woken into each step's list: among holes left by objects switched off in the
+// same frame, among objects made after them, and in turns, the order must stay the one of creation.
+TEST_F(PhysicsScene, WokenObjectsKeepTheCreationOrderAmongHolesAndLaterObjects) {
+    struct Stage {
+        float wakeLine;
+        const char* switchedOff; // switched off just before the step, nullptr for none
+        Log order;
+    };
+    const Stage stages[] = {
+        {10.0f, nullptr, {"a", "c", "e", "g"}},
+        {60.0f, "c", {"a", "b", "e", "f", "g"}},
+        {60.0f, "a", {"b", "e", "f", "g"}},
+        {90.0f, "g", {"b", "d", "e", "f", "h"}},
+    };
+    std::vector<std::string> order;
+    World& world = app.world();
+    world.SetWakeLine(10.0f);
+    auto make = [&](const char* name, float z) {
+        GameObject* o = world.CreateObject(name);
+        o->transform().SetPosition({0, 0, z});
+        o->AddComponent<Ticker>().order = &order;
+        world.SleepUntilNear(o);
+    };
+    for (const auto& [name, z] : {std::pair{"a", 0.0f},
+                                  {"b", 50.0f},
+                                  {"c", 0.0f},
+                                  {"d", 80.0f},
+                                  {"e", 0.0f},
+                                  {"f", 55.0f},
+                                  {"g", 0.0f}})
+        make(name, z);
+    for (const Stage& s : stages) {
+        SCOPED_TRACE(s.wakeLine);
+        if (s.switchedOff) world.Find(s.switchedOff)->SetActive(false);
+        if (s.wakeLine == 90.0f) make("h", 85.0f); // asleep, and made after every other
+        world.SetWakeLine(s.wakeLine);
+        order.clear();
+        Step();
+        EXPECT_EQ(order, s.order);
+    }
+}

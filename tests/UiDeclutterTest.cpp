@@ -136,3 +136,79 @@ TEST_F(UiDeclutter, TheFrameGivesWayOnItsOwnHeadlessToo) {
         app.Frame(1.0f / 60.0f);
     EXPECT_EQ(far.declutterAlpha(), 0.0f);
 }
+
+// A run that shows nothing gives way only ahead of a read: what a read then finds must be what
+// giving way every frame finds, for a label whose room comes and goes (every 9 frames, so fades
+// are cut off half-way) and for one read with no warning after the scene stood still.
+TEST_F(UiDeclutter, ARunThatShowsNothingReadsWhatGivingWayEveryFrameShows) {
+    struct Read {
+        int frame;
+        bool announced;
+    };
+    const Read reads[] = {{100, true}, {130, true}, {138, true}, {230, false}};
+    auto play = [&](bool onDemand, std::vector<float>& alphas, std::vector<bool>& shown) {
+        ui().SetDeclutterOnDemand(onDemand);
+        Canvas& near = Label("near", {0, 0, 10});
+        Canvas& far = Label("far", {3.0f, 0, 12});
+        const uint64_t start = app.time().frameCount;
+        size_t next = 0;
+        for (int i = 1; i <= 230 && next < std::size(reads); ++i) {
+            // Another reader announces a later read every frame too (as a trail does beside the end
+            // of the run): the nearer read keeps its lead.
+            if (onDemand && reads[next].announced)
+                ui().ExpectReadAt(start + static_cast<uint64_t>(reads[next].frame));
+            if (onDemand) ui().ExpectReadAt(start + 5000);
+            // Overlapping in turns until frame 200, then apart and still.
+            const bool overlapping = i < 200 && (i / 9) % 2 == 0;
+            far.transform().SetPosition(overlapping ? glm::vec3(0.2f, 0.1f, 12) : glm::vec3(3.0f, 0, 12));
+            app.Frame(1.0f / 60.0f);
+            if (i != reads[next].frame) continue;
+            shown.push_back(Shows("far"));
+            alphas.push_back(far.declutterAlpha());
+            ++next;
+        }
+        app.world().Destroy(&near.gameObject());
+        app.world().Destroy(&far.gameObject());
+        app.Frame(1.0f / 60.0f);
+    };
+    std::vector<float> everyFrame, onDemand;
+    std::vector<bool> shownEveryFrame, shownOnDemand;
+    play(false, everyFrame, shownEveryFrame);
+    play(true, onDemand, shownOnDemand);
+    ASSERT_EQ(everyFrame.size(), std::size(reads));
+    EXPECT_EQ(onDemand, everyFrame);
+    EXPECT_EQ(shownOnDemand, shownEveryFrame);
+    EXPECT_GT(everyFrame[2], 0.0f) << "read in the middle of a fade";
+    EXPECT_LT(everyFrame[2], 1.0f);
+}
+
+TEST_F(UiDeclutter, ARunThatShowsNothingSkipsGivingWayUntilSomethingReads) {
+    ui().SetDeclutterOnDemand(true);
+    Label("near", {0, 0, 10});
+    Canvas& far = Label("far", {0.2f, 0.1f, 12});
+    for (int i = 0; i < 20; ++i)
+        app.Frame(1.0f / 60.0f);
+    EXPECT_EQ(far.declutterAlpha(), 1.0f) << "no frame gave way";
+    EXPECT_FALSE(Shows("far")) << "a read catches up first";
+    EXPECT_EQ(far.declutterAlpha(), 0.0f);
+}
+
+// A label asleep far along the track is hidden and gives way to nothing: an awake label it would
+// have covered keeps its room, and once it wakes it fades in like any other.
+TEST_F(UiDeclutter, ALabelAsleepFarAlongTheTrackIsHiddenUntilItWakes) {
+    app.world().SetWakeLine(11.0f);
+    Canvas& farFirst = Label("far", {0.2f, 0.1f, 12}, true, 1); // would win: the higher priority
+    Label("near", {0, 0, 10});
+    app.world().SleepUntilNear(&farFirst.gameObject());
+    ASSERT_TRUE(farFirst.gameObject().dormant());
+    Settle();
+    EXPECT_FALSE(Shows("far"));
+    EXPECT_TRUE(Shows("near")) << "a sleeping label takes nobody's room";
+    app.world().SetWakeLine(20.0f);
+    app.Frame(1.0f / 60.0f);
+    EXPECT_GT(farFirst.declutterAlpha(), 0.0f) << "awake, it fades in";
+    EXPECT_LT(farFirst.declutterAlpha(), 1.0f);
+    Settle();
+    EXPECT_TRUE(Shows("far"));
+    EXPECT_FALSE(Shows("near"));
+}

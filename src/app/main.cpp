@@ -451,8 +451,12 @@ Stop Open(Run& run) {
     // The first frame lays text out, and finding and measuring the fonts is a third of a headless
     // start: done beside the save's opening, the boot and the first load. A hidden window for a
     // picture starts the whole atlas as it opens.
-    if (config.headless && !run.offscreenPictures)
+    if (config.headless && !run.offscreenPictures) {
         app.Service<engine::UiSystem>().PrepareFontsInBackground(false);
+        // Nothing is shown, so labels need give way only ahead of a state summary: a trail line, the
+        // levels' end, the last of --frames (or, past all of those, at the summary itself).
+        app.Service<engine::UiSystem>().SetDeclutterOnDemand(true);
+    }
     const CommandLine& cl = run.cl;
     if (!cl.dataDir.empty() && !app.Service<engine::PrefsStore>().isWritable()) {
         std::fprintf(stderr, "legion-rush: --data-dir: the save in %s cannot be written (see above)\n",
@@ -611,6 +615,10 @@ void RunGame(Run& run) {
     // The page's address cannot ask for a recording or a report, so the session is all that wraps it.
     RunInBrowser(std::move(run.app), std::move(run.backend), std::move(run.session), page);
 #else
+    if (run.cl.frames >= 0) {
+        run.app->Service<engine::UiSystem>().ExpectReadAt(run.app->time().frameCount +
+                                                          static_cast<uint64_t>(run.cl.frames));
+    }
     engine::RunMainLoop(*run.app, *run.loop, run.cl.frames);
 #endif
 }

@@ -215,24 +215,32 @@ void World::RemoveLive(Component* c) {
     }
     c->liveIndex_ = -1;
     for (int p = 0; p < 3; ++p) {
-        if (c->phaseIndex_[p] >= 0) phaseLists_[p][static_cast<size_t>(c->phaseIndex_[p])] = nullptr;
+        if (c->phaseIndex_[p] >= 0) {
+            phaseLists_[p][static_cast<size_t>(c->phaseIndex_[p])] = nullptr;
+            phaseHasHoles_[p] = true;
+        }
         c->phaseIndex_[p] = -1;
     }
 }
 
 void World::CompactLive() {
-    if (!liveHasHoles_) return;
-    size_t w = 0;
-    for (size_t r = 0; r < live_.size(); ++r) {
-        if (Component* c = live_[r]) {
-            c->liveIndex_ = static_cast<int32_t>(w);
-            live_[w++] = c;
+    // Only what has holes: the list of everything live holds the sleepers too, and most frames leave
+    // holes in a step's list (a component found idle) without anything leaving the world.
+    if (liveHasHoles_) {
+        size_t w = 0;
+        for (size_t r = 0; r < live_.size(); ++r) {
+            if (Component* c = live_[r]) {
+                c->liveIndex_ = static_cast<int32_t>(w);
+                live_[w++] = c;
+            }
         }
+        live_.resize(w);
+        liveHasHoles_ = false;
     }
-    live_.resize(w);
     for (int p = 0; p < 3; ++p) {
+        if (!phaseHasHoles_[p]) continue;
         std::vector<Component*>& list = phaseLists_[p];
-        w = 0;
+        size_t w = 0;
         for (size_t r = 0; r < list.size(); ++r) {
             if (Component* c = list[r]) {
                 c->phaseIndex_[p] = static_cast<int32_t>(w);
@@ -240,8 +248,8 @@ void World::CompactLive() {
             }
         }
         list.resize(w);
+        phaseHasHoles_[p] = false;
     }
-    liveHasHoles_ = false;
 }
 
 template <class Fn> void World::ForEachLive(Fn&& fn) {
@@ -267,7 +275,7 @@ template <class Fn> void World::RunPhase(int phase, Fn&& fn) {
         if ((c->idle_ & idleBit) && list[i] == c) {
             list[i] = nullptr;
             c->phaseIndex_[phase] = -1;
-            liveHasHoles_ = true;
+            phaseHasHoles_[phase] = true;
         }
     }
 }
@@ -331,8 +339,10 @@ void World::SetDormant(GameObject* root, bool dormant) {
     tree.swap(subtreeScratch_);
     tree.clear();
     CollectSubtree(root, tree);
+    size_t components = 0;
     for (GameObject* o : tree) {
         o->dormant_ = dormant;
+        components += o->components_.size();
         for (auto& owned : o->components_) {
             Component* c = owned.get();
             if (c->live_) {
@@ -341,7 +351,7 @@ void World::SetDormant(GameObject* root, bool dormant) {
                         if (c->phaseIndex_[p] < 0) continue;
                         phaseLists_[p][static_cast<size_t>(c->phaseIndex_[p])] = nullptr;
                         c->phaseIndex_[p] = -1;
-                        liveHasHoles_ = true;
+                        phaseHasHoles_[p] = true;
                     }
                 } else {
                     waking_.push_back(c);
@@ -352,30 +362,53 @@ void World::SetDormant(GameObject* root, bool dormant) {
     }
     tree.clear();
     if (tree.capacity() > subtreeScratch_.capacity()) subtreeScratch_.swap(tree);
+    // Room for everything asleep to wake in one frame, made as it falls asleep (a level's load) so
+    // that waking in the middle of play allocates nothing.
+    if (dormant) {
+        asleepComponents_ += components;
+        if (waking_.capacity() < asleepComponents_)
+            waking_.reserve(std::max(asleepComponents_, 2 * waking_.capacity()));
+    } else {
+        asleepComponents_ -= std::min(asleepComponents_, components);
+    }
 }
 
 void World::RejoinPhaseLists() {
-    // Never called inside a step's walk, so the lists may be closed up and renumbered here.
-    CompactLive();
+    // Never called inside a step's walk. Each list is in the order its components went live, and so
+    // are the woken once sorted: merged from the back, the list is as if they had never left, and
+    // only the woken and what went live after them move, however much of the level sleeps or is
+    // awake before them. Holes stay holes (moved along) until the end of the frame closes them up.
     std::sort(waking_.begin(), waking_.end(),
               [](const Component* a, const Component* b) { return a->liveSerial_ < b->liveSerial_; });
     for (int p = 0; p < 3; ++p) {
+        const uint8_t idleBit = kPhaseIdleBit[p];
+        auto joins = [idleBit](const Component* c) { return !(c->idle_ & idleBit) && c->live_; };
+        size_t joining = 0;
+        for (const Component* c : waking_)
+            joining += joins(c) ? 1 : 0;
+        if (joining == 0) continue;
         std::vector<Component*>& list = phaseLists_[p];
-        phaseScratch_.clear();
-        auto woken = waking_.begin();
-        // Both are in the order they went live: merged, the list is as if they had never left.
-        for (Component* c : list) {
-            for (; woken != waking_.end() && (*woken)->liveSerial_ < c->liveSerial_; ++woken) {
-                if (!((*woken)->idle_ & kPhaseIdleBit[p]) && (*woken)->live_) phaseScratch_.push_back(*woken);
+        size_t read = list.size(), write = list.size() + joining;
+        list.resize(write);
+        auto place = [&list, p](size_t at, Component* c) {
+            list[at] = c;
+            if (c) c->phaseIndex_[p] = static_cast<int32_t>(at);
+        };
+        for (size_t w = waking_.size(); w > 0;) {
+            Component* woken = waking_[w - 1];
+            if (!joins(woken)) {
+                --w;
+                continue;
             }
-            phaseScratch_.push_back(c);
+            Component* c = read > 0 ? list[read - 1] : nullptr;
+            if (read > 0 && (!c || c->liveSerial_ > woken->liveSerial_)) {
+                place(--write, c);
+                --read;
+            } else {
+                place(--write, woken);
+                --w;
+            }
         }
-        for (; woken != waking_.end(); ++woken) {
-            if (!((*woken)->idle_ & kPhaseIdleBit[p]) && (*woken)->live_) phaseScratch_.push_back(*woken);
-        }
-        list.swap(phaseScratch_);
-        for (size_t i = 0; i < list.size(); ++i)
-            list[i]->phaseIndex_[p] = static_cast<int32_t>(i);
     }
     waking_.clear();
 }
@@ -414,8 +447,11 @@ void World::DestroyNow(GameObject* object) {
     subtree.swap(subtreeScratch_);
     subtree.clear();
     CollectSubtree(object, subtree);
-    for (GameObject* o : subtree)
+    for (GameObject* o : subtree) {
         o->destroying_ = true;
+        // A sleeper that never woke needs no room to wake in any more.
+        if (o->dormant_) asleepComponents_ -= std::min(asleepComponents_, o->components_.size());
+    }
     // Disabled first, as for a deactivation, then destroyed.
     if (object->activeInHierarchy_) object->ApplyHierarchyActive(false);
     for (GameObject* o : subtree) {

@@ -110,7 +110,8 @@ private:
     /// there, in the order they went live. Most components only react to events, so these lists are
     /// short and a frame walks only what it calls. nullptr marks a hole until the end of the frame.
     std::vector<Component*> phaseLists_[3];
-    bool liveHasHoles_ = false;
+    bool liveHasHoles_ = false;  // in live_
+    bool phaseHasHoles_[3] = {}; // in each of phaseLists_
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> startBatch_;
     std::vector<Ref<GameObject>> destroyQueue_;
@@ -132,7 +133,7 @@ private:
     float wakeLine_;
     uint64_t nextLiveSerial_ = 1;
     std::vector<Component*> waking_; // components woken since the last rejoin, room kept
-    std::vector<Component*> phaseScratch_;
+    size_t asleepComponents_ = 0;    // in the trees asleep now, as they fell asleep
     std::map<int, SceneBuilder> scenes_;
     int activeScene_ = -1;
     int pendingScene_ = -1;

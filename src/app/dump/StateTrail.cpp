@@ -1,6 +1,7 @@
 #include "app/dump/StateTrail.h"
 
 #include "app/dump/GameStateDump.h"
+#include "platform/ui/UiSystem.h"
 
 bool StateTrail::Open(const std::filesystem::path& file, std::string& error) {
     if (out_.Open(file)) return true;
@@ -17,8 +18,11 @@ bool StateTrail::WriteLine(engine::App& app) {
 void StateTrail::EndFrame(engine::App& app) {
     inner_.EndFrame(app);
     // A failed write is kept by the file and reported at Close; the run itself goes on.
-    if (every_ > 0 && out_.isOpen() && app.time().frameCount % static_cast<uint64_t>(every_) == 0)
-        WriteLine(app);
+    if (every_ <= 0 || !out_.isOpen()) return;
+    const uint64_t frame = app.time().frameCount, every = static_cast<uint64_t>(every_);
+    if (frame % every == 0) WriteLine(app);
+    // Labels that give way only when read (a run that shows nothing) do so ahead of the next line.
+    if (auto* ui = app.FindService<engine::UiSystem>()) ui->ExpectReadAt((frame / every + 1) * every);
 }
 
 bool StateTrail::Close(engine::App& app, std::string& error) {

@@ -33,4 +33,5 @@ private:
     int64_t levels_;
     LevelTracker tracker_;
     bool quitting_ = false;
+    bool enoughSeen_ = false; // every level asked for has ended
 };

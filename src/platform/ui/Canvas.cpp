@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/App.h"
+#include "platform/GameObject.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
@@ -28,6 +29,14 @@ float Canvas::ScaleFor(const glm::vec2& screenPixels) const {
 
 void Canvas::OnEnable() {
     App::Get().Service<UiSystem>().AddCanvas(this);
+}
+
+bool Canvas::asleep() const {
+    return declutter && mode == CanvasMode::WORLD && gameObject().dormant();
+}
+
+void Canvas::OnDormancyChanged(bool dormant) {
+    if (dormant && declutter) declutterAlpha_ = 0.0f;
 }
 
 void Canvas::OnDisable() {

@@ -51,8 +51,13 @@ public:
     int declutterPriority = 0;
     /// See `declutter`: text shorter than this on the screen is too small to read. Default 9 pixels.
     float minReadableHeight = 9.0f;
-    /// How much of the canvas shows after giving way, 0..1 (1 unless `declutter` hides it).
+    /// How much of the canvas shows after giving way, 0..1 (1 unless `declutter` hides it). A world
+    /// canvas that gives way is hidden while its object sleeps far along the track (World::
+    /// SleepUntilNear): beyond the wake line a label is too far to read, so it takes no part in giving
+    /// way, costs nothing a frame, and fades in from hidden once it wakes and has room.
     float declutterAlpha() const { return declutterAlpha_; }
+    /// Whether it is such a sleeping label.
+    bool asleep() const;
 
     /// Screen pixels per reference pixel of a SCREEN canvas on a screen of the given size.
     float ScaleFor(const glm::vec2& screenPixels) const;
@@ -60,6 +65,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDormancyChanged(bool dormant) override;
 
 private:
     friend class UiSystem;

@@ -58,9 +58,16 @@ UiSystem::UiSystem(App& app) : app_(app) {
         // the frames stay cheap. Layout is measured on demand, so nothing else depends on it.
         if (!app_.config().headless) app_.AddHook(FramePhase::RENDER, [this](float, float) { drawList(); });
         // Labels give way once everything has moved for the frame, headless too: what shows is part
-        // of the game's state, drawn or not.
-        app_.AddHook(FramePhase::AFTER_LATE_UPDATE,
-                     [this](float, float unscaledDt) { Declutter(unscaledDt); });
+        // of the game's state, drawn or not. A run that shows nothing and reads nothing soon only
+        // keeps the time it owes (see SetDeclutterOnDemand).
+        app_.AddHook(FramePhase::AFTER_LATE_UPDATE, [this](float, float unscaledDt) {
+            if (!declutterOnDemand_ || nextRead_ <= app_.time().frameCount + declutterLead) {
+                Declutter(declutterOwed_ + unscaledDt);
+            } else {
+                declutterOwed_ += unscaledDt;
+                declutterBehind_ = true;
+            }
+        });
     });
 }
 
@@ -92,6 +99,10 @@ glm::vec2 UiSystem::ScreenSize() const {
 
 void UiSystem::AddCanvas(Canvas* canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+    // Labels asleep far along the track join the frame's lists only as they wake, in the middle of
+    // play: room for every canvas is made as they come (a load).
+    if (order_.capacity() < canvases_.size()) order_.reserve(2 * canvases_.size());
+    if (declutterOrder_.capacity() < canvases_.size()) declutterOrder_.reserve(2 * canvases_.size());
 }
 
 void UiSystem::RemoveCanvas(Canvas* canvas) {
@@ -194,7 +205,7 @@ template <class Visit> void UiSystem::Walk(bool includeWorld, Visit&& visit) {
     order_.clear();
     for (Canvas* c : canvases_) {
         if (!includeWorld && c->mode == CanvasMode::WORLD) continue;
-        if (!c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
+        if (c->asleep() || !c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
         float key = static_cast<float>(c->sortingOrder);
         if (c->mode == CanvasMode::WORLD) {
             glm::vec3 screen(0.0f);
@@ -232,7 +243,9 @@ bool UiSystem::ComputeFrame(const GameObject& widget, UiFrame& out) {
             break;
         }
     }
-    if (!root || !RootFrame(*root, out)) return false;
+    if (!root) return false;
+    if (root->declutter) CatchUpDeclutter(); // its tint holds how far it has given way
+    if (!RootFrame(*root, out)) return false;
     for (int i = depth - 2; i >= 0; --i) {
         UiFrame child;
         ChildFrame(*path[i], out, child);
@@ -254,6 +267,7 @@ const UiDrawList& UiSystem::drawList() {
 }
 
 void UiSystem::BuildDrawList() {
+    CatchUpDeclutter();
     builtFrame_ = app_.time().frameCount;
     list_.Clear();
     UiDrawWriter writer(list_, *this);
@@ -265,10 +279,34 @@ void UiSystem::BuildDrawList() {
     });
 }
 
+void UiSystem::SetDeclutterOnDemand(bool onDemand) {
+    declutterOnDemand_ = onDemand;
+    if (!onDemand) CatchUpDeclutter();
+}
+
+void UiSystem::ExpectReadAt(uint64_t frame) {
+    // Several readers may announce theirs (a trail's next line, the end of the run): the nearest one
+    // still to come counts, and every frame from now on stays so.
+    if (everyFrameFromNow_) return;
+    if (frame == 0) {
+        everyFrameFromNow_ = true;
+        nextRead_ = 0;
+    } else if (nextRead_ <= app_.time().frameCount || frame < nextRead_) { // the last one is past
+        nextRead_ = frame;
+    }
+}
+
+void UiSystem::CatchUpDeclutter() {
+    if (declutterBehind_) Declutter(declutterOwed_);
+}
+
 void UiSystem::Declutter(float dt) {
+    declutterOwed_ = 0.0f;
+    declutterBehind_ = false;
     declutterOrder_.clear();
     for (Canvas* c : canvases_) {
-        if (!c->declutter || c->mode != CanvasMode::WORLD || !c->isActiveAndEnabled() || !IsRootCanvas(*c))
+        if (!c->declutter || c->mode != CanvasMode::WORLD || c->asleep() || !c->isActiveAndEnabled() ||
+            !IsRootCanvas(*c))
             continue;
         glm::vec3 screen(0.0f);
         if (!Project(c->transform().position(), screen)) screen.z = 0.0f;
@@ -284,21 +322,26 @@ void UiSystem::Declutter(float dt) {
             std::swap(declutterOrder_[j - 1], declutterOrder_[j]);
     }
     // Every screen text and every world label that does not give way is placed first; their order
-    // does not matter, so the canvases are walked as they stand.
+    // does not matter, so the canvases are walked as they stand. Only a label that shows on the screen
+    // large enough to read is measured against them, so they are placed when the first one is: in a
+    // frame with none (the labels far off or off the screen) the overlay is not walked at all.
     placed_.clear();
-    for (Canvas* c : canvases_) {
-        const bool world = c->mode == CanvasMode::WORLD;
-        if ((world && c->declutter) || !c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
-        UiFrame root;
-        if (!RootFrame(*c, root)) continue;
-        auto place = [this, world](GameObject& object, const UiFrame& frame) {
-            Text* text = object.GetComponent<Text>();
-            if (!text || !text->enabled()) return;
-            ShownText shown{text, {}, {}, world};
-            if (text->InkBounds(frame, shown.min, shown.max)) placed_.push_back(shown);
-        };
-        WalkNode(c->transform(), root, place);
-    }
+    bool overlayPlaced = false;
+    auto placeOverlay = [this] {
+        for (Canvas* c : canvases_) {
+            const bool world = c->mode == CanvasMode::WORLD;
+            if ((world && c->declutter) || !c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
+            UiFrame root;
+            if (!RootFrame(*c, root)) continue;
+            auto place = [this, world](GameObject& object, const UiFrame& frame) {
+                Text* text = object.GetComponent<Text>();
+                if (!text || !text->enabled()) return;
+                ShownText shown{text, {}, {}, world};
+                if (text->InkBounds(frame, shown.min, shown.max)) placed_.push_back(shown);
+            };
+            WalkNode(c->transform(), root, place);
+        }
+    };
     const glm::vec2 screenSize = ScreenSize();
     const float step = declutterFade > 0.0f ? std::max(dt, 0.0f) / declutterFade : 1.0f;
     for (const Placement& p : declutterOrder_) {
@@ -326,6 +369,11 @@ void UiSystem::Declutter(float dt) {
             // Too small to read, or so close to the camera that it would fill the screen.
             const float height = t.max.y - t.min.y;
             if (height < c.minReadableHeight || height > screenSize.y * 0.35f) readable = false;
+            if (!readable) break; // hidden whatever its room
+            if (!overlayPlaced) {
+                overlayPlaced = true;
+                placeOverlay();
+            }
             for (const ShownText& other : placed_) {
                 const glm::vec2 lo = glm::max(t.min, other.min), hi = glm::min(t.max, other.max);
                 if (lo.x < hi.x && lo.y < hi.y) room = false;
@@ -340,6 +388,7 @@ void UiSystem::Declutter(float dt) {
 }
 
 void UiSystem::CollectShownTexts(std::vector<ShownText>& out) {
+    CatchUpDeclutter();
     out.clear();
     const glm::vec2 screen = ScreenSize();
     Walk(true, [&out, screen](GameObject& object, const UiFrame& frame) {

@@ -123,6 +123,22 @@ public:
     void Declutter(float dt);
     /// Seconds a giving-way label takes to fade fully in or out.
     static constexpr float declutterFade = 0.1f;
+    /// For a run that draws no frame: labels give way only in the frames from `declutterLead` before
+    /// a read announced with ExpectReadAt, and otherwise keep the time they owe; the draw list,
+    /// CollectShownTexts and ComputeFrame on a giving-way canvas first catch up with one step of all
+    /// of it. A fade lasts `declutterFade` (6 frames at 60 a second), far shorter than the lead:
+    /// a label that keeps or lacks its room for that long in the lead is then where giving way every
+    /// frame would have put it, and one that is unreadable once is hidden either way, so a read finds
+    /// what a run giving way every frame finds. Off (every frame) unless asked for.
+    void SetDeclutterOnDemand(bool onDemand);
+    /// The frame count (App::Time::frameCount after that frame) at which something will read what
+    /// shows, such as the next line of a state trail; 0 for every frame from now on. With on-demand
+    /// giving way, labels give way every frame from `declutterLead` frames before it. Of several
+    /// announced, the nearest still to come counts.
+    void ExpectReadAt(uint64_t frame);
+    /// Brings the labels' giving way up to now when on-demand frames have skipped it.
+    void CatchUpDeclutter();
+    static constexpr uint64_t declutterLead = 60;
 
     // --- world canvases --------------------------------------------------------------------------
     /// World point to screen pixels with z the distance in front of the camera; false when there is
@@ -183,6 +199,11 @@ private:
         float depth;
     };
     std::vector<Placement> declutterOrder_;
+    bool declutterOnDemand_ = false;
+    bool declutterBehind_ = false;     // frames have passed without giving way
+    float declutterOwed_ = 0.0f;       // their real seconds
+    uint64_t nextRead_ = ~uint64_t(0); // the next read announced
+    bool everyFrameFromNow_ = false;
     std::vector<ShownText> placed_;
     std::vector<ShownText> canvasTexts_;
     std::vector<Texture> textures_;
