@@ -22,7 +22,7 @@
 //   node smoke.mjs --speed-only [--no-throttle | --no-network] [--cpu-profile FILE]
 //     (only the two speed figures; the throttled level's CPU profile, for DevTools' Performance
 //     panel or any .cpuprofile reader, into FILE)
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -315,6 +315,9 @@ async function main() {
     // 11. The exported save imports into a fresh profile; a damaged or foreign file is refused.
     await checkImport(browser, url, log, exported, exportedSave, scratch);
 
+    // 11b. A save an earlier browser build kept in SQLite is taken into the store's own file.
+    await checkOlderStore(browser, url, log, exportedSave, scratch);
+
     // 12. A slow phone: a whole level at a pixel ratio of 2 with the CPU throttled four times.
     await throttledLevel(browser, url, log);
 
@@ -472,6 +475,73 @@ async function throttledLevel(browser, url, log) {
       `95th percentile ${f.p95.toFixed(2)} ms, worst ${f.max.toFixed(2)} ms over ${f.count} frames`);
     if (end === 'failed') fail('the throttled level ended on the failure panel');
     if (!(f.p95 < 8)) slow(`throttled, the 95th percentile of the page's own work per frame is ${f.p95.toFixed(2)} ms, not under 8 ms`);
+    await page.close();
+  } finally {
+    await fresh.close();
+  }
+}
+
+// The store's file (platform/web/PrefsFile.h): its keys and texts, without the checks the game makes.
+function prefsValues(bytes) {
+  const text = bytes.toString('latin1');
+  const values = [];
+  let at = text.indexOf('\n') + 1;
+  while (!text.startsWith('end ', at)) {
+    const m = /^(\d+) (\d+)\n/.exec(text.slice(at, at + 40));
+    if (!m) fail('the preference file is not as the game writes it');
+    at += m[0].length;
+    const key = bytes.subarray(at, at + Number(m[1]));
+    const value = bytes.subarray(at + Number(m[1]) + 1, at + Number(m[1]) + 1 + Number(m[2]));
+    values.push([key.toString('utf8'), value.toString('utf8')]);
+    at += Number(m[1]) + Number(m[2]) + 2;
+  }
+  return values;
+}
+
+// A browser that played an earlier build keeps its save in prefs.sqlite (SQLite, rollback journal):
+// that store is read once into the new one, with the same level and money, and left as it was.
+async function checkOlderStore(browser, url, log, exportedSave, scratch) {
+  let page = await openGame(browser, url, log);
+  const kept = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/persistent/prefs.store'))));
+  await page.close();
+  const older = join(scratch, 'prefs.sqlite');
+  const made = spawnSync('/usr/bin/python3', ['-c', `
+import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("PRAGMA journal_mode=DELETE")
+db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)")
+db.executemany("INSERT INTO prefs VALUES (?, ?)", json.load(sys.stdin))
+db.commit()
+`, older], { input: JSON.stringify(prefsValues(kept)) });
+  if (made.status !== 0) fail('could not make an SQLite store: ' + made.stderr);
+  const fresh = await browser.createBrowserContext();
+  try {
+    page = await openGame(fresh, url, log);
+    // As an earlier build left it: prefs.sqlite alone. The page must not save over it on leaving.
+    await page.evaluate((bytes) => {
+      window.legionRush.ready = false;
+      FS.unlink('/persistent/prefs.store');
+      FS.writeFile('/persistent/prefs.sqlite', new Uint8Array(bytes));
+      window.legionRush.persistSaves();
+    }, Array.from(readFileSync(older)));
+    await waitFor(page, 'the older store to reach IndexedDB', () => !window.legionRush.savesPending(), 10000);
+    const logFrom = log.length;
+    await page.reload();
+    await waitFor(page, 'the game to start on the older store',
+      () => window.legionRush && window.legionRush.ready && window.legionRush.state().frame > 20, 90000);
+    const after = await state(page);
+    const files = await page.evaluate(() => ({
+      store: FS.analyzePath('/persistent/prefs.store').exists,
+      older: FS.analyzePath('/persistent/prefs.sqlite').exists && FS.readFile('/persistent/prefs.sqlite').length,
+    }));
+    if (after.LevelData.realLevel !== exportedSave.levelData.realLevel ||
+        Math.abs(after.PlayerData.moneyVal - exportedSave.playerData.moneyVal) > 1e-3)
+      fail(`after the older store the game shows level ${after.LevelData.realLevel + 1} and money ${after.PlayerData.moneyVal}, ` +
+        `not level ${exportedSave.levelData.realLevel + 1} and money ${exportedSave.playerData.moneyVal}:\n  ` + log.slice(logFrom).join('\n  '));
+    if (!files.store) fail('the older store was not taken into prefs.store');
+    if (files.older !== readFileSync(older).length) fail('the older store was not left as it was');
+    console.log(`web smoke: a save an earlier build kept in prefs.sqlite was taken (level ${after.LevelData.realLevel + 1}, ` +
+      `money ${after.PlayerData.moneyVal}), the file left as it was`);
     await page.close();
   } finally {
     await fresh.close();
