@@ -1,15 +1,20 @@
-// Records which functions of the game's module run until the first frame and while the start screen
-// waits for its tap, for scripts/web-build to split the module along (binaryen's wasm-split): those
-// functions are downloaded before the first frame, the rest after it.
+// Records which functions of the game's module run until the first frame, while the start screen
+// waits for its tap, and in the run that follows it, for scripts/web-build to split the module along
+// (binaryen's wasm-split): those functions are downloaded before the first frame, the rest after it.
+// The run is there for the frame's sake, not the first frame's: its code called from one part into
+// the other cost the throttled level 10 to 40 % more work per frame, and it is small.
 //
 //   node start-profile.mjs SITE PROFILE [--seconds S]
 //     SITE     a site folder whose legion-rush.wasm is the link's instrumented copy
 //     PROFILE  where to write the profiles (wasm-split's format), as PROFILE.first and PROFILE.again
 //     --seconds  how long the start screen runs after its first frame (default 6)
+//     --run-seconds  how long a finger then steers the run (default 18: the run up to the merge
+//                table; the table and the fight too, 45 s, would add 40 KB before the first frame)
 //
 // The page runs as web/test/smoke.mjs opens it (a 540x960 touch phone in headless Chromium): once in
 // a fresh profile, as on a first visit (no save: the new-game values), and once reloaded, with the
-// save the first visit wrote (read and checked at start).
+// save the first visit wrote (read and checked at start); then a tap starts the run and a finger
+// steers it, as a player does (the game's own autoplay would bring the bot's code along).
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -21,8 +26,10 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const [site, out] = process.argv.slice(2, 4).map((p) => p && resolve(p));
 const secondsAt = process.argv.indexOf('--seconds');
 const seconds = secondsAt >= 0 ? Number(process.argv[secondsAt + 1]) : 6;
-if (!site || !out || !(seconds >= 0)) {
-  console.error('usage: node start-profile.mjs SITE PROFILE [--seconds S]');
+const runAt = process.argv.indexOf('--run-seconds');
+const runSeconds = runAt >= 0 ? Number(process.argv[runAt + 1]) : 18;
+if (!site || !out || !(seconds >= 0) || !(runSeconds >= 0)) {
+  console.error('usage: node start-profile.mjs SITE PROFILE [--seconds S] [--run-seconds S]');
   process.exit(2);
 }
 const chromium = [process.env.LR_CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => p && existsSync(p));
@@ -66,6 +73,7 @@ try {
       throw new Error('the instrumented game drew no frame; the page said:\n  ' + said.slice(-20).join('\n  '));
     }
     await new Promise((ok) => setTimeout(ok, seconds * 1000));
+    if (visit === 'again') await steerRun(page, runSeconds);
     writeFileSync(`${out}.${visit}`, await profileOf(page));
     if (visit === 'first') {
       await page.evaluate(() => window.legionRush.persistSaves());
@@ -80,6 +88,21 @@ try {
   await browser.close();
   server.kill();
   rmSync(profileDir, { recursive: true, force: true });
+}
+
+// A tap to start, then a finger swept from side to side.
+async function steerRun(page, runSeconds) {
+  await page.touchscreen.tap(270, 670);
+  const until = Date.now() + runSeconds * 1000;
+  for (let sweep = 0; Date.now() < until; ++sweep) {
+    const [from, to] = sweep % 2 ? [400, 140] : [140, 400];
+    await page.touchscreen.touchStart(from, 670);
+    for (let i = 1; i <= 20; ++i) {
+      await page.touchscreen.touchMove(from + ((to - from) * i) / 20, 670);
+      await new Promise((ok) => setTimeout(ok, 25));
+    }
+    await page.touchscreen.touchEnd();
+  }
 }
 
 async function profileOf(page) {
