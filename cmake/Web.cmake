@@ -58,4 +58,8 @@ add_link_options(${LR_WEB_FLAGS}
   "-sEXPORTED_FUNCTIONS=['_main','_lr_state_json','_lr_page_hidden','_lr_export_save','_lr_import_save','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8','UTF8ToString']"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${LR_WEB_JS_HELPERS}"
-  -sENVIRONMENT=web)
+  -sENVIRONMENT=web
+  # The module is split in two (scripts/web-build, binaryen's wasm-split): what the first frame runs,
+  # and the rest, fetched once the game shows. The link makes the whole module (legion-rush.wasm.orig)
+  # and a copy that records which functions run (legion-rush.wasm), for the profile the split follows.
+  -sSPLIT_MODULE=1 -Wno-experimental)

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/web/BrowserStorage.h"
+#include "platform/web/PrefsFile.h"
 
 #include <SDL.h>
 #include <cctype>
@@ -16,10 +17,17 @@
 namespace engine {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+constexpr const char* kFileName = "prefs.store";
+/// Where browser builds before the store's own file kept it.
+constexpr const char* kOlderFileName = "prefs.sqlite";
+#else
 constexpr const char* kFileName = "prefs.sqlite";
+#endif
 /// Room in the writer's queue, kept from the start: the game queues one save at a time.
 constexpr size_t kQueueRoom = 8;
 
+#ifndef __EMSCRIPTEN__
 bool Exec(sqlite3* db, const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -50,6 +58,7 @@ bool CanWrite(sqlite3* db) {
     if (sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     return sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
+#endif
 } // namespace
 
 std::filesystem::path PrefsStore::DefaultFolder() {
@@ -128,6 +137,59 @@ void PrefsStore::Open(const std::filesystem::path& file) {
                 "; settings and progress will not be kept after this run");
         return;
     }
+#ifdef __EMSCRIPTEN__
+    std::string error;
+    if (std::filesystem::exists(file_, existsEc)) {
+        fileOpen_ = ReadPrefsFile(file_, fileValues_, error);
+        if (!fileOpen_)
+            Warning("cannot read the preference store " + Quote(file_.string()) + " (" + error +
+                    "): the game starts from the new-game values, and the file is left as it is; nothing of "
+                    "this run will be saved");
+        return;
+    }
+    TakeOlderStore();
+    // Made at once, as SQLite makes its file: a folder that cannot take it shows now, not at the
+    // first save after a whole run of play.
+    fileOpen_ = WritePrefsFile(file_, fileValues_, error);
+    if (!fileOpen_) {
+        Warning("cannot open the preference store " + Quote(file_.string()) + ": " + error +
+                "; settings and progress will not be kept after this run");
+        memory_.swap(fileValues_); // what an older store held still counts for this run
+        return;
+    }
+    PersistBrowserStorage();
+}
+
+void PrefsStore::TakeOlderStore() {
+    const std::filesystem::path older = folder_ / kOlderFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(older, ec)) return;
+    // Read only, and left as it is: should anything go wrong below, the values are still there.
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_open_v2(older.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, "SELECT key, value FROM prefs;", -1, &st, nullptr) == SQLITE_OK;
+    int step = SQLITE_DONE;
+    while (ok && (step = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        fileValues_[std::string(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)))] =
+            std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+    }
+    ok = ok && step == SQLITE_DONE;
+    const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (ok) {
+        Info("preference store: took " + std::to_string(fileValues_.size()) + " values from " +
+             Quote(older.string()) + ", which stays as it is");
+    } else {
+        fileValues_.clear();
+        Warning("cannot read the preference store an earlier version kept in " + Quote(older.string()) +
+                " (" + why + "): the game starts from the new-game values, and that file is left as it is");
+    }
+}
+#else
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -213,6 +275,7 @@ bool PrefsStore::OpenForReading(const std::string& name, int flags, std::string&
     db_ = nullptr;
     return false;
 }
+#endif
 
 PrefsStore::~PrefsStore() {
     if (writer_.joinable()) {
@@ -224,7 +287,9 @@ PrefsStore::~PrefsStore() {
         writer_.join(); // it writes what is still queued first
     }
     Flush(); // says what the writer could not write
+#ifndef __EMSCRIPTEN__
     if (db_) sqlite3_close(db_);
+#endif
 }
 
 void PrefsStore::SetStringLater(LaterText& source) {
@@ -283,7 +348,11 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
     Flush();
     std::lock_guard<std::mutex> lock(storeMutex_);
     if (auto it = memory_.find(key); it != memory_.end()) return it->second;
-    if (!db_ || deletedAll_) return std::nullopt;
+    if (!opened() || deletedAll_) return std::nullopt;
+#ifdef __EMSCRIPTEN__
+    if (auto it = fileValues_.find(key); it != fileValues_.end()) return it->second;
+    return std::nullopt;
+#else
     sqlite3_stmt* st = nullptr;
     std::optional<std::string> result;
     if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1;", -1, &st, nullptr) == SQLITE_OK) {
@@ -295,12 +364,16 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
     }
     sqlite3_finalize(st);
     return result;
+#endif
 }
 
 std::map<std::string, std::string> PrefsStore::GetAll() const {
     Flush();
     std::lock_guard<std::mutex> lock(storeMutex_);
-    if (!db_ || deletedAll_) return memory_;
+    if (!opened() || deletedAll_) return memory_;
+#ifdef __EMSCRIPTEN__
+    std::map<std::string, std::string> all = fileValues_;
+#else
     std::map<std::string, std::string> all;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs;", -1, &st, nullptr) == SQLITE_OK) {
@@ -312,6 +385,7 @@ std::map<std::string, std::string> PrefsStore::GetAll() const {
         }
     }
     sqlite3_finalize(st);
+#endif
     // What this run could not write to the file stands above what the file holds, as in GetString.
     for (const auto& [k, v] : memory_)
         all[k] = v;
@@ -336,6 +410,19 @@ bool PrefsStore::Write(const std::string& key, const std::string& value, std::st
         memory_[key] = value;
         return true; // said once, when the store was opened
     }
+#ifdef __EMSCRIPTEN__
+    std::string error;
+    std::optional<std::string> before;
+    if (auto it = fileValues_.find(key); it != fileValues_.end()) before = it->second;
+    fileValues_[key] = value;
+    const bool ok = WritePrefsFile(file_, fileValues_, error);
+    if (!ok) {
+        if (before)
+            fileValues_[key] = *before;
+        else
+            fileValues_.erase(key);
+    }
+#else
     sqlite3_stmt* st = nullptr;
     bool ok = sqlite3_prepare_v2(db_,
                                  "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
@@ -348,6 +435,7 @@ bool PrefsStore::Write(const std::string& key, const std::string& value, std::st
     }
     const std::string error = ok ? "" : sqlite3_errmsg(db_);
     sqlite3_finalize(st);
+#endif
     if (ok) {
         PersistBrowserStorage();
         return true;
@@ -368,7 +456,19 @@ void PrefsStore::DeleteAll() {
     memory_.clear();
     if (!isWritable()) {
         deletedAll_ = true;
-    } else if (Exec(db_, "DELETE FROM prefs;")) {
+        return;
+    }
+#ifdef __EMSCRIPTEN__
+    std::string error;
+    const bool cleared = WritePrefsFile(file_, {}, error);
+    if (cleared)
+        fileValues_.clear();
+    else
+        Warning("preference store: " + error);
+#else
+    const bool cleared = Exec(db_, "DELETE FROM prefs;");
+#endif
+    if (cleared) {
         PersistBrowserStorage();
     } else {
         writeFailed_ = true;

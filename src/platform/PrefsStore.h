@@ -1,8 +1,9 @@
 #pragma once
 // The preference store: string keys to text values, kept in SQLite in the user's data folder
-// (SDL's preference path, which follows XDG_DATA_HOME) or in the folder given with --data-dir.
-// Every write is one transaction in WAL mode (a rollback journal in a browser, which copies the folder to
-// IndexedDB after each write), so a crash never leaves a half-written value. In WAL mode a commit is
+// (SDL's preference path, which follows XDG_DATA_HOME) or in the folder given with --data-dir; in a
+// browser, in a file of its own (platform/web/PrefsFile.h) that the page copies to IndexedDB after
+// each write. Every write is one transaction in WAL mode (in a browser, a whole new file that replaces
+// the old one), so a crash never leaves a half-written value. In WAL mode a commit is
 // not synced to the disk at once (synchronous=NORMAL): a killed process still keeps every committed
 // write, and only a power cut or a crash of the system may lose the last few.
 // A write queued with SetStringLater is built and written by the store's writer thread, so the frame
@@ -45,13 +46,13 @@ public:
     ~PrefsStore() override;
 
     /// False when the store could not be opened; it then keeps values in memory for this run only.
-    bool isPersistent() const { return db_ != nullptr; }
+    bool isPersistent() const { return opened(); }
     /// False when writes stay in memory for this run: the file could not be opened, or only for
     /// reading (read-only file or folder, or locked by another program). A read-only store still
     /// answers with what the file holds, and never writes to it later in the run.
     /// A store whose disk refused a write (full, or locked past the wait) is not written again in the
     /// run either, so that the file keeps what it held.
-    bool isWritable() const { return db_ != nullptr && !readOnly_ && !writeFailed_; }
+    bool isWritable() const { return opened() && !readOnly_ && !writeFailed_; }
     const std::filesystem::path& file() const { return file_; }
     /// The folder that holds the store (and the analytics log).
     const std::filesystem::path& folder() const { return folder_; }
@@ -89,7 +90,21 @@ private:
     /// The write itself, with storeMutex_ held; a refusal is described in `warning`.
     bool Write(const std::string& key, const std::string& value, std::string& warning);
     void WriterLoop();
+#ifdef __EMSCRIPTEN__
+    /// Takes the values of a store an earlier browser build kept in SQLite, once.
+    void TakeOlderStore();
+    bool opened() const {
+        return fileOpen_;
+    }
+    /// What the store's file holds (it is read once and written whole).
+    std::map<std::string, std::string> fileValues_;
+    bool fileOpen_ = false;
+#else
+    bool opened() const {
+        return db_ != nullptr;
+    }
     sqlite3* db_ = nullptr;
+#endif
     bool readOnly_ = false;
     /// The disk refused a write in this run; later writes stay in memory.
     std::atomic<bool> writeFailed_{false};

@@ -6,8 +6,9 @@
 // level plays to its end; a save exported from the settings panel imports into a fresh profile with
 // the same level and money, and a damaged or foreign file is refused with the save kept; with the CPU
 // throttled four times at a pixel ratio of 2 a whole level's frame times are printed against the 8 ms
-// target for the 95th percentile; on an emulated mid-range mobile network the time to the first frame
-// is printed against its 3 s target (both figures, not checks); and over
+// target for the 95th percentile (a figure, not a check); on an emulated mid-range mobile network the
+// first visit's first frame shows within 3 s (the median of three; the bytes before it are the same
+// at every run, and that figure is checked), and the rest of the module follows; and over
 // scripts/web-serve --https, with its certificate trusted, the page is installable.
 //
 //   node smoke.mjs [--play-level --fixed-path] [--screenshots DIR] [--time-limit S]
@@ -21,7 +22,7 @@
 //   node smoke.mjs --speed-only [--no-throttle | --no-network] [--cpu-profile FILE]
 //     (only the two speed figures; the throttled level's CPU profile, for DevTools' Performance
 //     panel or any .cpuprofile reader, into FILE)
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -54,8 +55,9 @@ function fail(message) {
 }
 // Checks missed: the rest still run, and the run fails at the end.
 const missed = [];
-// Speed figures are measured and printed, never failed on: a shared machine's software WebGL is a
-// noisy stand-in for a phone, and a test that fails on timing fails for reasons no change made.
+// The frame-time figure is measured and printed, never failed on: a shared machine's software WebGL
+// is a noisy stand-in for a phone, and a test that fails on timing fails for reasons no change made.
+// The first frame on a slow network is checked: the network's pace sets most of it.
 const slow = (what) => console.log('web smoke: speed target not met: ' + what);
 
 function findChromium() {
@@ -195,6 +197,8 @@ async function speedFigures() {
   } finally {
     await closeAll(browser, server, profile);
   }
+  for (const m of missed) console.error('web smoke: FAILED: ' + m);
+  if (missed.length) process.exitCode = 1;
 }
 
 async function main() {
@@ -246,7 +250,7 @@ async function main() {
     await other.bringToFront();
     await waitFor(page, 'the page to be hidden', () => document.hidden, 5000);
     await waitFor(page, 'the save to reach IndexedDB',
-      () => !window.legionRush.savesPending() && FS.analyzePath('/persistent/prefs.sqlite').exists, 10000);
+      () => !window.legionRush.savesPending() && FS.analyzePath('/persistent/prefs.store').exists, 10000);
     await other.close();
     await page.close();
     const logFrom = log.length;
@@ -264,7 +268,7 @@ async function main() {
     console.log('web smoke: the address set fps and seed and was refused data-dir and input');
     const kept = await page.evaluate(() => {
       const read = (p) => (FS.analyzePath(p).exists ? FS.readFile(p, { encoding: 'utf8' }) : '');
-      return { prefs: FS.analyzePath('/persistent/prefs.sqlite').exists, analytics: read('/persistent/analytics.jsonl') };
+      return { prefs: FS.analyzePath('/persistent/prefs.store').exists, analytics: read('/persistent/analytics.jsonl') };
     });
     if (!kept.prefs) fail('the preference store did not survive the reload');
     if (!kept.analytics.includes('level_started')) fail('the level start written before the reload was lost');
@@ -310,6 +314,9 @@ async function main() {
 
     // 11. The exported save imports into a fresh profile; a damaged or foreign file is refused.
     await checkImport(browser, url, log, exported, exportedSave, scratch);
+
+    // 11b. A save an earlier browser build kept in SQLite is taken into the store's own file.
+    await checkOlderStore(browser, url, log, exportedSave, scratch);
 
     // 12. A slow phone: a whole level at a pixel ratio of 2 with the CPU throttled four times.
     await throttledLevel(browser, url, log);
@@ -474,38 +481,122 @@ async function throttledLevel(browser, url, log) {
   }
 }
 
-// Slow 4G as the usual audits take it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trips.
-const MOBILE_NETWORK = { latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8 };
+// The store's file (platform/web/PrefsFile.h): its keys and texts, without the checks the game makes.
+function prefsValues(bytes) {
+  const text = bytes.toString('latin1');
+  const values = [];
+  let at = text.indexOf('\n') + 1;
+  while (!text.startsWith('end ', at)) {
+    const m = /^(\d+) (\d+)\n/.exec(text.slice(at, at + 40));
+    if (!m) fail('the preference file is not as the game writes it');
+    at += m[0].length;
+    const key = bytes.subarray(at, at + Number(m[1]));
+    const value = bytes.subarray(at + Number(m[1]) + 1, at + Number(m[1]) + 1 + Number(m[2]));
+    values.push([key.toString('utf8'), value.toString('utf8')]);
+    at += Number(m[1]) + Number(m[2]) + 2;
+  }
+  return values;
+}
 
-async function slowNetworkStart(browser, url, log) {
+// A browser that played an earlier build keeps its save in prefs.sqlite (SQLite, rollback journal):
+// that store is read once into the new one, with the same level and money, and left as it was.
+async function checkOlderStore(browser, url, log, exportedSave, scratch) {
+  let page = await openGame(browser, url, log);
+  const kept = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/persistent/prefs.store'))));
+  await page.close();
+  const older = join(scratch, 'prefs.sqlite');
+  const made = spawnSync('/usr/bin/python3', ['-c', `
+import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("PRAGMA journal_mode=DELETE")
+db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)")
+db.executemany("INSERT INTO prefs VALUES (?, ?)", json.load(sys.stdin))
+db.commit()
+`, older], { input: JSON.stringify(prefsValues(kept)) });
+  if (made.status !== 0) fail('could not make an SQLite store: ' + made.stderr);
   const fresh = await browser.createBrowserContext();
   try {
-    const times = [];
-    for (const visit of ['first', 'repeat']) {
-      const page = await fresh.newPage();
-      await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
-      page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
-      await page.emulateNetworkConditions(MOBILE_NETWORK);
-      await page.goto(url, { timeout: 120000 });
-      await waitFor(page, `the ${visit} visit's first game frame`, () => window.legionRush && window.legionRush.firstFrameMs !== null, 120000);
-      const t = await page.evaluate(() => ({
-        paint: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime,
-        game: window.legionRush.firstFrameMs,
-      }));
-      times.push(t);
-      console.log(`web smoke: 1.6 Mbit/s, 150 ms: ${visit} visit: the loading screen shows at ${(t.paint / 1000).toFixed(2)} s, ` +
-        `the game's first frame at ${(t.game / 1000).toFixed(2)} s`);
-      if (visit === 'first') {
-        await waitFor(page, 'the service worker', () => window.legionRush.offline === 'ready', 120000);
-        await page.evaluate(() => window.legionRush.persistSaves());
-      }
-      await page.close();
-    }
-    if (!(times[0].game < 3000)) slow(`the first visit showed the game's first frame at ${times[0].game.toFixed(0)} ms, not within 3 s`);
-    if (!(times[1].game < 3000)) slow(`a repeat visit showed the game's first frame at ${times[1].game.toFixed(0)} ms, not within 3 s`);
+    page = await openGame(fresh, url, log);
+    // As an earlier build left it: prefs.sqlite alone. The page must not save over it on leaving.
+    await page.evaluate((bytes) => {
+      window.legionRush.ready = false;
+      FS.unlink('/persistent/prefs.store');
+      FS.writeFile('/persistent/prefs.sqlite', new Uint8Array(bytes));
+      window.legionRush.persistSaves();
+    }, Array.from(readFileSync(older)));
+    await waitFor(page, 'the older store to reach IndexedDB', () => !window.legionRush.savesPending(), 10000);
+    const logFrom = log.length;
+    await page.reload();
+    await waitFor(page, 'the game to start on the older store',
+      () => window.legionRush && window.legionRush.ready && window.legionRush.state().frame > 20, 90000);
+    const after = await state(page);
+    const files = await page.evaluate(() => ({
+      store: FS.analyzePath('/persistent/prefs.store').exists,
+      older: FS.analyzePath('/persistent/prefs.sqlite').exists && FS.readFile('/persistent/prefs.sqlite').length,
+    }));
+    if (after.LevelData.realLevel !== exportedSave.levelData.realLevel ||
+        Math.abs(after.PlayerData.moneyVal - exportedSave.playerData.moneyVal) > 1e-3)
+      fail(`after the older store the game shows level ${after.LevelData.realLevel + 1} and money ${after.PlayerData.moneyVal}, ` +
+        `not level ${exportedSave.levelData.realLevel + 1} and money ${exportedSave.playerData.moneyVal}:\n  ` + log.slice(logFrom).join('\n  '));
+    if (!files.store) fail('the older store was not taken into prefs.store');
+    if (files.older !== readFileSync(older).length) fail('the older store was not left as it was');
+    console.log(`web smoke: a save an earlier build kept in prefs.sqlite was taken (level ${after.LevelData.realLevel + 1}, ` +
+      `money ${after.PlayerData.moneyVal}), the file left as it was`);
+    await page.close();
   } finally {
     await fresh.close();
   }
+}
+
+// Slow 4G as the usual audits take it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trips.
+const MOBILE_NETWORK = { latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8 };
+// The first visit's first frame must show within 3 s. The bytes before it are the same at every
+// run; what moves is the machine's load (compiling, starting the game), so the median of three
+// first visits, each in a fresh profile, is what is checked.
+const FIRST_FRAME_LIMIT_MS = 3000;
+const FIRST_VISITS = 3;
+
+async function slowNetworkStart(browser, url, log) {
+  const firsts = [];
+  for (let run = 0; run < FIRST_VISITS; ++run) {
+    const fresh = await browser.createBrowserContext();
+    try {
+      // The repeat visit once, after the first of them has kept the game.
+      for (const visit of run === 0 ? ['first', 'repeat'] : ['first']) {
+        const page = await fresh.newPage();
+        await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+        page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
+        await page.emulateNetworkConditions(MOBILE_NETWORK);
+        await page.goto(url, { timeout: 120000 });
+        await waitFor(page, `the ${visit} visit's first game frame`, () => window.legionRush && window.legionRush.firstFrameMs !== null, 120000);
+        // The rest of the module comes after the first frame; the game is whole once it is in.
+        await waitFor(page, `the rest of the game on the ${visit} visit`,
+          () => window.legionRush.rest === 'ready' || window.legionRush.rest === 'none', 120000);
+        const t = await page.evaluate(() => ({
+          paint: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime,
+          game: window.legionRush.firstFrameMs,
+          rest: window.legionRush.restMs,
+        }));
+        if (visit === 'first') firsts.push(t.game);
+        const rest = t.rest === null ? '' : `, the rest of the game at ${(t.rest / 1000).toFixed(2)} s`;
+        console.log(`web smoke: 1.6 Mbit/s, 150 ms: ${visit} visit: the loading screen shows at ${(t.paint / 1000).toFixed(2)} s, ` +
+          `the game's first frame at ${(t.game / 1000).toFixed(2)} s${rest}`);
+        if (visit === 'repeat' && !(t.game < FIRST_FRAME_LIMIT_MS))
+          missed.push(`a repeat visit showed the game's first frame at ${t.game.toFixed(0)} ms, not within 3 s`);
+        if (visit === 'first' && run === 0) {
+          await waitFor(page, 'the service worker', () => window.legionRush.offline === 'ready', 120000);
+          await page.evaluate(() => window.legionRush.persistSaves());
+        }
+        await page.close();
+      }
+    } finally {
+      await fresh.close();
+    }
+  }
+  const median = [...firsts].sort((a, b) => a - b)[Math.floor(firsts.length / 2)];
+  console.log(`web smoke: 1.6 Mbit/s, 150 ms: the first visit's first frame, median of ${firsts.length}: ${(median / 1000).toFixed(2)} s (target: within 3 s)`);
+  if (!(median < FIRST_FRAME_LIMIT_MS))
+    missed.push(`on a first visit the game's first frame showed at ${(median / 1000).toFixed(2)} s (median of ${firsts.length}), not within 3 s`);
 }
 
 // A copy of the site plays and is kept; then a "new build" of it is served (another page and worker).
