@@ -555,6 +555,8 @@ const MOBILE_NETWORK = { latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8 };
 // first visits, each in a fresh profile, is what is checked.
 const FIRST_FRAME_LIMIT_MS = 3000;
 const FIRST_VISITS = 3;
+// A frame a player would see stutter, not a page that stops while a download finishes.
+const TAP_STALL_LIMIT_MS = 500;
 
 async function slowNetworkStart(browser, url, log) {
   const firsts = [];
@@ -569,6 +571,22 @@ async function slowNetworkStart(browser, url, log) {
         await page.emulateNetworkConditions(MOBILE_NETWORK);
         await page.goto(url, { timeout: 120000 });
         await waitFor(page, `the ${visit} visit's first game frame`, () => window.legionRush && window.legionRush.firstFrameMs !== null, 120000);
+        // A player who taps the moment the game shows, before the rest of the module is in: the run
+        // must start without the page stalling for the rest's download.
+        let tapStall = null;
+        if (visit === 'first' && run === 0) {
+          await page.evaluate(() => {
+            window.__gaps = { last: performance.now(), most: 0 };
+            const tick = () => {
+              const now = performance.now();
+              window.__gaps.most = Math.max(window.__gaps.most, now - window.__gaps.last);
+              window.__gaps.last = now;
+              if (window.legionRush.rest !== 'ready' && window.legionRush.rest !== 'none') requestAnimationFrame(tick);
+            };
+            requestAnimationFrame(tick);
+          });
+          await page.touchscreen.tap(WIDTH / 2, HEIGHT * 0.7);
+        }
         // The rest of the module comes after the first frame; the game is whole once it is in.
         await waitFor(page, `the rest of the game on the ${visit} visit`,
           () => window.legionRush.rest === 'ready' || window.legionRush.rest === 'none', 120000);
@@ -578,6 +596,15 @@ async function slowNetworkStart(browser, url, log) {
           rest: window.legionRush.restMs,
         }));
         if (visit === 'first') firsts.push(t.game);
+        if (visit === 'first' && run === 0) {
+          tapStall = await page.evaluate(() => window.__gaps.most);
+          const running = await page.evaluate(() => !!window.legionRush.state().player.running);
+          if (!running) missed.push('a tap at the first frame, before the rest of the game was in, did not start the run');
+          console.log(`web smoke: 1.6 Mbit/s, 150 ms: a tap at the first frame: the longest pause between frames until ` +
+            `the rest of the game was in, ${tapStall.toFixed(0)} ms`);
+          if (tapStall > TAP_STALL_LIMIT_MS)
+            missed.push(`a tap at the first frame stalled the page ${tapStall.toFixed(0)} ms while the rest of the game came`);
+        }
         const rest = t.rest === null ? '' : `, the rest of the game at ${(t.rest / 1000).toFixed(2)} s`;
         console.log(`web smoke: 1.6 Mbit/s, 150 ms: ${visit} visit: the loading screen shows at ${(t.paint / 1000).toFixed(2)} s, ` +
           `the game's first frame at ${(t.game / 1000).toFixed(2)} s${rest}`);
