@@ -6,7 +6,8 @@
 // level plays to its end; a save exported from the settings panel imports into a fresh profile with
 // the same level and money, and a damaged or foreign file is refused with the save kept; with the CPU
 // throttled four times at a pixel ratio of 2 a whole level's frame times are printed against the 8 ms
-// target for the 95th percentile (a figure, not a check); on an emulated mid-range mobile network the
+// target for the 95th percentile (checked while the machine's load is below its number of cores,
+// since software WebGL shares them with the page); on an emulated mid-range mobile network the
 // first visit's first frame shows within 3 s (the median of three; the bytes before it are the same
 // at every run, and that figure is checked), and the rest of the module follows; and over
 // scripts/web-serve --https, with its certificate trusted, the page is installable.
@@ -24,7 +25,7 @@
 //     panel or any .cpuprofile reader, into FILE)
 import { spawn, spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpus, loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -474,7 +475,14 @@ async function throttledLevel(browser, url, log) {
       `${((Date.now() - started) / 1000).toFixed(0)} s): the page's own work per frame: mean ${f.mean.toFixed(2)} ms, ` +
       `95th percentile ${f.p95.toFixed(2)} ms, worst ${f.max.toFixed(2)} ms over ${f.count} frames`);
     if (end === 'failed') fail('the throttled level ended on the failure panel');
-    if (!(f.p95 < 8)) slow(`throttled, the 95th percentile of the page's own work per frame is ${f.p95.toFixed(2)} ms, not under 8 ms`);
+    // Software WebGL draws on the same cores as the page's own work, so on a machine busier than it
+    // has cores the figure says more about the machine than the game: checked only below that.
+    const load = loadavg()[0], cores = cpus().length;
+    if (!(f.p95 < 8)) {
+      const what = `throttled, the 95th percentile of the page's own work per frame is ${f.p95.toFixed(2)} ms, not under 8 ms`;
+      if (load < cores) missed.push(`${what} (load ${load.toFixed(1)} on ${cores} cores)`);
+      else slow(`${what}; not checked: the machine's load is ${load.toFixed(1)} on ${cores} cores`);
+    }
     await page.close();
   } finally {
     await fresh.close();
