@@ -29,7 +29,7 @@ void BuildScene(App& app) {
     GameObject* camObject = app.world().CreateObject("cam");
     camObject->AddComponent<Camera>().fieldOfView = 50.0f;
     camObject->transform().SetPosition({0.0f, 6.0f, -10.0f});
-    camObject->transform().SetEulerAngles({25.0f, 0.0f, 0.0f}); // the horizon and sky in view
+    camObject->transform().SetEulerAngles({10.0f, 0.0f, 0.0f}); // the horizon and sky in view
     auto add = [&app](const char* name, MeshHandle mesh, const glm::vec3& color, const glm::vec3& at) {
         GameObject* o = app.world().CreateObject(name);
         o->transform().SetPosition(at);
@@ -136,6 +136,38 @@ TEST(RenderStartup, AGpuBuiltInTheBackgroundDrawsTheSamePictureAsOneBuiltOnTheFi
         EXPECT_EQ(differ, 0u) << name
                               << ": the warm-up's own strokes must not show, nor any state it left behind";
     }
+}
+
+// The sky, the UI and the soft discs are programs of their own that share one blend state: each
+// must show its own look in a frame that draws all of them, whatever the one before it left set.
+TEST(RenderStartup, TheSkyTheUiAndTheDiscsEachShowTheirOwnLookInOneFrame) {
+    int w = 0, h = 0;
+    const std::vector<uint8_t> frame = DrawFrames(Build::ON_FIRST_FRAME, w, h);
+    ASSERT_FALSE(frame.empty());
+    // Pixels from the bottom left, as the UI places them; the read-back's rows run from the top.
+    auto at = [&](int x, int y) {
+        const size_t i =
+            (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return glm::ivec3(frame[i], frame[i + 1], frame[i + 2]);
+    };
+    // The UI's picture, opaque, exactly as painted over the ground.
+    EXPECT_EQ(at(35, 35), glm::ivec3(255, 128, 0));
+    // The sky: the top colour (84, 153, 245) high up, the horizon's (230, 242, 255) lower down.
+    const RenderSettings look;
+    const glm::ivec3 top = at(w / 2, h - 1), horizon = glm::ivec3(look.skyHorizonColor * 255.0f + 0.5f);
+    EXPECT_LT(top.r, horizon.r - 40) << "the sky's gradient is missing at the top of the screen";
+    EXPECT_GT(top.b, top.r + 60);
+    // Lower rows of sky grow paler towards the horizon, below the top of the screen.
+    EXPECT_GT(at(w / 2, h * 3 / 4).r, top.r);
+    // Below the screen's middle only the smoke is so blue (the sky beyond the ground is the pale horizon).
+    int blueish = 0;
+    for (int y = 0; y < h / 2; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const glm::ivec3 c = at(x, y);
+            blueish += c.b > c.r + 60;
+        }
+    }
+    EXPECT_GT(blueish, 20) << "no particle shows";
 }
 
 TEST(RenderStartup, FramesWithoutACameraWaitAndTheWindowMayCloseWhileTheGpuIsBuilt) {
