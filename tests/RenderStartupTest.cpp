@@ -52,14 +52,15 @@ void BuildScene(App& app) {
     }
 }
 
-/// A plain UI quad, drawn by the renderer when the App has no UI system.
-void AddUiQuad(Renderer& renderer, uint32_t texture, const glm::vec2& from, const glm::vec2& to) {
+/// A UI quad, drawn by the renderer when the App has no UI system.
+void AddUiQuad(Renderer& renderer, uint32_t texture, const glm::vec2& from, const glm::vec2& to,
+               uint32_t rgba = 0xFFFFFFFFu) {
     UiDrawList& ui = renderer.uiDrawList();
     const uint32_t first = static_cast<uint32_t>(ui.vertices.size());
-    ui.vertices.push_back({{from.x, to.y}, {0, 0}, 0xFFFFFFFFu}); // top left: the picture's first row
-    ui.vertices.push_back({{to.x, to.y}, {1, 0}, 0xFFFFFFFFu});
-    ui.vertices.push_back({{to.x, from.y}, {1, 1}, 0xFFFFFFFFu});
-    ui.vertices.push_back({{from.x, from.y}, {0, 1}, 0xFFFFFFFFu});
+    ui.vertices.push_back({{from.x, to.y}, {0, 0}, rgba}); // top left: the picture's first row
+    ui.vertices.push_back({{to.x, to.y}, {1, 0}, rgba});
+    ui.vertices.push_back({{to.x, from.y}, {1, 1}, rgba});
+    ui.vertices.push_back({{from.x, from.y}, {0, 1}, rgba});
     const uint32_t firstIndex = static_cast<uint32_t>(ui.indices.size());
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         ui.indices.push_back(first + i);
@@ -100,6 +101,7 @@ std::vector<uint8_t> DrawFrames(Build build, int& width, int& height) {
     for (int frame = 0; frame < 3; ++frame) {
         renderer.uiDrawList().Clear();
         AddUiQuad(renderer, picture, {10, 10}, {60, 60});
+        AddUiQuad(renderer, 0, {70, 10}, {120, 60}, 0x00FF0080u); // plain green, half covering
         backend->PumpEvents(app);
         app.Frame(1.0f / 60.0f);
         backend->EndFrame(app);
@@ -152,6 +154,10 @@ TEST(RenderStartup, TheSkyTheUiAndTheDiscsEachShowTheirOwnLookInOneFrame) {
     };
     // The UI's picture, opaque, exactly as painted over the ground.
     EXPECT_EQ(at(35, 35), glm::ivec3(255, 128, 0));
+    // The plain colour, half covering the ground just beside it.
+    const glm::vec3 ground(at(130, 35)), cover = glm::vec3(0.0f, 255.0f, 0.0f) * (128.0f / 255.0f);
+    const glm::vec3 expected = cover + ground * (127.0f / 255.0f), got(at(95, 35));
+    EXPECT_LE(glm::length(got - expected), 2.0f) << got.r << " " << got.g << " " << got.b;
     // The sky: the top colour (84, 153, 245) high up, the horizon's (230, 242, 255) lower down.
     const RenderSettings look;
     const glm::ivec3 top = at(w / 2, h - 1), horizon = glm::ivec3(look.skyHorizonColor * 255.0f + 0.5f);

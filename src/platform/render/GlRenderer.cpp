@@ -158,8 +158,8 @@ bool GlRenderer::BuildPrograms(unsigned pipelines, std::string& error) {
     std::vector<ShaderProgramKind> kinds;
     if (pipelines & LIT_PIPELINE) kinds.push_back(ShaderProgramKind::LIT);
     if (pipelines & BLENDED_PIPELINE) {
-        for (ShaderProgramKind kind :
-             {ShaderProgramKind::BLENDED, ShaderProgramKind::SKY, ShaderProgramKind::UI})
+        for (ShaderProgramKind kind : {ShaderProgramKind::BLENDED, ShaderProgramKind::SKY,
+                                       ShaderProgramKind::UI, ShaderProgramKind::UI_PLAIN})
             kinds.push_back(kind);
     }
     // Compiling them all first and asking for the results afterwards lets a driver work on them in
@@ -593,15 +593,21 @@ void GlRenderer::DrawSky(const SceneDrawList& scene, const RenderSettings& setti
 
 void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats) {
     if (ui.commands.empty() || ui.vertices.empty() || ui.indices.empty()) return;
-    const uint32_t program = BeginBlended(ShaderProgramKind::UI);
-    if (!program) return;
+    // Plain colours (the white picture) skip sampling it, unless that program is missing.
+    const uint32_t pictures = Program(ShaderProgramKind::UI);
+    const uint32_t plain = plainUi_ ? Program(ShaderProgramKind::UI_PLAIN) : 0;
+    if (!pictures && !plain) return;
     // Pixels from the bottom left to clip space, on the near plane so the depth test always passes.
     glm::mat4 fromPixels(1.0f);
     fromPixels[0][0] = 2.0f / static_cast<float>(width);
     fromPixels[1][1] = 2.0f / static_cast<float>(height);
     fromPixels[2][2] = 0.0f;
     fromPixels[3] = glm::vec4(-1.0f, -1.0f, -1.0f, 1.0f);
-    Set(program, "uClip", fromPixels);
+    for (uint32_t program : {pictures, plain}) {
+        if (program)
+            Set(BeginBlended(program == plain ? ShaderProgramKind::UI_PLAIN : ShaderProgramKind::UI), "uClip",
+                fromPixels);
+    }
     uiVertices_.resize(ui.vertices.size());
     for (size_t i = 0; i < uiVertices_.size(); ++i) {
         const UiVertex& v = ui.vertices[i];
@@ -628,9 +634,14 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats
             }
             warnedTexture_ = true;
         }
-        if (handle != bound) gl::BindTexture(GL_TEXTURE_2D, uiTextures_[handle]);
-        bound = handle;
-        Set(program, "uUvScale", uiTextureScale_[handle].x, uiTextureScale_[handle].y);
+        const uint32_t program = handle == 0 && plain ? plain : pictures;
+        if (!program) continue;
+        BeginBlended(program == plain ? ShaderProgramKind::UI_PLAIN : ShaderProgramKind::UI);
+        if (program == pictures) {
+            if (handle != bound) gl::BindTexture(GL_TEXTURE_2D, uiTextures_[handle]);
+            bound = handle;
+            Set(program, "uUvScale", uiTextureScale_[handle].x, uiTextureScale_[handle].y);
+        }
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                          Offset(static_cast<size_t>(c.firstIndex) * sizeof(uint32_t)));
         ++stats.drawCalls;
@@ -673,6 +684,14 @@ void GlRenderer::WarmUp(int width, int height, bool keepFrame, unsigned pipeline
     }
     RenderStats stats;
     Draw(RenderSettings{}, scene, ui, width, height, keepFrame, stats);
+    if (pipelines & BLENDED_PIPELINE) {
+        // The white picture again, through the pictures' program this time.
+        plainUi_ = false;
+        SceneDrawList empty;
+        empty.hasCamera = true;
+        Draw(RenderSettings{}, empty, ui, width, height, keepFrame, stats);
+        plainUi_ = true;
+    }
     gl::Finish();
     hasFrame_ = false; // not a picture of the game
 }

@@ -119,6 +119,7 @@ private:
     int shadowSize_ = 0;
     bool hasFrame_ = false;
     bool blendedState_ = false;        // BeginBlended's state is set
+    bool plainUi_ = true;              // the white picture draws with the plain UI program (not in a warm-up)
     uint32_t blendedProgram_ = 0;      // the program BeginBlended bound last, while its state is set
     std::vector<uint32_t> uiTextures_; // by handle; 0 is white
     // Every UI picture is stored in a power-of-two texture: software GL builds a pipeline per kind of

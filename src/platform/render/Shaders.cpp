@@ -115,7 +115,9 @@ void main() {}
 //       after the meshes so only pixels that nothing covers pay for it, and aPosition the view ray
 //       through it (uClip takes every position to the far plane's centre, where the corner is added).
 //   LR_UI: a UI picture times the vertex colour; aPosition.xy in pixels from the bottom left, aCorner
-//       the picture's coordinates, drawn at the near plane so the depth test always passes.
+//       the picture's coordinates, drawn at the near plane so the depth test always passes. With
+//       LR_PLAIN, the vertex colour alone: what the plain white picture gives, without sampling it
+//       (a modal panel's dim is a plain layer over the whole screen).
 //   otherwise a soft disc (billboards, shadows on the ground), brightest in the middle from uInner:
 //   uFade 0 mixes its colour into the fog (smoke), 1 fades it out (light and shadow do not survive
 //   fog); uCover 0 adds its light without covering what lies behind (fire).
@@ -177,7 +179,11 @@ in vec2 vCorner;
 in vec4 vColor;
 uniform sampler2D uTexture;
 void main() {
+#if defined(LR_PLAIN)
+    vec4 c = vColor;
+#else
     vec4 c = texture(uTexture, vCorner) * vColor;
+#endif
     fragColor = vec4(c.rgb * c.a, c.a);
 }
 #else
@@ -202,6 +208,7 @@ std::string Header(ShaderProgramKind kind) {
     const char* defines = kind == ShaderProgramKind::LIT_SHADOWED ? "#define LR_SHADOWS 1\n"
                           : kind == ShaderProgramKind::SKY        ? "#define LR_SKY 1\n"
                           : kind == ShaderProgramKind::UI         ? "#define LR_UI 1\n"
+                          : kind == ShaderProgramKind::UI_PLAIN   ? "#define LR_UI 1\n#define LR_PLAIN 1\n"
                                                                   : "";
     if (gl::IsEs()) {
         return std::string("#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
@@ -251,6 +258,8 @@ const char* ShaderProgramName(ShaderProgramKind kind) {
         return "sky";
     case ShaderProgramKind::UI:
         return "UI";
+    case ShaderProgramKind::UI_PLAIN:
+        return "plain UI";
     }
     return "?";
 }
@@ -269,6 +278,7 @@ PendingShaderProgram StartShaderProgram(ShaderProgramKind kind) {
     case ShaderProgramKind::BLENDED:
     case ShaderProgramKind::SKY:
     case ShaderProgramKind::UI:
+    case ShaderProgramKind::UI_PLAIN:
         vs = BLENDED_VERTEX, fs = BLENDED_FRAGMENT;
         break;
     }
