@@ -158,9 +158,12 @@ bool GlRenderer::BuildPrograms(unsigned pipelines, std::string& error) {
     std::vector<ShaderProgramKind> kinds;
     if (pipelines & LIT_PIPELINE) kinds.push_back(ShaderProgramKind::LIT);
     if (pipelines & BLENDED_PIPELINE) {
-        for (ShaderProgramKind kind : {ShaderProgramKind::BLENDED, ShaderProgramKind::SKY,
-                                       ShaderProgramKind::UI, ShaderProgramKind::UI_PLAIN})
-            kinds.push_back(kind);
+        kinds.push_back(ShaderProgramKind::BLENDED);
+        kinds.push_back(ShaderProgramKind::SKY);
+    }
+    if (pipelines & UI_PIPELINE) {
+        kinds.push_back(ShaderProgramKind::UI);
+        kinds.push_back(ShaderProgramKind::UI_PLAIN);
     }
     // Compiling them all first and asking for the results afterwards lets a driver work on them in
     // parallel.
@@ -654,10 +657,10 @@ void GlRenderer::Finish() const {
 }
 
 void GlRenderer::WarmUp(int width, int height, bool keepFrame, unsigned pipelines) {
-    StartupPhase phase(pipelines == EVERY_PIPELINE     ? "pipelines compiled"
-                       : pipelines == LIT_PIPELINE     ? "lit pipeline compiled"
-                       : pipelines == BLENDED_PIPELINE ? "blended pipeline compiled"
-                                                       : nullptr);
+    StartupPhase phase(pipelines == EVERY_PIPELINE                 ? "pipelines compiled"
+                       : pipelines == (LIT_PIPELINE | UI_PIPELINE) ? "lit and UI pipelines compiled"
+                       : pipelines == BLENDED_PIPELINE             ? "blended pipelines compiled"
+                                                                   : nullptr);
     // A corner of the screen in clip space (the identity view), one primitive per pass and kind.
     SceneDrawList scene;
     scene.hasCamera = true;
@@ -677,6 +680,8 @@ void GlRenderer::WarmUp(int width, int height, bool keepFrame, unsigned pipeline
     if (pipelines & BLENDED_PIPELINE) {
         for (ScenePassKind kind : {ScenePassKind::BLOB_SHADOWS, ScenePassKind::SKY, ScenePassKind::PARTICLES})
             scene.AddPass(kind, 1);
+    }
+    if (pipelines & UI_PIPELINE) {
         for (const glm::vec2& p : {glm::vec2(0, 0), glm::vec2(2, 0), glm::vec2(0, 2)})
             ui.vertices.push_back({p, {0, 0}, 0xFFFFFFFFu});
         ui.indices = {0, 1, 2};
@@ -684,7 +689,7 @@ void GlRenderer::WarmUp(int width, int height, bool keepFrame, unsigned pipeline
     }
     RenderStats stats;
     Draw(RenderSettings{}, scene, ui, width, height, keepFrame, stats);
-    if (pipelines & BLENDED_PIPELINE) {
+    if (pipelines & UI_PIPELINE) {
         // The white picture again, through the pictures' program this time.
         plainUi_ = false;
         SceneDrawList empty;

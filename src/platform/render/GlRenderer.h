@@ -21,8 +21,8 @@ namespace engine {
 class GlRenderer {
 public:
     /// The pipelines of a usual frame, as bits: what a warm-up draws and which programs are built
-    /// at once.
-    enum Pipelines : unsigned { LIT_PIPELINE = 1, BLENDED_PIPELINE = 2, EVERY_PIPELINE = 3 };
+    /// at once. BLENDED is the blobs', the particles' and the sky's; UI the UI's two.
+    enum Pipelines : unsigned { LIT_PIPELINE = 1, BLENDED_PIPELINE = 2, UI_PIPELINE = 4, EVERY_PIPELINE = 7 };
 
     /// Loads the GL entry points through the current context; false with a message when it lacks
     /// something we need. Create does it; threads that share the entry points load them once, first.
