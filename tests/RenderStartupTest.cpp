@@ -29,7 +29,7 @@ void BuildScene(App& app) {
     GameObject* camObject = app.world().CreateObject("cam");
     camObject->AddComponent<Camera>().fieldOfView = 50.0f;
     camObject->transform().SetPosition({0.0f, 6.0f, -10.0f});
-    camObject->transform().SetEulerAngles({25.0f, 0.0f, 0.0f}); // the horizon and sky in view
+    camObject->transform().SetEulerAngles({10.0f, 0.0f, 0.0f}); // the horizon and sky in view
     auto add = [&app](const char* name, MeshHandle mesh, const glm::vec3& color, const glm::vec3& at) {
         GameObject* o = app.world().CreateObject(name);
         o->transform().SetPosition(at);
@@ -52,14 +52,15 @@ void BuildScene(App& app) {
     }
 }
 
-/// A plain UI quad, drawn by the renderer when the App has no UI system.
-void AddUiQuad(Renderer& renderer, uint32_t texture, const glm::vec2& from, const glm::vec2& to) {
+/// A UI quad, drawn by the renderer when the App has no UI system.
+void AddUiQuad(Renderer& renderer, uint32_t texture, const glm::vec2& from, const glm::vec2& to,
+               uint32_t rgba = 0xFFFFFFFFu) {
     UiDrawList& ui = renderer.uiDrawList();
     const uint32_t first = static_cast<uint32_t>(ui.vertices.size());
-    ui.vertices.push_back({{from.x, to.y}, {0, 0}, 0xFFFFFFFFu}); // top left: the picture's first row
-    ui.vertices.push_back({{to.x, to.y}, {1, 0}, 0xFFFFFFFFu});
-    ui.vertices.push_back({{to.x, from.y}, {1, 1}, 0xFFFFFFFFu});
-    ui.vertices.push_back({{from.x, from.y}, {0, 1}, 0xFFFFFFFFu});
+    ui.vertices.push_back({{from.x, to.y}, {0, 0}, rgba}); // top left: the picture's first row
+    ui.vertices.push_back({{to.x, to.y}, {1, 0}, rgba});
+    ui.vertices.push_back({{to.x, from.y}, {1, 1}, rgba});
+    ui.vertices.push_back({{from.x, from.y}, {0, 1}, rgba});
     const uint32_t firstIndex = static_cast<uint32_t>(ui.indices.size());
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         ui.indices.push_back(first + i);
@@ -100,6 +101,7 @@ std::vector<uint8_t> DrawFrames(Build build, int& width, int& height) {
     for (int frame = 0; frame < 3; ++frame) {
         renderer.uiDrawList().Clear();
         AddUiQuad(renderer, picture, {10, 10}, {60, 60});
+        AddUiQuad(renderer, 0, {70, 10}, {120, 60}, 0x00FF0080u); // plain green, half covering
         backend->PumpEvents(app);
         app.Frame(1.0f / 60.0f);
         backend->EndFrame(app);
@@ -136,6 +138,42 @@ TEST(RenderStartup, AGpuBuiltInTheBackgroundDrawsTheSamePictureAsOneBuiltOnTheFi
         EXPECT_EQ(differ, 0u) << name
                               << ": the warm-up's own strokes must not show, nor any state it left behind";
     }
+}
+
+// The sky, the UI and the soft discs are programs of their own that share one blend state: each
+// must show its own look in a frame that draws all of them, whatever the one before it left set.
+TEST(RenderStartup, TheSkyTheUiAndTheDiscsEachShowTheirOwnLookInOneFrame) {
+    int w = 0, h = 0;
+    const std::vector<uint8_t> frame = DrawFrames(Build::ON_FIRST_FRAME, w, h);
+    ASSERT_FALSE(frame.empty());
+    // Pixels from the bottom left, as the UI places them; the read-back's rows run from the top.
+    auto at = [&](int x, int y) {
+        const size_t i =
+            (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return glm::ivec3(frame[i], frame[i + 1], frame[i + 2]);
+    };
+    // The UI's picture, opaque, exactly as painted over the ground.
+    EXPECT_EQ(at(35, 35), glm::ivec3(255, 128, 0));
+    // The plain colour, half covering the ground just beside it.
+    const glm::vec3 ground(at(130, 35)), cover = glm::vec3(0.0f, 255.0f, 0.0f) * (128.0f / 255.0f);
+    const glm::vec3 expected = cover + ground * (127.0f / 255.0f), got(at(95, 35));
+    EXPECT_LE(glm::length(got - expected), 2.0f) << got.r << " " << got.g << " " << got.b;
+    // The sky: the top colour (84, 153, 245) high up, the horizon's (230, 242, 255) lower down.
+    const RenderSettings look;
+    const glm::ivec3 top = at(w / 2, h - 1), horizon = glm::ivec3(look.skyHorizonColor * 255.0f + 0.5f);
+    EXPECT_LT(top.r, horizon.r - 40) << "the sky's gradient is missing at the top of the screen";
+    EXPECT_GT(top.b, top.r + 60);
+    // Lower rows of sky grow paler towards the horizon, below the top of the screen.
+    EXPECT_GT(at(w / 2, h * 3 / 4).r, top.r);
+    // Below the screen's middle only the smoke is so blue (the sky beyond the ground is the pale horizon).
+    int blueish = 0;
+    for (int y = 0; y < h / 2; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const glm::ivec3 c = at(x, y);
+            blueish += c.b > c.r + 60;
+        }
+    }
+    EXPECT_GT(blueish, 20) << "no particle shows";
 }
 
 TEST(RenderStartup, FramesWithoutACameraWaitAndTheWindowMayCloseWhileTheGpuIsBuilt) {

@@ -9,11 +9,20 @@
 #include "player/MainPlayer.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace {
 /// Kept lines are written once they pass this size: rarely enough to be no cost, often enough that
 /// a long run keeps little in memory.
 constexpr size_t kWriteAt = 64 * 1024;
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 } // namespace
 
 const char* FramePhaseName(FramePhase phase) {
@@ -36,6 +45,8 @@ const char* FramePhaseName(FramePhase phase) {
 
 bool FrameTimes::Open(const std::filesystem::path& file, std::string& error) {
     pending_.reserve(2 * kWriteAt);
+    const char* cpu = std::getenv("LR_FRAME_CPU");
+    cpuTime_ = cpu && std::strcmp(cpu, "1") == 0;
     if (out_.Open(file)) return true;
     error = out_.error();
     return false;
@@ -44,13 +55,16 @@ bool FrameTimes::Open(const std::filesystem::path& file, std::string& error) {
 float FrameTimes::BeginFrame(engine::App& app) {
     const float dt = inner_.BeginFrame(app); // the pacing's wait is not the frame's cost
     start_ = std::chrono::steady_clock::now();
+    if (cpuTime_) cpuStartMs_ = ProcessCpuMs();
     return dt;
 }
 
 void FrameTimes::EndFrame(engine::App& app) {
     inner_.EndFrame(app);
     const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        cpuTime_
+            ? ProcessCpuMs() - cpuStartMs_
+            : std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
     if (!out_.isOpen()) return;
     char line[64];
     const int n = std::snprintf(line, sizeof line, "%llu %.3f %s\n",

@@ -4,6 +4,9 @@
 // and the driver's work to show them are all in it and the wait for the next frame is not. The phase
 // is where the level stood at the end of the frame (see FramePhaseName). The lines are kept in memory
 // and written out of the timed part of a frame, so writing them costs no frame its figure.
+// With LR_FRAME_CPU=1 in the environment each line holds the CPU time the whole process spent on the
+// frame instead: with a software renderer kept on the game's thread (LP_NUM_THREADS=0 for llvmpipe)
+// that is all of the frame's work, a figure a loaded machine hardly moves.
 #include "app/HudLookup.h"
 #include "platform/Backend.h"
 #include "platform/FileIo.h"
@@ -42,6 +45,8 @@ private:
     engine::OutputFile out_;
     std::string pending_;
     std::chrono::steady_clock::time_point start_{};
+    bool cpuTime_ = false;
+    double cpuStartMs_ = 0.0;
     HudLookup hud_;
     HudLookup::Slot tapToPlay_ = hud_.SlotOf("TapToPlay");
     HudLookup::Slot startUpgrades_ = hud_.SlotOf("StartUpgradePanel");

@@ -157,7 +157,14 @@ bool GlRenderer::Init(std::string& error, unsigned pipelines, bool loadFunctions
 bool GlRenderer::BuildPrograms(unsigned pipelines, std::string& error) {
     std::vector<ShaderProgramKind> kinds;
     if (pipelines & LIT_PIPELINE) kinds.push_back(ShaderProgramKind::LIT);
-    if (pipelines & BLENDED_PIPELINE) kinds.push_back(ShaderProgramKind::BLENDED);
+    if (pipelines & BLENDED_PIPELINE) {
+        kinds.push_back(ShaderProgramKind::BLENDED);
+        kinds.push_back(ShaderProgramKind::SKY);
+    }
+    if (pipelines & UI_PIPELINE) {
+        kinds.push_back(ShaderProgramKind::UI);
+        kinds.push_back(ShaderProgramKind::UI_PLAIN);
+    }
     // Compiling them all first and asking for the results afterwards lets a driver work on them in
     // parallel.
     for (ShaderProgramKind kind : kinds) {
@@ -189,7 +196,7 @@ uint32_t GlRenderer::Program(ShaderProgramKind kind) {
     }
     gl::UseProgram(programs_[i]);
     if (kind == ShaderProgramKind::LIT_SHADOWED) gl::Uniform1i(U(programs_[i], "uShadowMap"), 0);
-    if (kind == ShaderProgramKind::BLENDED) gl::Uniform1i(U(programs_[i], "uTexture"), 0);
+    if (kind == ShaderProgramKind::UI) gl::Uniform1i(U(programs_[i], "uTexture"), 0);
     gl::UseProgram(0);
     return programs_[i];
 }
@@ -377,7 +384,7 @@ void GlRenderer::Draw(const RenderSettings& settings, const SceneDrawList& scene
     gl::DepthFunc(GL_LESS);
     for (const ScenePass& pass : scene.passes)
         DrawPass(pass, scene, settings, width, height, stats);
-    DrawUi(ui, scene, settings, width, height, stats);
+    DrawUi(ui, width, height, stats);
     EndBlended();
 
     if (keepFrame) {
@@ -476,13 +483,12 @@ void GlRenderer::DrawOpaque(const ScenePass& pass, const SceneDrawList& scene, c
     ++stats.drawCalls;
 }
 
-uint32_t GlRenderer::BeginBlended(const SceneDrawList& scene, const RenderSettings& settings) {
-    const uint32_t program = Program(ShaderProgramKind::BLENDED);
+uint32_t GlRenderer::BeginBlended(ShaderProgramKind kind) {
+    const uint32_t program = Program(kind);
     if (!program) return 0;
     if (!blendedState_) {
-        gl::UseProgram(program);
-        // The program samples a picture only for the UI; every draw binds one of the same kind
-        // (software GL compiles per kind of texture too).
+        // Only the UI samples a picture, and every UI draw binds one of the same kind (software GL
+        // compiles per kind of texture too).
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, uiTextures_[0]);
         gl::Disable(GL_CULL_FACE);
@@ -492,15 +498,20 @@ uint32_t GlRenderer::BeginBlended(const SceneDrawList& scene, const RenderSettin
         // Premultiplied: covering (alpha) and adding (light) are one blend state; alpha stays as it is.
         gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         blendedState_ = true;
+        blendedProgram_ = 0;
     }
+    if (program != blendedProgram_) gl::UseProgram(program);
+    blendedProgram_ = program;
+    return program;
+}
+
+uint32_t GlRenderer::BeginDiscs(const SceneDrawList& scene, const RenderSettings& settings) {
+    const uint32_t program = BeginBlended(ShaderProgramKind::BLENDED);
+    if (!program) return 0;
     Set(program, "uClip", scene.viewProjection);
-    Set(program, "uFogged", 1.0f);
-    Set(program, "uUvScale", 1.0f, 1.0f);
     Set(program, "uCameraPos", scene.cameraPosition);
     Set(program, "uFogColor", settings.skyHorizonColor);
     Set(program, "uFogRange", settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 0.01f));
-    Set(program, "uSky", 0.0f);
-    Set(program, "uUi", 0.0f);
     Set(program, "uStrength", 1.0f);
     return program;
 }
@@ -517,7 +528,7 @@ void GlRenderer::EndBlended() {
 void GlRenderer::DrawBlobs(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
                            RenderStats& stats) {
     if (scene.blobs.indices.empty()) return;
-    const uint32_t program = BeginBlended(scene, settings);
+    const uint32_t program = BeginDiscs(scene, settings);
     if (!program) return;
     blobVertices_.resize(scene.blobs.vertices.size());
     for (size_t i = 0; i < blobVertices_.size(); ++i)
@@ -540,7 +551,7 @@ void GlRenderer::DrawParticles(const ScenePass& pass, const SceneDrawList& scene
                                const RenderSettings& settings, RenderStats& stats) {
     const ParticleDrawList& list = scene.particles;
     if (list.indices.empty()) return;
-    const uint32_t program = BeginBlended(scene, settings);
+    const uint32_t program = BeginDiscs(scene, settings);
     if (!program) return;
     Upload(particles_, list.vertices.data(), list.vertices.size() * sizeof(ParticleVertex), list.indices);
     Set(program, "uInner", 0.15f);
@@ -563,7 +574,7 @@ void GlRenderer::DrawParticles(const ScenePass& pass, const SceneDrawList& scene
 void GlRenderer::DrawSky(const SceneDrawList& scene, const RenderSettings& settings, RenderStats& stats) {
     // Where nothing was drawn: depth still at the far plane. Blending an opaque colour is a plain write.
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
-    const uint32_t program = BeginBlended(scene, settings);
+    const uint32_t program = BeginBlended(ShaderProgramKind::SKY);
     if (!program) return;
     // One triangle over the whole screen: its corners in clip space, each with the view ray through
     // it to the far plane.
@@ -577,28 +588,29 @@ void GlRenderer::DrawSky(const SceneDrawList& scene, const RenderSettings& setti
     glm::mat4 toFarPlane(0.0f);
     toFarPlane[3] = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
     Set(program, "uClip", toFarPlane);
-    Set(program, "uFogged", 0.0f);
-    Set(program, "uSky", 1.0f);
     Set(program, "uSkyTop", settings.skyTopColor);
     Set(program, "uSkyHorizon", settings.skyHorizonColor);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
 }
 
-void GlRenderer::DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const RenderSettings& settings,
-                        int width, int height, RenderStats& stats) {
+void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats) {
     if (ui.commands.empty() || ui.vertices.empty() || ui.indices.empty()) return;
-    const uint32_t program = BeginBlended(scene, settings);
-    if (!program) return;
-    Set(program, "uUi", 1.0f);
-    Set(program, "uFogged", 0.0f);
+    // Plain colours (the white picture) skip sampling it, unless that program is missing.
+    const uint32_t pictures = Program(ShaderProgramKind::UI);
+    const uint32_t plain = plainUi_ ? Program(ShaderProgramKind::UI_PLAIN) : 0;
+    if (!pictures && !plain) return;
     // Pixels from the bottom left to clip space, on the near plane so the depth test always passes.
     glm::mat4 fromPixels(1.0f);
     fromPixels[0][0] = 2.0f / static_cast<float>(width);
     fromPixels[1][1] = 2.0f / static_cast<float>(height);
     fromPixels[2][2] = 0.0f;
     fromPixels[3] = glm::vec4(-1.0f, -1.0f, -1.0f, 1.0f);
-    Set(program, "uClip", fromPixels);
+    for (uint32_t program : {pictures, plain}) {
+        if (program)
+            Set(BeginBlended(program == plain ? ShaderProgramKind::UI_PLAIN : ShaderProgramKind::UI), "uClip",
+                fromPixels);
+    }
     uiVertices_.resize(ui.vertices.size());
     for (size_t i = 0; i < uiVertices_.size(); ++i) {
         const UiVertex& v = ui.vertices[i];
@@ -625,9 +637,14 @@ void GlRenderer::DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const 
             }
             warnedTexture_ = true;
         }
-        if (handle != bound) gl::BindTexture(GL_TEXTURE_2D, uiTextures_[handle]);
-        bound = handle;
-        Set(program, "uUvScale", uiTextureScale_[handle].x, uiTextureScale_[handle].y);
+        const uint32_t program = handle == 0 && plain ? plain : pictures;
+        if (!program) continue;
+        BeginBlended(program == plain ? ShaderProgramKind::UI_PLAIN : ShaderProgramKind::UI);
+        if (program == pictures) {
+            if (handle != bound) gl::BindTexture(GL_TEXTURE_2D, uiTextures_[handle]);
+            bound = handle;
+            Set(program, "uUvScale", uiTextureScale_[handle].x, uiTextureScale_[handle].y);
+        }
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                          Offset(static_cast<size_t>(c.firstIndex) * sizeof(uint32_t)));
         ++stats.drawCalls;
@@ -640,10 +657,10 @@ void GlRenderer::Finish() const {
 }
 
 void GlRenderer::WarmUp(int width, int height, bool keepFrame, unsigned pipelines) {
-    StartupPhase phase(pipelines == EVERY_PIPELINE     ? "pipelines compiled"
-                       : pipelines == LIT_PIPELINE     ? "lit pipeline compiled"
-                       : pipelines == BLENDED_PIPELINE ? "blended pipeline compiled"
-                                                       : nullptr);
+    StartupPhase phase(pipelines == EVERY_PIPELINE                 ? "pipelines compiled"
+                       : pipelines == (LIT_PIPELINE | UI_PIPELINE) ? "lit and UI pipelines compiled"
+                       : pipelines == BLENDED_PIPELINE             ? "blended pipelines compiled"
+                                                                   : nullptr);
     // A corner of the screen in clip space (the identity view), one primitive per pass and kind.
     SceneDrawList scene;
     scene.hasCamera = true;
@@ -663,6 +680,8 @@ void GlRenderer::WarmUp(int width, int height, bool keepFrame, unsigned pipeline
     if (pipelines & BLENDED_PIPELINE) {
         for (ScenePassKind kind : {ScenePassKind::BLOB_SHADOWS, ScenePassKind::SKY, ScenePassKind::PARTICLES})
             scene.AddPass(kind, 1);
+    }
+    if (pipelines & UI_PIPELINE) {
         for (const glm::vec2& p : {glm::vec2(0, 0), glm::vec2(2, 0), glm::vec2(0, 2)})
             ui.vertices.push_back({p, {0, 0}, 0xFFFFFFFFu});
         ui.indices = {0, 1, 2};
@@ -670,6 +689,14 @@ void GlRenderer::WarmUp(int width, int height, bool keepFrame, unsigned pipeline
     }
     RenderStats stats;
     Draw(RenderSettings{}, scene, ui, width, height, keepFrame, stats);
+    if (pipelines & UI_PIPELINE) {
+        // The white picture again, through the pictures' program this time.
+        plainUi_ = false;
+        SceneDrawList empty;
+        empty.hasCamera = true;
+        Draw(RenderSettings{}, empty, ui, width, height, keepFrame, stats);
+        plainUi_ = true;
+    }
     gl::Finish();
     hasFrame_ = false; // not a picture of the game
 }

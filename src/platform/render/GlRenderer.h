@@ -21,8 +21,8 @@ namespace engine {
 class GlRenderer {
 public:
     /// The pipelines of a usual frame, as bits: what a warm-up draws and which programs are built
-    /// at once.
-    enum Pipelines : unsigned { LIT_PIPELINE = 1, BLENDED_PIPELINE = 2, EVERY_PIPELINE = 3 };
+    /// at once. BLENDED is the blobs', the particles' and the sky's; UI the UI's two.
+    enum Pipelines : unsigned { LIT_PIPELINE = 1, BLENDED_PIPELINE = 2, UI_PIPELINE = 4, EVERY_PIPELINE = 7 };
 
     /// Loads the GL entry points through the current context; false with a message when it lacks
     /// something we need. Create does it; threads that share the entry points load them once, first.
@@ -86,15 +86,16 @@ private:
     void DrawSky(const SceneDrawList& scene, const RenderSettings& settings, RenderStats& stats);
     void DrawParticles(const ScenePass& pass, const SceneDrawList& scene, const RenderSettings& settings,
                        RenderStats& stats);
-    void DrawUi(const UiDrawList& ui, const SceneDrawList& scene, const RenderSettings& settings, int width,
-                int height, RenderStats& stats);
+    void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
 
     /// The program of that kind, built on first use; 0 (warned about once) when it cannot be built.
     uint32_t Program(ShaderProgramKind kind);
-    /// Binds the blended program and the state it shares for blobs, the sky, particles and the UI.
-    /// Those passes come one after another, so the state stays set from one to the next until
-    /// EndBlended: a browser pays for every GL call, however redundant.
-    uint32_t BeginBlended(const SceneDrawList& scene, const RenderSettings& settings);
+    /// Binds the program of `kind` (BLENDED, SKY or UI) and the state the three share for blobs, the
+    /// sky, particles and the UI. Those passes come one after another, so the state stays set from one
+    /// to the next until EndBlended: a browser pays for every GL call, however redundant.
+    uint32_t BeginBlended(ShaderProgramKind kind);
+    /// BeginBlended for the soft discs (blobs and particles), with the uniforms they share.
+    uint32_t BeginDiscs(const SceneDrawList& scene, const RenderSettings& settings);
     /// Back to the opaque passes' state, if the blended one is set.
     void EndBlended();
 
@@ -118,6 +119,8 @@ private:
     int shadowSize_ = 0;
     bool hasFrame_ = false;
     bool blendedState_ = false;        // BeginBlended's state is set
+    bool plainUi_ = true;              // the white picture draws with the plain UI program (not in a warm-up)
+    uint32_t blendedProgram_ = 0;      // the program BeginBlended bound last, while its state is set
     std::vector<uint32_t> uiTextures_; // by handle; 0 is white
     // Every UI picture is stored in a power-of-two texture: software GL builds a pipeline per kind of
     // texture it samples, and the pictures' own sizes would make two. The part of it a picture fills:

@@ -100,15 +100,15 @@ void Renderer::PrepareGpuInBackground(ContextSwitch use, HelperContext helper) {
     helperContext_ = std::move(helper);
     prepared_ = false;
     preparing_ = std::thread([this, w, h, keep] {
-        // The lit pipeline on the helper's context while this one compiles the blended one, the
-        // longer of the two; this context then draws the lit one too and finds it in the cache.
+        constexpr unsigned HELPED = GlRenderer::LIT_PIPELINE | GlRenderer::UI_PIPELINE;
+        // The lit and UI pipelines on the helper's context while this one compiles the blended ones
+        // (discs and sky); this context then draws the helper's too and finds them in the cache.
         std::thread helping;
         if (helperContext_) {
             helping = std::thread([this, w, h, keep] {
                 if (!helperContext_(true)) return;
                 std::string ignored; // this context's own build reports what fails
-                if (auto gpu = GlRenderer::Create(ignored, GlRenderer::LIT_PIPELINE, false))
-                    gpu->WarmUp(w, h, keep, GlRenderer::LIT_PIPELINE);
+                if (auto gpu = GlRenderer::Create(ignored, HELPED, false)) gpu->WarmUp(w, h, keep, HELPED);
                 helperContext_(false);
             });
         }
@@ -118,14 +118,13 @@ void Renderer::PrepareGpuInBackground(ContextSwitch use, HelperContext helper) {
             preparedGpu_ = GlRenderer::Create(preparedError_, first, false);
             if (preparedGpu_) preparedGpu_->WarmUp(w, h, keep, first);
             if (preparedGpu_ && helped) {
-                if (!preparedGpu_->BuildPrograms(GlRenderer::LIT_PIPELINE, preparedError_))
-                    preparedGpu_.reset();
+                if (!preparedGpu_->BuildPrograms(HELPED, preparedError_)) preparedGpu_.reset();
                 {
                     StartupPhase phase("helper awaited");
                     helping.join();
                 }
                 // Mostly read from the driver's cache now (compiled here when the helper failed).
-                if (preparedGpu_) preparedGpu_->WarmUp(w, h, keep, GlRenderer::LIT_PIPELINE);
+                if (preparedGpu_) preparedGpu_->WarmUp(w, h, keep, HELPED);
             }
             preparedContext_(false);
         } else {

@@ -103,80 +103,113 @@ const char* SHADOW_FRAGMENT = R"(
 void main() {}
 )";
 
-// Everything drawn after the opaque meshes, depth-tested without depth writes: blob shadows, the sky,
-// the particles and the UI. One program, one vertex layout and one blend state (premultiplied alpha)
-// serve them all, because software GL compiles a whole pipeline for every program, layout and state
-// it meets, and each costs tens of milliseconds on the first frame. Uniforms pick the look of a draw:
-//   uSky 1: the gradient; aCorner is a corner of one triangle over the screen at the far plane,
-//       drawn after the meshes so only pixels that nothing covers pay for it, and aPosition the view
-//       ray through it.
-//   uUi 1: a UI picture times the vertex colour; aPosition.xy in pixels from the bottom left, aCorner
-//       the picture's coordinates, drawn at the near plane so the depth test always passes.
+// Everything drawn after the opaque meshes, depth-tested without depth writes: blob shadows and
+// particles (soft discs), the sky and the UI. They share one vertex layout and one blend state
+// (premultiplied alpha), because software GL compiles a whole pipeline for every program, layout and
+// state it meets, and each costs tens of milliseconds on the first frame; but each of the three looks
+// is a program of its own, made from this one source by a define. Software GL shades every pixel with
+// all of a program's code, and a UI picture weighed against a sky and a disc it never showed paid for
+// them on every pixel: three times the cost of the picture alone, which made a full-screen panel the
+// dearest frame of the game.
+//   LR_SKY: the gradient; aCorner is a corner of one triangle over the screen at the far plane, drawn
+//       after the meshes so only pixels that nothing covers pay for it, and aPosition the view ray
+//       through it (uClip takes every position to the far plane's centre, where the corner is added).
+//   LR_UI: a UI picture times the vertex colour; aPosition.xy in pixels from the bottom left, aCorner
+//       the picture's coordinates, drawn at the near plane so the depth test always passes. With
+//       LR_PLAIN, the vertex colour alone: what the plain white picture gives, without sampling it
+//       (a modal panel's dim is a plain layer over the whole screen).
 //   otherwise a soft disc (billboards, shadows on the ground), brightest in the middle from uInner:
 //   uFade 0 mixes its colour into the fog (smoke), 1 fades it out (light and shadow do not survive
 //   fog); uCover 0 adds its light without covering what lies behind (fire).
-// Neither stage branches: uClip takes each kind's positions to clip space (the sky's corners are
-// added to a far-plane point), and the looks are weighed by uSky and uUi. Software GL runs a branch on every
-// lane with masks, which made this program's pipeline take three times as long to compile as a straight one,
-// for the handful of extra instructions a pixel now pays.
+// Neither stage branches: software GL runs a branch on every lane with masks, which made a pipeline
+// take three times as long to compile as a straight one.
 const char* BLENDED_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 10) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uClip;
-uniform float uSky;
-uniform vec3 uCameraPos;
-uniform vec2 uFogRange;
-uniform float uFogged; // 0 for the sky and the UI
-uniform vec2 uUvScale; // the part of its power-of-two texture a UI picture fills; 1 otherwise
+#if defined(LR_SKY)
+out vec3 vDir;
+#else
 out vec2 vCorner;
 out vec4 vColor;
+#endif
+#if defined(LR_UI)
+uniform vec2 uUvScale; // the part of its power-of-two texture a UI picture fills
+#endif
+#if !defined(LR_SKY) && !defined(LR_UI)
+uniform vec3 uCameraPos;
+uniform vec2 uFogRange;
 out float vFog;
-out vec3 vDir;
+#endif
 void main() {
-    vCorner = aCorner * uUvScale;
-    vColor = aColor;
-    // The sky's view ray is linear across the screen, so it can be interpolated and normalised per
-    // pixel; other draws never look at it.
+#if defined(LR_SKY)
+    // The view ray is linear across the screen, so it can be interpolated and normalised per pixel.
     vDir = aPosition;
-    vFog = uFogged * smoothstep(uFogRange.x, uFogRange.y, distance(aPosition, uCameraPos));
-    gl_Position = uClip * vec4(aPosition, 1.0) + uSky * vec4(aCorner, 0.0, 0.0);
+    gl_Position = uClip * vec4(aPosition, 1.0) + vec4(aCorner, 0.0, 0.0);
+#else
+#if defined(LR_UI)
+    vCorner = aCorner * uUvScale;
+#else
+    vCorner = aCorner;
+#endif
+    vColor = aColor;
+    gl_Position = uClip * vec4(aPosition, 1.0);
+#endif
+#if !defined(LR_SKY) && !defined(LR_UI)
+    vFog = smoothstep(uFogRange.x, uFogRange.y, distance(aPosition, uCameraPos));
+#endif
 }
 )";
 
 const char* BLENDED_FRAGMENT = R"(
+layout(location = 0) out vec4 fragColor;
+#if defined(LR_SKY)
+in vec3 vDir;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+void main() {
+    // Guarded so that a zero vDir cannot carry a NaN into the colour.
+    float up = clamp(vDir.y * inversesqrt(max(dot(vDir, vDir), 1e-20)), 0.0, 1.0);
+    // sqrt lifts the blue quickly above the horizon and keeps a bright band along it.
+    fragColor = vec4(mix(uSkyHorizon, uSkyTop, sqrt(up)), 1.0);
+}
+#elif defined(LR_UI)
+in vec2 vCorner;
+in vec4 vColor;
+uniform sampler2D uTexture;
+void main() {
+#if defined(LR_PLAIN)
+    vec4 c = vColor;
+#else
+    vec4 c = texture(uTexture, vCorner) * vColor;
+#endif
+    fragColor = vec4(c.rgb * c.a, c.a);
+}
+#else
 in vec2 vCorner;
 in vec4 vColor;
 in float vFog;
-in vec3 vDir;
-uniform float uSky;
-uniform float uUi;
-uniform sampler2D uTexture;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
 uniform vec3 uFogColor;
 uniform float uInner;
 uniform float uFade;
 uniform float uCover;
 uniform float uStrength;
-layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTexture, vCorner) * vColor;
-    vec4 ui = vec4(c.rgb * c.a, c.a);
-    // Guarded so that a draw whose vDir is zero cannot carry a NaN into the weighed sum.
-    float up = clamp(vDir.y * inversesqrt(max(dot(vDir, vDir), 1e-20)), 0.0, 1.0);
-    // sqrt lifts the blue quickly above the horizon and keeps a bright band along it.
-    vec4 sky = vec4(mix(uSkyHorizon, uSkyTop, sqrt(up)), 1.0);
     float spot = 1.0 - smoothstep(uInner, 1.0, dot(vCorner, vCorner));
     float a = vColor.a * uStrength * spot * (1.0 - vFog * uFade);
     vec3 rgb = mix(vColor.rgb, uFogColor, vFog * (1.0 - uFade));
-    vec4 disc = vec4(rgb * a, a * uCover);
-    fragColor = ui * uUi + sky * uSky + disc * (1.0 - uUi - uSky);
+    fragColor = vec4(rgb * a, a * uCover);
 }
+#endif
 )";
 
 std::string Header(ShaderProgramKind kind) {
-    const char* defines = kind == ShaderProgramKind::LIT_SHADOWED ? "#define LR_SHADOWS 1\n" : "";
+    const char* defines = kind == ShaderProgramKind::LIT_SHADOWED ? "#define LR_SHADOWS 1\n"
+                          : kind == ShaderProgramKind::SKY        ? "#define LR_SKY 1\n"
+                          : kind == ShaderProgramKind::UI         ? "#define LR_UI 1\n"
+                          : kind == ShaderProgramKind::UI_PLAIN   ? "#define LR_UI 1\n#define LR_PLAIN 1\n"
+                                                                  : "";
     if (gl::IsEs()) {
         return std::string("#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
                            "sampler2DShadow;\n"
@@ -221,6 +254,12 @@ const char* ShaderProgramName(ShaderProgramKind kind) {
         return "shadow depth";
     case ShaderProgramKind::BLENDED:
         return "blended";
+    case ShaderProgramKind::SKY:
+        return "sky";
+    case ShaderProgramKind::UI:
+        return "UI";
+    case ShaderProgramKind::UI_PLAIN:
+        return "plain UI";
     }
     return "?";
 }
@@ -237,6 +276,9 @@ PendingShaderProgram StartShaderProgram(ShaderProgramKind kind) {
         vs = SHADOW_VERTEX, fs = SHADOW_FRAGMENT;
         break;
     case ShaderProgramKind::BLENDED:
+    case ShaderProgramKind::SKY:
+    case ShaderProgramKind::UI:
+    case ShaderProgramKind::UI_PLAIN:
         vs = BLENDED_VERTEX, fs = BLENDED_FRAGMENT;
         break;
     }

@@ -16,10 +16,11 @@ enum ShaderAttribute : uint32_t {
 };
 
 /// LIT_SHADOWED is LIT plus the shadow-map lookup; frames without shadows use the cheaper LIT.
-/// BLENDED draws blob shadows, the sky, particles and the UI (see Shaders.cpp).
-enum class ShaderProgramKind { LIT, LIT_SHADOWED, SHADOW_DEPTH, BLENDED };
+/// BLENDED draws blob shadows and particles; SKY, UI and UI_PLAIN the sky, the UI's pictures and its
+/// plain colours, in the same vertex layout and blend state (see Shaders.cpp).
+enum class ShaderProgramKind { LIT, LIT_SHADOWED, SHADOW_DEPTH, BLENDED, SKY, UI, UI_PLAIN };
 /// How many kinds there are, for tables by kind.
-constexpr int SHADER_PROGRAM_KINDS = 4;
+constexpr int SHADER_PROGRAM_KINDS = 7;
 /// "lit", "blended", ...: for messages.
 const char* ShaderProgramName(ShaderProgramKind kind);
 
