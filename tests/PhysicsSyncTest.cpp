@@ -118,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                          app.Frame(0.0f);
                      app.Frame(0.1f);
                  }}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) {
+    [](const ::testing::TestParamInfo<MoveCase>& param) {
         std::string name;
-        for (const char* p = info.param.name; *p; ++p)
+        for (const char* p = param.param.name; *p; ++p)
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
