@@ -94,7 +94,7 @@ TEST(LevelGenerator, ACandidateThatFailsItsTrialGivesWayToTheNext) {
         ASSERT_FALSE(made->rejected.empty()) << c.what;
         EXPECT_NE(made->rejected[0].find(c.why), std::string::npos) << c.what << ": " << made->rejected[0];
     }
-    EXPECT_TRUE(TrialLevel(good).kept) << TrialLevel(good).why;
+    EXPECT_TRUE(TrialLevel(good, TrialTuningFor(30)).kept) << TrialLevel(good, TrialTuningFor(30)).why;
 }
 
 TEST(LevelGenerator, AnAttackerOffTheBandIsTakenOnlyWhenNoCandidateIsInsideIt) {
@@ -121,8 +121,8 @@ TEST(LevelGenerator, AnAttackerOffTheBandIsTakenOnlyWhenNoCandidateIsInsideIt) {
     ASSERT_TRUE(banded);
     const float attacker = static_cast<float>(banded->trial.tierAtTable) +
                            std::log2(static_cast<float>(banded->trial.stacksAtTable));
-    EXPECT_GE(attacker, kLevelGenTuning.attackerAtLeast - 0.5f);
-    EXPECT_LE(attacker, kLevelGenTuning.attackerAtMost + 0.5f);
+    EXPECT_GE(attacker, TrialTuningFor(30).attackerAtLeast);
+    EXPECT_LE(attacker, TrialTuningFor(30).attackerAtMost);
 }
 
 TEST(LevelGenerator, LaterLevelsHoldMoreSpikesStrongerWallsSandbagsAndPay) {

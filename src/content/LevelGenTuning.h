@@ -55,12 +55,12 @@ struct LevelGenTuning {
     float targetHitAtStart = 10.0f, targetHitAtFull = 34.0f;
     float sandbagPowerAtStart = 12.0f, sandbagPowerAtFull = 70.0f;
     /// The pay rows before the sandbag: rows of soft targets across the track (the attacker bursts the
-    /// one in its lane, which pays what any target pays), one more row every `levelsPerPayTarget`
-    /// numbers up to `payTargetsMost`, so a later level pays more.
-    int payTargetsAtStart = 4, levelsPerPayTarget = 4, payTargetsMost = 10;
-    float payTargetHit = 1.0f, payTargetGap = 2.2f;
+    /// one in its lane, which pays what any target pays), one more row every `levelsPerPayRow`
+    /// numbers up to `payRowsMost`, so a later level pays more.
+    int payRowsAtStart = 4, levelsPerPayRow = 4, payRowsMost = 10;
+    float payTargetHit = 1.0f, payRowGap = 2.2f;
     /// Run sections given up for each pay row.
-    float sectionsPerPayTarget = 0.3f;
+    float sectionsPerPayRow = 0.3f;
 
     // The trial's window for its estimate of the skilled player's time (seconds), and how far inside
     // it the estimate must stay: the estimate's error on the authored levels.
@@ -71,7 +71,8 @@ struct LevelGenTuning {
     /// The band of the attacker the trial's best formation would make at the table (its tier plus one
     /// for each doubling of its stacks, before the player's bought stacks and start tier): what a
     /// fight pays follows the attacker, so one made level must not send a much weaker one to the
-    /// blocks than the next.
+    /// blocks than the next. The band goes from the first pair to the "...AtFull" pair with the
+    /// difficulty (TrialTuningFor).
     float attackerAtLeast = 4.0f, attackerAtMost = 5.6f;
     float attackerAtLeastAtFull = 2.0f, attackerAtMostAtFull = 8.0f;
 };

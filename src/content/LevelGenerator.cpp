@@ -34,11 +34,16 @@ Json Vec(float x, float y, float z) {
     return Json::array({Tidy(x), Tidy(y), Tidy(z)});
 }
 
+/// Level numbers past the first made one (0 for it and any below).
+int PastFirstMade(int levelNumber, const LevelGenTuning& t) {
+    return std::max(levelNumber, t.firstMadeLevel) - t.firstMadeLevel;
+}
+
 /// 0 at the first made number, 1 from `fullDifficultyAfter` numbers later.
 float Difficulty(int levelNumber, const LevelGenTuning& t) {
     const float steps = static_cast<float>(std::max(t.fullDifficultyAfter, 1));
-    const int past = std::max(levelNumber, t.firstMadeLevel) - t.firstMadeLevel;
-    return std::clamp(static_cast<float>(std::min(past, 1 << 20)) / steps, 0.0f, 1.0f);
+    return std::clamp(static_cast<float>(std::min(PastFirstMade(levelNumber, t), 1 << 20)) / steps, 0.0f,
+                      1.0f);
 }
 
 /// One level's document as it grows.
@@ -49,7 +54,7 @@ public:
         uint64_t seed = static_cast<uint64_t>(static_cast<uint32_t>(levelNumber)) * 0x9E3779B97F4A7C15ull;
         seed ^= (static_cast<uint64_t>(static_cast<uint32_t>(candidate)) + 1) * 0xC2B2AE3D27D4EB4Full;
         rng_.Seed(seed);
-        past_ = std::max(levelNumber, t.firstMadeLevel) - t.firstMadeLevel;
+        past_ = PastFirstMade(levelNumber, t);
         d_ = Difficulty(levelNumber, t);
         hard_ = t.hardLevelEvery > 0 && levelNumber >= t.firstHardLevel &&
                 (levelNumber - t.firstHardLevel) % t.hardLevelEvery == 0;
@@ -62,7 +67,7 @@ public:
         Start();
         // The pay row's time comes out of the run, so the level still fits the minute.
         const float sectionsNow = Lerp(t_.sectionsAtStart, t_.sectionsAtFull, d_) -
-                                  t_.sectionsPerPayTarget * static_cast<float>(PayTargets());
+                                  t_.sectionsPerPayRow * static_cast<float>(PayRows());
         const int sections = std::max(1, Round(sectionsNow + rng_.Range(0.0f, 1.0f)));
         int last = -1;
         for (int i = 0; i < sections; ++i) {
@@ -322,14 +327,14 @@ private:
         // level pays more than the one before it however strong the attacker came out of the table.
         // Whatever lane the attacker keeps, one target of each row stands in its line of fire, and
         // even a weak attacker bursts it in a shot or two.
-        const int pay = PayTargets();
+        const int pay = PayRows();
         for (int i = 0; i < pay; ++i) {
             for (float x : {-1.4f, 0.0f, 1.4f}) {
                 Json& target = Add("StandartTarget", x, 0.0f, z);
                 target["name"] = "Pay target";
                 target["fields"] = {{"StandartTarget", {{"hitValue", t_.payTargetHit}}}};
             }
-            z += t_.payTargetGap;
+            z += t_.payRowGap;
         }
         Json& bag = Add("SandWach", -0.3f, 0.0f, z);
         bag["fields"] = {{"SandWach",
@@ -346,8 +351,8 @@ private:
         Add("EndPlatform", 0.0f, 0.0f, end);
     }
 
-    int PayTargets() const {
-        return std::min(t_.payTargetsAtStart + past_ / std::max(t_.levelsPerPayTarget, 1), t_.payTargetsMost);
+    int PayRows() const {
+        return std::min(t_.payRowsAtStart + past_ / std::max(t_.levelsPerPayRow, 1), t_.payRowsMost);
     }
 
     static std::string GateName(int i) { return "Fire gate " + std::to_string(i + 1); }
@@ -647,14 +652,19 @@ LevelTrial TrialLevel(const Json& doc, const LevelGenTuning& tuning) {
     return trial;
 }
 
-std::optional<MadeLevel> MakeLevel(int levelNumber, int from, const LevelCandidateSource& source,
-                                   const LevelGenTuning& tuning) {
+LevelGenTuning TrialTuningFor(int levelNumber, const LevelGenTuning& tuning) {
     // The attacker's band widens with the difficulty: it keeps the early made levels' pay even, and
     // the hardest levels must be free to send weaker attackers to the table.
     LevelGenTuning t = tuning;
     const float d = Difficulty(levelNumber, tuning);
     t.attackerAtLeast = Lerp(tuning.attackerAtLeast, tuning.attackerAtLeastAtFull, d);
     t.attackerAtMost = Lerp(tuning.attackerAtMost, tuning.attackerAtMostAtFull, d);
+    return t;
+}
+
+std::optional<MadeLevel> MakeLevel(int levelNumber, int from, const LevelCandidateSource& source,
+                                   const LevelGenTuning& tuning) {
+    const LevelGenTuning t = TrialTuningFor(levelNumber, tuning);
     MadeLevel made;
     std::optional<MadeLevel> spare; // the first that only missed the attacker's band
     for (int k = std::max(from, 0); k < tuning.candidates; ++k) {

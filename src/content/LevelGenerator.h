@@ -45,8 +45,12 @@ struct LevelTrial {
 engine::Json MakeLevelCandidate(int levelNumber, int candidate,
                                 const LevelGenTuning& tuning = kLevelGenTuning);
 
-/// The quick trial of a level document (see above).
+/// The quick trial of a level document (see above), with the attacker's band of `tuning` as it
+/// stands: TrialTuningFor gives the tuning a level number is tried with.
 LevelTrial TrialLevel(const engine::Json& doc, const LevelGenTuning& tuning = kLevelGenTuning);
+
+/// `tuning` with the attacker's band for `levelNumber`'s difficulty: what MakeLevel tries it with.
+LevelGenTuning TrialTuningFor(int levelNumber, const LevelGenTuning& tuning = kLevelGenTuning);
 
 /// Where candidates come from: MakeLevelCandidate unless a test puts its own first.
 using LevelCandidateSource = std::function<engine::Json(int levelNumber, int candidate)>;
