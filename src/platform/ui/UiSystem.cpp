@@ -287,11 +287,8 @@ void UiSystem::SetDeclutterOnDemand(bool onDemand) {
 void UiSystem::ExpectReadAt(uint64_t frame) {
     // Several readers may announce theirs (a trail's next line, the end of the run): the nearest one
     // still to come counts, and every frame from now on stays so.
-    if (everyFrameFromNow_) return;
-    if (frame == 0) {
-        everyFrameFromNow_ = true;
-        nextRead_ = 0;
-    } else if (nextRead_ <= app_.time().frameCount || frame < nextRead_) { // the last one is past
+    if (nextRead_ == 0) return;                                     // every frame from now on, already
+    if (nextRead_ <= app_.time().frameCount || frame < nextRead_) { // the last one is past, or this is nearer
         nextRead_ = frame;
     }
 }

@@ -202,8 +202,7 @@ private:
     bool declutterOnDemand_ = false;
     bool declutterBehind_ = false;     // frames have passed without giving way
     float declutterOwed_ = 0.0f;       // their real seconds
-    uint64_t nextRead_ = ~uint64_t(0); // the next read announced
-    bool everyFrameFromNow_ = false;
+    uint64_t nextRead_ = ~uint64_t(0); // the next read announced; 0 for every frame from now on
     std::vector<ShownText> placed_;
     std::vector<ShownText> canvasTexts_;
     std::vector<Texture> textures_;
