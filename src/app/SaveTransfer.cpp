@@ -5,6 +5,7 @@
 #include "core/MyGameDataManager.h"
 #include "core/SaveManager.h"
 #include "platform/App.h"
+#include "platform/Checksum.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/NumberFormat.h"
@@ -16,19 +17,6 @@
 #include <ctime>
 
 namespace {
-
-/// FNV-1a, 64 bits, as 16 hex digits: enough to tell a damaged file from a whole one (it guards
-/// against accidents, not against someone who means to edit the file).
-std::string CheckOf(const std::string& text) {
-    uint64_t h = 14695981039346656037ull;
-    for (const unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char out[17];
-    std::snprintf(out, sizeof(out), "%016llx", static_cast<unsigned long long>(h));
-    return out;
-}
 
 std::string UtcStamp(const char* format) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -68,7 +56,7 @@ std::string ExportSaveText(engine::App& app) {
     file["version"] = kSaveFileVersion;
     file["game"] = std::string("legion-rush ") + LR_VERSION;
     file["exported"] = UtcStamp("%Y-%m-%dT%H:%M:%SZ");
-    file["check"] = CheckOf(save.dump());
+    file["check"] = engine::Fnv1a64Hex(save.dump());
     file["save"] = save;
     return file.dump(2) + "\n";
 }
@@ -109,7 +97,7 @@ bool ImportSaveText(engine::App& app, const std::string& text, std::string& mess
         return false;
     }
     const std::string saveText = save->dump();
-    if (*check != CheckOf(saveText)) {
+    if (*check != engine::Fnv1a64Hex(saveText)) {
         message = refused + "the file is damaged: its contents do not match its check";
         return false;
     }

@@ -1,5 +1,6 @@
 #include "content/LevelGenerator.h"
 
+#include "platform/Checksum.h"
 #include "platform/Random.h"
 
 #include <algorithm>
@@ -690,12 +691,7 @@ std::optional<MadeLevel> MakeLevel(int levelNumber, int from, const LevelCandida
 }
 
 uint64_t TrackHash(const Json& doc) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (const char c : doc.dump()) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 0x100000001b3ull;
-    }
-    return h;
+    return engine::Fnv1a64(doc.dump());
 }
 
 std::optional<LevelLoader::MadeLevel> MakeGeneratedLevel(int levelNumber, int from) {

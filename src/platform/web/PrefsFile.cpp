@@ -1,5 +1,6 @@
 #include "platform/web/PrefsFile.h"
 
+#include "platform/Checksum.h"
 #include "platform/FileIo.h"
 
 #include <cerrno>
@@ -19,21 +20,6 @@ constexpr std::string_view kHeader = "legion-rush preferences 1\n";
 constexpr std::string_view kEnd = "end ";
 /// Far above what the game keeps, far below what would make reading it a burden.
 constexpr size_t kMaxFileBytes = 16u << 20;
-
-uint64_t Fnv1a(std::string_view bytes) {
-    uint64_t h = 14695981039346656037ull;
-    for (const unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-std::string Hex16(uint64_t v) {
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(v));
-    return out;
-}
 
 /// Reads a decimal count ended by `stop` at `at`, moving past both.
 bool ReadCount(std::string_view text, size_t& at, char stop, size_t& out) {
@@ -74,7 +60,7 @@ bool ReadPrefsFile(const std::filesystem::path& file, PrefsValues& values, std::
         values[std::move(key)] = std::move(value);
     }
     const std::string_view sum = text.substr(at + kEnd.size());
-    if (sum.size() != 17 || sum.back() != '\n' || sum.substr(0, 16) != Hex16(Fnv1a(text.substr(0, at))))
+    if (sum.size() != 17 || sum.back() != '\n' || sum.substr(0, 16) != Fnv1a64Hex(text.substr(0, at)))
         return Damaged(error, values, "it is cut short or damaged (its checksum does not match)");
     return true;
 }
@@ -91,7 +77,7 @@ bool WritePrefsFile(const std::filesystem::path& file, const PrefsValues& values
         text += value;
         text += '\n';
     }
-    const std::string sum = Hex16(Fnv1a(text));
+    const std::string sum = Fnv1a64Hex(text);
     text += kEnd;
     text += sum;
     text += '\n';
