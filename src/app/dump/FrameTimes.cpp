@@ -1,4 +1,5 @@
 #include "app/dump/FrameTimes.h"
+#include "app/session/RunStats.h"
 
 #include "core/GameStatus.h"
 #include "core/Level.h"
@@ -11,18 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace {
 /// Kept lines are written once they pass this size: rarely enough to be no cost, often enough that
 /// a long run keeps little in memory.
 constexpr size_t kWriteAt = 64 * 1024;
-
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 } // namespace
 
 const char* FramePhaseName(FramePhase phase) {

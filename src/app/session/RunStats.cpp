@@ -52,12 +52,6 @@ double NowMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 struct LevelStats {
     std::FILE* file = nullptr;
     engine::App* app = nullptr;
@@ -122,6 +116,12 @@ void OnLevelLoaded(void*) {
 
 } // namespace
 
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void NoteProcessStart() {
     const char* env = std::getenv("LR_TIMING");
     if (!env || !*env) return;
@@ -132,7 +132,7 @@ void NoteProcessStart() {
         gTiming.startMs = given / 1e6;
     } else {
         // Until main the process only loads and links: CPU-bound work, so CPU time stands for it.
-        gTiming.startMs = NowMs() - CpuMs();
+        gTiming.startMs = NowMs() - ProcessCpuMs();
     }
     engine::SetStartupTimingOrigin(gTiming.startMs);
     // Loading, linking and static initialisers: the part of a start that main cannot shorten.
@@ -145,7 +145,7 @@ void NoteFrameShown(engine::App& app) {
     if (!gTiming.firstFrameSaid) {
         gTiming.firstFrameSaid = true;
         std::fprintf(stderr, "timing: first frame run %.1f ms after the process started (%.1f ms CPU)\n", ms,
-                     CpuMs());
+                     ProcessCpuMs());
     }
     // The frame that ends by loading the game scene still drew the boot scene: the first frame that
     // shows the game (and takes its input) is the next one.
@@ -155,7 +155,7 @@ void NoteFrameShown(engine::App& app) {
         gTiming.gameFrameSaid = true;
         std::fprintf(stderr,
                      "timing: first game frame shown %.1f ms after the process started (%.1f ms CPU)\n", ms,
-                     CpuMs());
+                     ProcessCpuMs());
         engine::EndStartupTiming();
     }
 }

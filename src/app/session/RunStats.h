@@ -30,3 +30,6 @@ void StartLevelStats(engine::App& app);
 
 /// The process's resident memory, KB (0 where it cannot be read).
 uint64_t ResidentKilobytes();
+
+/// CPU time the whole process has used, all its threads, in milliseconds.
+double ProcessCpuMs();
